@@ -1,0 +1,44 @@
+# Crossroads: `make play` and `make test` set everything up on a fresh Debian
+# machine (installing what is missing), build, and play or test.
+
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            nlohmann-json3-dev libcli11-dev libfmt-dev
+JOBS     ?= $(shell nproc)
+RELEASE  := build/release
+SANITIZE := build/sanitize
+CMAKE_FLAGS ?=
+
+.PHONY: all deps release sanitize test play clean
+
+all: release
+
+deps:
+	@./scripts/install-deps.sh $(PACKAGES)
+
+$(RELEASE)/CMakeCache.txt: | deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+$(SANITIZE)/CMakeCache.txt: | deps
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCROSSROADS_SANITIZE=ON $(CMAKE_FLAGS)
+
+release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+sanitize: deps $(SANITIZE)/CMakeCache.txt
+	cmake --build $(SANITIZE) -j $(JOBS)
+
+# Every test, in the release build and under the address and
+# undefined-behaviour sanitizers.
+test: release sanitize
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# Until the window front end lands, the first level plays headless, answered
+# by a taps file, with its trace on standard output.
+play: release
+	$(RELEASE)/src/crossroads run --scene Lvl_1_i --seconds 20 \
+	  --taps content/demo/Lvl_1_i.taps --trace -
+
+clean:
+	rm -rf build

@@ -1,0 +1,145 @@
+#include "app/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/content.h"
+#include "engine/game.h"
+#include "engine/taps.h"
+#include "registry.h"
+
+namespace cr::app {
+
+namespace {
+
+void print_problems(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
+}
+
+std::unique_ptr<engine::Content> open_content(const std::string& dir) {
+    try {
+        return engine::Content::open(dir, script_classes());
+    } catch (const engine::ContentError& e) {
+        print_problems(e.problems());
+        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", dir, e.problems().size(),
+                   e.problems().size() == 1 ? "" : "s");
+        return nullptr;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f && f != stdout) std::fclose(f);
+    }
+};
+
+}  // namespace
+
+std::string default_content_dir() {
+    if (const char* env = std::getenv("CROSSROADS_CONTENT"); env && *env) return env;
+    return CROSSROADS_CONTENT_DIR;
+}
+
+int run_headless(const RunOptions& o) {
+    if (!(o.dt > 0.0) || o.dt > 10.0) {
+        fmt::print(stderr, "crossroads run: --dt must be more than 0 and at most 10 seconds\n");
+        return 2;
+    }
+    auto content = open_content(o.content);
+    if (!content) return 1;
+
+    std::vector<engine::TimedTap> taps;
+    if (!o.taps.empty()) {
+        std::ifstream in(o.taps, std::ios::binary);
+        if (!in) {
+            fmt::print(stderr, "crossroads run: {}: cannot be read\n", o.taps);
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        taps = engine::parse_taps(text.str(), o.taps, problems);
+        // A tap may name a button of any scene the run reaches, but a name no
+        // scene has is a typo that would silently do nothing.
+        std::set<std::string> known;
+        for (const auto& name : content->scene_names())
+            for (const auto& node : content->scene(name)->nodes) known.insert(node.name);
+        for (const auto& tap : taps)
+            if (!known.count(tap.object))
+                problems.push_back(fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object));
+        if (!problems.empty()) {
+            print_problems(problems);
+            return 2;
+        }
+    }
+
+    std::string ads_error;
+    auto config = engine::parse_ad_mode(o.ads, &ads_error);
+    if (!config) {
+        fmt::print(stderr, "crossroads run: {}\n", ads_error);
+        return 2;
+    }
+
+    std::unique_ptr<std::FILE, FileCloser> out;
+    if (o.trace == "-") {
+        out.reset(stdout);
+    } else if (!o.trace.empty()) {
+        out.reset(std::fopen(o.trace.c_str(), "w"));
+        if (!out) {
+            fmt::print(stderr, "crossroads run: --trace {}: cannot be written\n", o.trace);
+            return 2;
+        }
+    }
+    engine::Trace trace(false, out.get());
+    engine::AdNetwork network(*config);
+    engine::Game game(*content, network, out ? &trace : nullptr);
+    std::string error;
+    if (!game.start(o.scene, &error)) {
+        fmt::print(stderr, "crossroads run: {}\n", error);
+        return 2;
+    }
+
+    std::size_t next_tap = 0;
+    std::size_t errors_shown = 0;
+    const double end = o.seconds.value_or(0);
+    for (long long frame = 0;; ++frame) {
+        if (o.frames ? frame >= *o.frames : game.clock() + engine::kClockTolerance >= end) break;
+        const double next_clock = game.clock() + o.dt;
+        while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
+            game.tap(taps[next_tap++].object);
+        game.frame(o.dt);
+        for (; errors_shown < game.errors().size(); ++errors_shown)
+            fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
+    }
+    if (out) std::fflush(out.get());
+    return 0;
+}
+
+int check_content(const std::string& dir) {
+    auto content = open_content(dir);
+    if (!content) return 1;
+    const auto names = content->scene_names();
+    // Scenes that no other scene leads to can only be reached by name.
+    std::set<std::string> linked;
+    for (const auto& name : names)
+        for (const auto& link : content->scene(name)->scene_links)
+            if (link != name) linked.insert(link);
+    std::vector<std::string> unlinked;
+    for (const auto& name : names)
+        if (!linked.count(name)) unlinked.push_back(name);
+    fmt::print("{}: {} scene{}, every one bound to its scripts\n", dir, names.size(), names.size() == 1 ? "" : "s");
+    if (!unlinked.empty()) {
+        std::string list;
+        for (const auto& n : unlinked) list += (list.empty() ? "" : ", ") + n;
+        fmt::print("scenes no other scene leads to: {}\n", list);
+    }
+    return 0;
+}
+
+}  // namespace cr::app

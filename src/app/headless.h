@@ -1,0 +1,28 @@
+// The `run` and `check` commands: the game on a virtual clock, and the
+// content checked whole.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cr::app {
+
+struct RunOptions {
+    std::string content;
+    std::string scene;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::string taps;   // a file, or empty
+    std::string ads = "fill";
+    std::string trace;  // a file, "-" for standard output, or empty
+};
+
+int run_headless(const RunOptions& options);
+int check_content(const std::string& content);
+
+// The content folder when none is given: $CROSSROADS_CONTENT, else the
+// folder the game was built with.
+std::string default_content_dir();
+
+}  // namespace cr::app

@@ -1,0 +1,227 @@
+#include "engine/ad_network.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace cr::engine {
+
+using platform::AdError;
+using platform::AdInfo;
+
+std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string* error) {
+    AdNetworkConfig config;
+    if (mode == "fill") return config;
+    if (mode == "nofill") {
+        config.then = LoadOutcome::NoFill;
+        return config;
+    }
+    constexpr std::string_view kScript = "script:";
+    if (mode.substr(0, kScript.size()) == kScript) {
+        std::string_view rest = mode.substr(kScript.size());
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            if (item == "ok") config.script.push_back(LoadOutcome::Fill);
+            else if (item == "fail") config.script.push_back(LoadOutcome::NoFill);
+            else if (item == "displayfail") config.script.push_back(LoadOutcome::DisplayFail);
+            else {
+                if (error) *error = fmt::format("--ads script: \"{}\" is not ok, fail or displayfail", item);
+                return std::nullopt;
+            }
+            if (comma == std::string_view::npos) break;
+            rest = rest.substr(comma + 1);
+        }
+        if (!config.script.empty()) return config;
+    }
+    if (error) *error = fmt::format("--ads: \"{}\" is not fill, nofill or script:OUTCOME,...", mode);
+    return std::nullopt;
+}
+
+std::string mask_secret(std::string_view secret) {
+    if (secret.size() <= 8) return fmt::format("({} characters)", secret.size());
+    return fmt::format("{}...{} ({} characters)", secret.substr(0, 2), secret.substr(secret.size() - 2),
+                       secret.size());
+}
+
+AdNetwork::AdNetwork(AdNetworkConfig config) : config_(std::move(config)) { pending_.reserve(64); }
+
+std::size_t AdNetwork::count(std::string_view call) const {
+    return static_cast<std::size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const SdkCall& c) { return c.call == call; }));
+}
+
+std::string_view AdNetwork::fullscreen_format() const {
+    if (showing_.empty()) return {};
+    return showing_.back().format == Format::Interstitial ? "interstitial" : "rewarded";
+}
+
+void AdNetwork::record(std::string call, std::string_view unit, std::string detail) {
+    calls_.push_back({now_, std::move(call), std::string(unit), std::move(detail)});
+    if (on_call) on_call(calls_.back());
+}
+
+void AdNetwork::set_sdk_key(std::string_view key) { record("set_sdk_key", {}, mask_secret(key)); }
+void AdNetwork::set_user_id(std::string_view user_id) { record("set_user_id", {}, std::string(user_id)); }
+
+void AdNetwork::initialize() {
+    record("initialize", {});
+    schedule(config_.init_latency_s, {Kind::Initialized, Format::Interstitial, {}});
+}
+
+void AdNetwork::create_banner(std::string_view ad_unit, platform::BannerPosition position) {
+    record("create_banner", ad_unit,
+           position == platform::BannerPosition::TopCenter ? "top_center" : "bottom_center");
+    Banner& banner = banners_[std::string(ad_unit)];
+    banner = Banner{};  // one banner per unit: a new one replaces the old
+    banner.position = position;
+}
+
+void AdNetwork::set_banner_background_color(std::string_view ad_unit, platform::Rgba color) {
+    record("set_banner_background_color", ad_unit, fmt::format("{} {} {} {}", color.r, color.g, color.b, color.a));
+    if (auto it = banners_.find(ad_unit); it != banners_.end()) it->second.background = color;
+}
+
+void AdNetwork::show_banner(std::string_view ad_unit) {
+    record("show_banner", ad_unit);
+    if (auto it = banners_.find(ad_unit); it != banners_.end()) it->second.shown = true;
+}
+
+void AdNetwork::load_interstitial(std::string_view ad_unit) {
+    record("load_interstitial", ad_unit);
+    load(Format::Interstitial, ad_unit);
+}
+void AdNetwork::show_interstitial(std::string_view ad_unit) {
+    record("show_interstitial", ad_unit);
+    show(Format::Interstitial, ad_unit);
+}
+void AdNetwork::load_rewarded(std::string_view ad_unit) {
+    record("load_rewarded", ad_unit);
+    load(Format::Rewarded, ad_unit);
+}
+bool AdNetwork::is_rewarded_ready(std::string_view ad_unit) {
+    record("is_rewarded_ready", ad_unit);
+    const auto& ready = ready_[static_cast<int>(Format::Rewarded)];
+    auto it = ready.find(ad_unit);
+    return it != ready.end() && !it->second.empty();
+}
+void AdNetwork::show_rewarded(std::string_view ad_unit) {
+    record("show_rewarded", ad_unit);
+    show(Format::Rewarded, ad_unit);
+}
+
+LoadOutcome AdNetwork::next_outcome() {
+    const std::size_t n = loads_++;
+    return n < config_.script.size() ? config_.script[n] : config_.then;
+}
+
+void AdNetwork::load(Format format, std::string_view unit) {
+    const LoadOutcome outcome = next_outcome();
+    if (outcome == LoadOutcome::NoFill) {
+        schedule(config_.load_latency_s, {Kind::LoadFailed, format, std::string(unit)});
+        return;
+    }
+    // The ad is ready from the moment its loaded event is delivered; until
+    // then a show finds nothing. DisplayFail marks the ad as one that will not show.
+    schedule(config_.load_latency_s,
+             {Kind::Loaded, format, std::string(unit), 0, outcome == LoadOutcome::DisplayFail});
+}
+
+void AdNetwork::show(Format format, std::string_view unit) {
+    auto& ready = ready_[static_cast<int>(format)];
+    auto it = ready.find(unit);
+    if (it == ready.end() || it->second.empty()) {
+        schedule(0, {Kind::DisplayFailed, format, std::string(unit)});
+        return;
+    }
+    const bool fails = it->second.front();
+    it->second.pop_front();
+    if (fails) {
+        schedule(0, {Kind::DisplayFailed, format, std::string(unit)});
+        return;
+    }
+    const std::uint64_t id = ++last_show_;
+    showing_.push_back({id, format, std::string(unit)});
+    schedule(0, {Kind::Displayed, format, std::string(unit), id});
+    if (format == Format::Rewarded) schedule(0, {Kind::RevenuePaid, format, std::string(unit), id});
+    if (config_.auto_close) {
+        if (format == Format::Rewarded)
+            schedule(config_.ad_duration_s, {Kind::ReceivedReward, format, std::string(unit), id});
+        schedule(config_.ad_duration_s, {Kind::Hidden, format, std::string(unit), id});
+    }
+}
+
+void AdNetwork::close_fullscreen_ad() {
+    if (showing_.empty()) return;
+    const Showing top = showing_.back();
+    if (top.format == Format::Rewarded) schedule(0, {Kind::ReceivedReward, top.format, top.unit, top.id});
+    schedule(0, {Kind::Hidden, top.format, top.unit, top.id});
+    showing_.pop_back();
+}
+
+void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {
+    // Only what was already scheduled: an event's handlers may call the SDK,
+    // and what they cause waits for the next delivery.
+    const std::uint64_t limit = pending_.last_order();
+    TimerQueue<Pending>::Entry entry;
+    while (pending_.pop_due(now_, limit, entry)) {
+        deliver(entry.item, keep_going);
+        if (!keep_going()) return;
+    }
+}
+
+void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_going) {
+    auto& ev = events();
+    const bool inter = p.format == Format::Interstitial;
+    const AdInfo info{p.unit, "simulated"};
+    auto trace = [&](std::string_view name) {
+        if (on_event) on_event(fmt::format("{}_{}", inter ? "interstitial" : "rewarded", name), p.unit);
+    };
+    switch (p.kind) {
+        case Kind::Initialized:
+            if (on_event) on_event("initialized", {});
+            ev.initialized.emit_while(keep_going, platform::SdkConfiguration{});
+            return;
+        case Kind::Loaded:
+            ready_[static_cast<int>(p.format)][p.unit].push_back(p.fails_display);
+            trace("loaded");
+            if (inter) ev.interstitial_loaded.emit_while(keep_going, p.unit, info);
+            else ev.rewarded_loaded.emit_while(keep_going, p.unit, info);
+            return;
+        case Kind::LoadFailed: {
+            const AdError error{204, "no fill"};
+            trace("load_failed");
+            if (inter) ev.interstitial_load_failed.emit_while(keep_going, p.unit, error);
+            else ev.rewarded_load_failed.emit_while(keep_going, p.unit, error);
+            return;
+        }
+        case Kind::Displayed:
+            trace("displayed");
+            if (inter) ev.interstitial_displayed.emit_while(keep_going, p.unit, info);
+            else ev.rewarded_displayed.emit_while(keep_going, p.unit, info);
+            return;
+        case Kind::DisplayFailed: {
+            const AdError error{-1, "ad not ready or failed to show"};
+            trace("display_failed");
+            if (inter) ev.interstitial_display_failed.emit_while(keep_going, p.unit, error, info);
+            else ev.rewarded_display_failed.emit_while(keep_going, p.unit, error, info);
+            return;
+        }
+        case Kind::Hidden:
+            std::erase_if(showing_, [&](const Showing& s) { return s.id == p.show_id; });
+            trace("hidden");
+            if (inter) ev.interstitial_hidden.emit_while(keep_going, p.unit, info);
+            else ev.rewarded_hidden.emit_while(keep_going, p.unit, info);
+            return;
+        case Kind::RevenuePaid:
+            trace("revenue_paid");
+            ev.rewarded_revenue_paid.emit_while(keep_going, p.unit, info);
+            return;
+        case Kind::ReceivedReward:
+            trace("received_reward");
+            ev.rewarded_received_reward.emit_while(keep_going, p.unit, platform::Reward{"coins", 1}, info);
+            return;
+    }
+}
+
+}  // namespace cr::engine

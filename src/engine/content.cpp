@@ -1,0 +1,268 @@
+#include "engine/content.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace cr::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        if (!out.empty()) out += '\n';
+        out += l;
+    }
+    return out;
+}
+
+bool read_file(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    text = buf.str();
+    return true;
+}
+
+// Files of the given extensions in a folder, by name without extension.
+void list_assets(const fs::path& dir, std::initializer_list<std::string_view> extensions, const std::string& label,
+                 std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const std::string ext = file.extension().string();
+        if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
+        const std::string name = file.stem().string();
+        const std::string shown = fmt::format("{}/{}", label, file.filename().string());
+        if (!is_plain_name(name)) {
+            problems.push_back(fmt::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
+            continue;
+        }
+        if (auto [it, fresh] = out.emplace(name, file.string()); !fresh)
+            problems.push_back(fmt::format("{}: \"{}\" is also {}", shown, name, it->second));
+    }
+}
+
+}  // namespace
+
+ContentError::ContentError(std::vector<std::string> problems)
+    : std::runtime_error(join_lines(problems)), problems_(std::move(problems)) {}
+
+int SceneDef::find_node(std::string_view node_name) const {
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == node_name) return static_cast<int>(i);
+    return -1;
+}
+
+bool is_plain_name(std::string_view name) {
+    if (name.empty() || name.size() > 128) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes) {
+    std::vector<std::string> problems;
+    const std::string label = dir.string();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw ContentError({fmt::format("{}: no such content folder", label)});
+
+    ContentSource source;
+    source.label = label;
+    std::map<std::string, std::string> scene_paths, sprite_paths, sound_paths;
+    list_assets(dir / "scenes", {".json"}, label + "/scenes", scene_paths, problems);
+    list_assets(dir / "sprites", {".svg", ".png"}, label + "/sprites", sprite_paths, problems);
+    list_assets(dir / "sounds", {".wav", ".ogg"}, label + "/sounds", sound_paths, problems);
+    if (scene_paths.empty()) problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
+
+    for (const auto& [name, path] : scene_paths) {
+        std::string text;
+        const std::string shown = fmt::format("{}/scenes/{}.json", label, name);
+        if (!read_file(path, text)) {
+            problems.push_back(fmt::format("{}: cannot be read", shown));
+            continue;
+        }
+        source.scenes.emplace(name, std::move(text));
+        source.scene_files.emplace(name, shown);
+    }
+    for (const auto& [name, path] : sprite_paths) source.sprites.push_back(name);
+    for (const auto& [name, path] : sound_paths) source.sounds.push_back(name);
+    source.ads = load_ad_settings(dir / "ads.json", problems);
+
+    std::unique_ptr<Content> content;
+    try {
+        content = from_source(std::move(source), classes);
+    } catch (const ContentError& e) {
+        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
+    }
+    if (!problems.empty()) throw ContentError(std::move(problems));
+    content->dir_ = dir;
+    content->sprite_files_.insert(sprite_paths.begin(), sprite_paths.end());
+    content->sound_files_.insert(sound_paths.begin(), sound_paths.end());
+    return content;
+}
+
+std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<const platform::ScriptClass> classes) {
+    std::unique_ptr<Content> content(new Content());
+    std::vector<std::string> problems;
+    for (const auto& name : source.sprites)
+        content->sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
+    for (const auto& name : source.sounds)
+        content->sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
+    content->ads_ = source.ads;
+
+    std::map<std::string, std::string> names;
+    for (const auto& [name, text] : source.scenes) {
+        auto file = source.scene_files.find(name);
+        names.emplace(name, file != source.scene_files.end() ? file->second : name + ".json");
+    }
+    const Catalogue catalogue{classes, content.get(), &names};
+    for (const auto& [name, text] : source.scenes) {
+        if (!is_plain_name(name)) {
+            problems.push_back(fmt::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name));
+            continue;
+        }
+        content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
+    }
+    if (!problems.empty()) throw ContentError(std::move(problems));
+    return content;
+}
+
+const SceneDef* Content::scene(std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Content::scene_names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, def] : scenes_) out.push_back(name);
+    return out;
+}
+
+const platform::SpriteAsset* Content::sprite(std::string_view name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+const platform::SoundClip* Content::sound(std::string_view name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : it->second.get();
+}
+
+fs::path Content::sprite_file(std::string_view name) const {
+    auto it = sprite_files_.find(name);
+    return it == sprite_files_.end() ? fs::path() : fs::path(it->second);
+}
+
+fs::path Content::sound_file(std::string_view name) const {
+    auto it = sound_files_.find(name);
+    return it == sound_files_.end() ? fs::path() : fs::path(it->second);
+}
+
+// ---- ad settings ------------------------------------------------------------
+
+namespace {
+
+struct AdSetting {
+    const char* key;        // in ads.json
+    const char* env;        // overrides the file
+    std::string platform::AdSettings::*field;
+    bool is_key;            // an SDK key, else an ad unit identifier
+};
+
+constexpr AdSetting kAdSettings[] = {
+    {"banner_ad_unit", "CROSSROADS_BANNER_AD_UNIT", &platform::AdSettings::banner_ad_unit, false},
+    {"interstitial_ad_unit", "CROSSROADS_INTERSTITIAL_AD_UNIT", &platform::AdSettings::interstitial_ad_unit, false},
+    {"rewarded_ad_unit", "CROSSROADS_REWARDED_AD_UNIT", &platform::AdSettings::rewarded_ad_unit, false},
+    {"startup_sdk_key", "CROSSROADS_STARTUP_SDK_KEY", &platform::AdSettings::startup_sdk_key, true},
+    {"rewarded_sdk_key", "CROSSROADS_REWARDED_SDK_KEY", &platform::AdSettings::rewarded_sdk_key, true},
+};
+
+bool is_ad_unit(std::string_view s) {
+    return s.size() == 16 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool is_sdk_key(std::string_view s) {
+    return s.size() == 86 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_';
+           });
+}
+
+}  // namespace
+
+void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
+                          std::vector<std::string>& problems) {
+    for (const auto& s : kAdSettings) {
+        const std::string& value = ads.*(s.field);
+        if (s.is_key && !is_sdk_key(value))
+            problems.push_back(fmt::format("{}: /{}: expected an SDK key of 86 letters, digits, '-' or '_', got {} "
+                                           "characters{}",
+                                           where, s.key, value.size(),
+                                           value.size() == 86 ? " with one outside that set" : ""));
+        if (!s.is_key && !is_ad_unit(value))
+            problems.push_back(fmt::format("{}: /{}: expected 16 lowercase hexadecimal digits (an ad unit), got "
+                                           "\"{}\"",
+                                           where, s.key, value.size() <= 32 ? value : value.substr(0, 32) + "..."));
+    }
+    if (problems.empty()) {
+        if (ads.banner_ad_unit == ads.interstitial_ad_unit || ads.banner_ad_unit == ads.rewarded_ad_unit ||
+            ads.interstitial_ad_unit == ads.rewarded_ad_unit)
+            problems.push_back(fmt::format("{}: the banner, interstitial and rewarded ad units must differ", where));
+        if (ads.startup_sdk_key == ads.rewarded_sdk_key)
+            problems.push_back(fmt::format("{}: the start-up and rewarded SDK keys must differ", where));
+    }
+}
+
+platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
+    platform::AdSettings ads;
+    const std::string where = file.string();
+    std::string text;
+    std::size_t before = problems.size();
+    if (!read_file(file, text)) {
+        problems.push_back(fmt::format("{}: cannot be read (the ad settings: {})", where,
+                                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, "
+                                       "rewarded_sdk_key"));
+        return ads;
+    }
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) {
+        problems.push_back(fmt::format("{}: expected a JSON object of ad settings", where));
+        return ads;
+    }
+    for (const auto& [key, value] : json.items()) {
+        const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
+                                       [&](const AdSetting& s) { return key == s.key; });
+        if (!known && key != "$comment") problems.push_back(fmt::format("{}: /{}: not an ad setting", where, key));
+    }
+    for (const auto& s : kAdSettings) {
+        if (const char* env = std::getenv(s.env); env && *env) {
+            ads.*(s.field) = env;
+            continue;
+        }
+        auto it = json.find(s.key);
+        if (it == json.end() || !it->is_string()) {
+            problems.push_back(fmt::format("{}: /{}: missing, expected a string", where, s.key));
+            continue;
+        }
+        ads.*(s.field) = it->get<std::string>();
+    }
+    if (problems.size() == before) validate_ad_settings(ads, where, problems);
+    return ads;
+}
+
+}  // namespace cr::engine

@@ -1,0 +1,77 @@
+// The game as data: every scene of a content folder, checked and bound at
+// start-up, the sprites and sound clips they may name, and the ad settings.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene_def.h"
+#include "platform/ad_settings.h"
+
+namespace cr::engine {
+
+struct ContentSource {
+    std::string label;                            // how errors name the folder
+    std::map<std::string, std::string> scenes;    // scene name -> file text
+    std::map<std::string, std::string> scene_files;  // scene name -> file label
+    std::vector<std::string> sprites;
+    std::vector<std::string> sounds;
+    platform::AdSettings ads;
+};
+
+class Content {
+public:
+    // Reads a content folder: content/scenes/*.json, sprites/, sounds/ and
+    // ads.json (environment variables override its values). Throws
+    // ContentError with every problem of every file.
+    static std::unique_ptr<Content> open(const std::filesystem::path& dir,
+                                         std::span<const platform::ScriptClass> classes);
+    // The same from text held in memory (tests, fuzzing).
+    static std::unique_ptr<Content> from_source(ContentSource source,
+                                                std::span<const platform::ScriptClass> classes);
+
+    const SceneDef* scene(std::string_view name) const;
+    std::vector<std::string> scene_names() const;
+    const platform::SpriteAsset* sprite(std::string_view name) const;
+    const platform::SoundClip* sound(std::string_view name) const;
+    const platform::AdSettings& ad_settings() const { return ads_; }
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path sprite_file(std::string_view name) const;
+    std::filesystem::path sound_file(std::string_view name) const;
+
+private:
+    Content() = default;
+    std::filesystem::path dir_;
+    std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
+    std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
+    std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
+    std::map<std::string, SceneDef, std::less<>> scenes_;
+    platform::AdSettings ads_;
+};
+
+// The catalogue a scene file is bound against.
+struct Catalogue {
+    std::span<const platform::ScriptClass> classes;
+    const Content* content;  // sprites and sounds
+    const std::map<std::string, std::string>* scene_names;
+};
+
+// Parses and binds one scene file; appends what is wrong to `problems`.
+SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
+                         const Catalogue& catalogue, std::vector<std::string>& problems);
+
+// Reads ad settings from a JSON file and the environment, and validates them.
+// Problems never quote a key in full.
+platform::AdSettings load_ad_settings(const std::filesystem::path& file, std::vector<std::string>& problems);
+void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
+                          std::vector<std::string>& problems);
+
+// A scene name is a plain name: letters, digits, '_' and '-'.
+bool is_plain_name(std::string_view name);
+
+}  // namespace cr::engine

@@ -1,0 +1,177 @@
+#include "engine/game.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace cr::engine {
+
+namespace {
+const std::string kNoScene;
+// Scene-start steps that load a scene may chain; a ring of them never ends.
+constexpr int kMaxLoadsInARow = 32;
+}  // namespace
+
+Game::Game(const Content& content, AdNetwork& ads, Trace* trace) : content_(content), ads_(ads), trace_(trace) {
+    taps_.reserve(8);
+    ads_.on_call = [this](const SdkCall& call) {
+        if (!trace_) return;
+        TraceEvent e = event("sdk");
+        e.name = call.call;
+        e.unit = call.unit;
+        record(std::move(e));
+    };
+    ads_.on_event = [this](std::string_view name, std::string_view unit) {
+        if (!trace_) return;
+        TraceEvent e = event("ad");
+        e.name = name;
+        e.unit = unit;
+        record(std::move(e));
+    };
+}
+
+Game::~Game() {
+    scene_.reset();
+    ads_.on_call = nullptr;
+    ads_.on_event = nullptr;
+}
+
+const std::string& Game::scene_name() const { return scene_ ? scene_->name() : kNoScene; }
+
+bool Game::start(std::string_view scene, std::string* error) {
+    if (!content_.scene(scene)) {
+        if (error) *error = fmt::format("no scene \"{}\" in {}", scene, content_.dir().string());
+        return false;
+    }
+    pending_ = std::string(scene);
+    apply_pending_load();
+    return true;
+}
+
+void Game::request_load(std::string_view scene) {
+    if (!pending_) pending_ = std::string(scene);
+}
+
+bool Game::apply_pending_load() {
+    bool replaced = false;
+    for (int loads = 0; pending_; ++loads) {
+        const std::string name = std::move(*pending_);
+        pending_.reset();
+        const SceneDef* def = content_.scene(name);
+        if (!def) {
+            errors_.push_back(fmt::format("{}: load of scene \"{}\", which the content does not have; staying here",
+                                          scene_name(), name));
+            return replaced;
+        }
+        if (loads == kMaxLoadsInARow) {
+            errors_.push_back(fmt::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
+                                          scene_name(), name));
+            return replaced;
+        }
+        scene_.reset();
+        scene_ = std::make_unique<Scene>(*this, *def);
+        replaced = true;
+        if (trace_) {
+            TraceEvent e = event("scene");
+            e.name = name;
+            record(std::move(e));
+        }
+        scene_->create_scripts();
+        scene_->start_scripts();
+    }
+    return replaced;
+}
+
+void Game::tap(std::string_view object) { taps_.push_back({std::string(object), {}, true}); }
+void Game::tap_at(platform::Vec2 point) { taps_.push_back({{}, point, false}); }
+
+void Game::deliver(const Tap& tap) {
+    Node* node = tap.by_name ? scene_->find(tap.object) : scene_->button_at(tap.point);
+    const bool hit = node && node->is_button() && node->visible();
+    if (trace_) {
+        TraceEvent e = event("tap");
+        e.obj = node ? std::string(node->name()) : tap.object;
+        e.hit = hit;
+        record(std::move(e));
+    }
+    if (hit) scene_->deliver_tap(*node);
+}
+
+void Game::frame(double game_dt, double real_dt) {
+    if (!std::isfinite(game_dt) || game_dt < 0) game_dt = 0;
+    if (!std::isfinite(real_dt) || real_dt < 0) real_dt = 0;
+    ++frame_;
+    frame_time_ = static_cast<float>(game_dt);
+    clock_ += game_dt;
+    ads_.advance(real_dt);
+    if (!scene_) return;
+
+    // Each step stops the frame as soon as something loads a scene: no further
+    // code of the old scene runs, and the new scene's first frame is the next.
+    std::size_t delivered = 0;
+    while (delivered < taps_.size()) {
+        const Tap tap = taps_[delivered++];
+        deliver(tap);
+        if (load_pending()) break;
+    }
+    taps_.erase(taps_.begin(), taps_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    if (apply_pending_load()) return;
+
+    scene_->run_frame_steps();
+    if (apply_pending_load()) return;
+
+    scene_->resume_due_sequences(clock_);
+    if (apply_pending_load()) return;
+
+    scene_->run_due_calls(clock_);
+    if (apply_pending_load()) return;
+
+    ads_.deliver_due([this] { return !load_pending(); });
+    apply_pending_load();
+}
+
+void Game::play_sound(platform::Sound clip, platform::Vec2 at, float volume) {
+    if (!clip.clip()) return;
+    if (trace_) {
+        TraceEvent e = event("sound");
+        e.name = clip.name();
+        record(std::move(e));
+    }
+    if (audio_) audio_->play(*clip.clip(), at, volume);
+}
+
+TraceEvent Game::event(std::string_view ev) const {
+    TraceEvent e;
+    e.t = clock_;
+    e.frame = frame_;
+    e.scene = scene_name();
+    e.ev = ev;
+    return e;
+}
+
+void Game::trace_object(std::string_view ev, std::string_view obj) {
+    if (!trace_) return;
+    TraceEvent e = event(ev);
+    e.obj = obj;
+    record(std::move(e));
+}
+
+void Game::trace_anim(std::string_view obj, std::string_view param, bool is_bool, int value) {
+    if (!trace_) return;
+    TraceEvent e = event("anim");
+    e.obj = obj;
+    e.name = param;
+    e.value = value;
+    e.value_is_bool = is_bool;
+    record(std::move(e));
+}
+
+void Game::trace_sprite(std::string_view obj, std::string_view sprite) {
+    if (!trace_) return;
+    TraceEvent e = event("sprite");
+    e.obj = obj;
+    e.name = sprite;
+    record(std::move(e));
+}
+
+}  // namespace cr::engine

@@ -1,0 +1,99 @@
+// The game on one thread: the current scene, the clock, and the frame in its
+// fixed order. Front ends (headless runner, window) drive it; it knows none
+// of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ad_network.h"
+#include "engine/content.h"
+#include "engine/scene.h"
+#include "engine/trace.h"
+
+namespace cr::engine {
+
+// Where sound clips go to be heard; the headless runner has none.
+class AudioOut {
+public:
+    virtual void play(const platform::SoundClip& clip, platform::Vec2 at, float volume) = 0;
+
+protected:
+    ~AudioOut() = default;
+};
+
+class Game {
+public:
+    Game(const Content& content, AdNetwork& ads, Trace* trace = nullptr);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads the first scene, between frames. False, with the reason, when the
+    // content has no scene of that name.
+    bool start(std::string_view scene, std::string* error = nullptr);
+
+    // One frame: the clock moves by game_dt, the ad network's by real_dt
+    // (they differ while a full-screen ad holds the game's clock still).
+    // The clock adds up frame times in double precision; scripts read each
+    // frame's time as the 32-bit float it is on a phone.
+    void frame(double dt) { frame(dt, dt); }
+    void frame(double game_dt, double real_dt);
+
+    // Taps wait for the next frame's tap step.
+    void tap(std::string_view object);
+    void tap_at(platform::Vec2 canvas_point);
+
+    Scene* scene() const { return scene_.get(); }
+    const std::string& scene_name() const;
+    double clock() const { return clock_; }
+    std::uint64_t frame_number() const { return frame_; }
+    float frame_time() const { return frame_time_; }
+    const Content& content() const { return content_; }
+    AdNetwork& ad_network() { return ads_; }
+    void set_audio(AudioOut* audio) { audio_ = audio; }
+    // Problems met while playing (a load of a scene that does not exist);
+    // the game stays where it is.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    // The scene's calls.
+    void request_load(std::string_view scene);
+    bool load_pending() const { return pending_.has_value(); }
+    void play_sound(platform::Sound clip, platform::Vec2 at, float volume);
+    void trace_object(std::string_view ev, std::string_view obj);
+    void trace_anim(std::string_view obj, std::string_view param, bool is_bool, int value);
+    void trace_sprite(std::string_view obj, std::string_view sprite);
+
+private:
+    struct Tap {
+        std::string object;          // by name (taps file, tests)...
+        platform::Vec2 point;        // ...or by where it landed (window)
+        bool by_name;
+    };
+
+    // Replaces the scene if a load is pending; reports whether it did.
+    bool apply_pending_load();
+    void deliver(const Tap& tap);
+    TraceEvent event(std::string_view ev) const;
+    void record(TraceEvent e) {
+        if (trace_) trace_->record(std::move(e));
+    }
+
+    const Content& content_;
+    AdNetwork& ads_;
+    Trace* trace_;
+    AudioOut* audio_ = nullptr;
+    std::unique_ptr<Scene> scene_;
+    std::optional<std::string> pending_;
+    std::vector<Tap> taps_;
+    std::vector<std::string> errors_;
+    double clock_ = 0;
+    std::uint64_t frame_ = 0;
+    float frame_time_ = 0;
+};
+
+}  // namespace cr::engine

@@ -1,0 +1,138 @@
+// A loaded scene: its objects, its scripts, their running sequence instances
+// and delayed calls. All of it is created together and destroyed together.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene_def.h"
+#include "engine/timer_queue.h"
+#include "platform/script.h"
+#include "platform/sequence.h"
+
+namespace cr::engine {
+
+class Game;
+class Scene;
+
+struct AnimParam {
+    std::string name;
+    bool is_bool;
+    int value;
+};
+
+class Node final : public platform::SceneObjectApi {
+public:
+    void init(Scene& scene, const NodeDef& def, Node* parent);
+
+    // platform::SceneObjectApi
+    void show() override { set_shown(true); }
+    void hide() override { set_shown(false); }
+    bool shown() const override { return shown_; }
+    bool visible() const override;
+    platform::Vec2 position() const override;
+    std::string_view name() const override { return def_->name; }
+    platform::AnimatorApi* animator() override { return def_->has_animator ? &animator_ : nullptr; }
+    platform::SpriteRendererApi* sprite_renderer() override { return def_->has_sprite ? &renderer_ : nullptr; }
+
+    const NodeDef& def() const { return *def_; }
+    const Node* parent() const { return parent_; }
+    platform::Sprite sprite() const { return renderer_.current; }
+    const std::vector<AnimParam>& anim_params() const { return animator_.params; }
+    // An animation parameter's value, or nullopt when it was never set.
+    std::optional<int> anim_param(std::string_view param) const;
+    bool is_button() const { return def_->has_button; }
+
+private:
+    void set_shown(bool shown);
+
+    struct Animator final : platform::AnimatorApi {
+        Node* node = nullptr;
+        std::vector<AnimParam> params;
+        void set_bool(std::string_view param) override { set(param, true, 1); }
+        void set_int(std::string_view param, int value) override { set(param, false, value); }
+        void set(std::string_view param, bool is_bool, int value);
+    };
+    struct Renderer final : platform::SpriteRendererApi {
+        Node* node = nullptr;
+        platform::Sprite current;
+        platform::Sprite sprite() const override { return current; }
+        void set_sprite(platform::Sprite sprite) override;
+    };
+
+    Scene* scene_ = nullptr;
+    const NodeDef* def_ = nullptr;
+    Node* parent_ = nullptr;
+    bool shown_ = true;
+    Animator animator_;
+    Renderer renderer_;
+};
+
+class Scene final : public platform::ScriptHost, public platform::SequenceHost {
+public:
+    Scene(Game& game, const SceneDef& def);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Creates and binds every script, then lets each know (on_created).
+    void create_scripts();
+    // Every script's scene-start step, in creation order, until one loads a scene.
+    void start_scripts();
+
+    // The frame's steps, each stopping as soon as a scene load is pending.
+    void deliver_tap(Node& node);
+    void run_frame_steps();
+    void resume_due_sequences(double now);
+    void run_due_calls(double now);
+
+    const std::string& name() const { return def_.name; }
+    const SceneDef& def() const { return def_; }
+    Node* find(std::string_view name);
+    std::span<Node> nodes() { return {nodes_.get(), def_.nodes.size()}; }
+    // The topmost shown button whose area holds the point.
+    Node* button_at(platform::Vec2 point);
+    platform::Script* script(std::string_view id);
+    std::size_t running_sequences() const { return live_.size(); }
+    std::size_t pending_calls() const { return calls_.size(); }
+    Game& game() { return game_; }
+
+    // platform::ScriptHost
+    float frame_time() const override;
+    void load_scene(std::string_view name) override;
+    void start_sequence(platform::Script& owner, platform::Sequence sequence) override;
+    void call_later(platform::Script& target, std::string_view handler, float delay_s) override;
+    platform::AdSdk& ad_sdk() override;
+    const platform::AdSettings& ad_settings() const override;
+    void play_sound(platform::Sound clip, platform::Vec2 at, float volume) override;
+
+    // platform::SequenceHost
+    void resume_after(platform::Sequence::Handle instance, float seconds) override;
+
+private:
+    struct DelayedCall {
+        std::size_t script;
+        const platform::HandlerSpec* handler;
+    };
+
+    void resume(platform::Sequence::Handle instance);
+    void finish(platform::Sequence::Handle instance);
+    bool load_pending() const;
+
+    Game& game_;
+    const SceneDef& def_;
+    std::unique_ptr<Node[]> nodes_;
+    std::vector<std::unique_ptr<platform::Script>> scripts_;
+    std::vector<platform::Script*> per_frame_;
+    std::vector<platform::Sequence::Handle> live_;     // every running instance, owned
+    TimerQueue<platform::Sequence::Handle> waits_;    // instances in a wait
+    std::vector<TimerQueue<platform::Sequence::Handle>::Entry> due_;  // scratch, kept to avoid allocating
+    std::uint64_t started_ = 0;
+    TimerQueue<DelayedCall> calls_;
+};
+
+}  // namespace cr::engine

@@ -1,0 +1,55 @@
+#include "engine/trace.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace cr::engine {
+
+namespace {
+
+std::string quoted(const std::string& s) { return nlohmann::json(s).dump(); }
+
+// Clock values add up 32-bit frame times; print them to the microsecond so
+// that 7.0000001 reads as 7.
+double tidy(double t) { return std::round(t * 1e6) / 1e6; }
+
+}  // namespace
+
+std::string to_json_line(const TraceEvent& e) {
+    std::string line = fmt::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene),
+                                   quoted(e.ev));
+    if (e.ev == "scene") {
+        line += fmt::format(R"(,"name":{})", quoted(e.name));
+    } else if (e.ev == "show" || e.ev == "hide") {
+        line += fmt::format(R"(,"obj":{})", quoted(e.obj));
+    } else if (e.ev == "anim") {
+        line += fmt::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
+                            e.value_is_bool ? std::string("true") : std::to_string(e.value));
+    } else if (e.ev == "sprite") {
+        line += fmt::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
+    } else if (e.ev == "tap") {
+        line += fmt::format(R"(,"obj":{},"hit":{})", quoted(e.obj), e.hit);
+    } else if (e.ev == "sdk") {
+        line += fmt::format(R"(,"call":{})", quoted(e.name));
+        if (!e.unit.empty()) line += fmt::format(R"(,"unit":{})", quoted(e.unit));
+    } else if (e.ev == "ad") {
+        line += fmt::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
+    } else if (e.ev == "sound") {
+        line += fmt::format(R"(,"clip":{})", quoted(e.name));
+    }
+    line += '}';
+    return line;
+}
+
+void Trace::record(TraceEvent e) {
+    if (out_) {
+        const std::string line = to_json_line(e);
+        std::fputs(line.c_str(), out_);
+        std::fputc('\n', out_);
+    }
+    if (keep_) events_.push_back(std::move(e));
+}
+
+}  // namespace cr::engine

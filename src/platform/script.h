@@ -1,0 +1,94 @@
+// The script base: what every scene script is and may call. A script is
+// created with its scene, bound to the values the scene sets, and destroyed
+// with its scene; it reaches the engine only through these calls.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/handles.h"
+#include "platform/sequence.h"
+
+namespace cr::platform {
+
+class AdSdk;
+struct AdSettings;
+class Script;
+
+// Implemented by the engine, one per loaded scene.
+class ScriptHost {
+public:
+    virtual float frame_time() const = 0;
+    // Takes effect when the current callback returns; the first load asked
+    // for in a callback wins.
+    virtual void load_scene(std::string_view name) = 0;
+    virtual void start_sequence(Script& owner, Sequence sequence) = 0;
+    // Calls one of the target's handlers by name after a delay; dropped if the
+    // target is destroyed first.
+    virtual void call_later(Script& target, std::string_view handler, float delay_s) = 0;
+    virtual AdSdk& ad_sdk() = 0;
+    virtual const AdSettings& ad_settings() const = 0;
+    virtual void play_sound(Sound clip, Vec2 at, float volume) = 0;
+
+protected:
+    ~ScriptHost() = default;
+};
+
+class Script {
+public:
+    Script() = default;
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+    virtual ~Script() = default;
+
+    // After every script of the scene has been created and bound, in creation
+    // order; ad controllers register here.
+    virtual void on_created() {}
+    // Once, after every script of the scene has been created.
+    virtual void on_scene_start() {}
+    // Once every frame, from the frame after the scene start.
+    virtual void on_frame() {}
+
+    // The engine's call, once, before the scene's values are bound.
+    void attach(ScriptHost& host, Obj own_object) {
+        host_ = &host;
+        own_object_ = own_object;
+    }
+    std::weak_ptr<const void> life() const { return life_; }
+
+protected:
+    float frame_time() const { return host_->frame_time(); }
+    void load_scene(const SceneName& scene) { host_->load_scene(scene.name); }
+    void start(Sequence sequence) { host_->start_sequence(*this, std::move(sequence)); }
+    void call_later(std::string_view handler, float delay_s) { host_->call_later(*this, handler, delay_s); }
+    AdSdk& ads() const { return host_->ad_sdk(); }
+    const AdSettings& ad_settings() const { return host_->ad_settings(); }
+    void play_sound(Sound clip, Vec2 at, float volume) { host_->play_sound(clip, at, volume); }
+    // The scene object that carries this script (the scene root if none).
+    Obj own_object() const { return own_object_; }
+    static Wait wait(float seconds) { return Wait{seconds}; }
+
+private:
+    ScriptHost* host_ = nullptr;
+    Obj own_object_;
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
+};
+
+// A reference that outlives its scene safely: it reads as empty once the
+// script it names has been destroyed.
+template <class T>
+class Weak {
+public:
+    Weak() = default;
+    explicit Weak(T* script) : script_(script) {
+        if (script) life_ = script->life();
+    }
+    T* get() const { return life_.expired() ? nullptr : script_; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    T* script_ = nullptr;
+    std::weak_ptr<const void> life_;
+};
+
+}  // namespace cr::platform

@@ -1,0 +1,93 @@
+// The `crossroads` command as an author runs it: a scene headless with its
+// trace, and one-line errors with a non-zero status for bad input.
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Result {
+    int status;
+    std::string out;  // standard output and standard error together
+};
+
+Result run(const std::string& args) {
+    const std::string command = fmt::format("{} {} 2>&1", CROSSROADS_BIN, args);
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    Result r{-1, {}};
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string temp_file(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / ("crossroads-test-" + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
+    const std::string taps = temp_file("answer.taps", "# punch\n4 PuncherButton\n");
+    const Result r = run(fmt::format("run --scene Lvl_1_i --dt 0.01 --seconds 18 --taps {} --trace -", taps));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(R"({"t":0,"frame":0,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})"));
+    EXPECT_THAT(r.out, HasSubstr(R"({"t":4,"frame":400,"scene":"Lvl_1_i","ev":"tap","obj":"PuncherButton","hit":true})"));
+    EXPECT_THAT(r.out, HasSubstr(R"("ev":"anim","obj":"player","param":"puncher","value":true})"));
+    EXPECT_THAT(r.out, HasSubstr(R"({"t":11,"frame":1100,"scene":"Lvl_1_i","ev":"sdk","call":"load_interstitial","unit":")"));
+    EXPECT_THAT(r.out, HasSubstr(R"({"t":17,"frame":1700,"scene":"Lvl_1_iv","ev":"scene","name":"Lvl_1_iv"})"));
+}
+
+TEST(Command, ChecksTheGamesContent) {
+    const Result r = run(fmt::format("check {}", CROSSROADS_CONTENT_DIR));
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+struct BadRun {
+    const char* args;
+    const char* says;
+};
+
+TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
+    const std::string bad_taps = temp_file("bad.taps", "later PuncherButton\n");
+    const std::string ghost_taps = temp_file("ghost.taps", "1 NoSuchButton\n");
+    const BadRun cases[] = {
+        {"run --scene Nowhere", "no scene \"Nowhere\""},
+        {"run --scene Lvl_1_i --dt 0", "--dt must be more than 0"},
+        {"run --scene Lvl_1_i --dt soon", "--dt"},
+        {"run --scene Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
+        {"run --scene Lvl_1_i --seconds 1 --frames 2", "excludes"},
+        {"run --scene Lvl_1_i --taps /nonexistent.taps", "/nonexistent.taps: cannot be read"},
+        {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
+        {"run --scene Lvl_1_i --trace /nonexistent/dir/trace.jsonl", "cannot be written"},
+        {"check /nonexistent", "no such content folder"},
+        {"fly", "subcommand"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_THAT(r.out, HasSubstr(c.says)) << c.args;
+        EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 2) << c.args << "\n" << r.out;
+    }
+    const Result taps = run("run --scene Lvl_1_i --taps " + bad_taps);
+    EXPECT_NE(taps.status, 0);
+    EXPECT_THAT(taps.out, HasSubstr("bad.taps:1: expected a time"));
+    const Result ghost = run("run --scene Lvl_1_i --taps " + ghost_taps);
+    EXPECT_NE(ghost.status, 0);
+    EXPECT_THAT(ghost.out, HasSubstr("\"NoSuchButton\" is the name of no object"));
+}
+
+}  // namespace

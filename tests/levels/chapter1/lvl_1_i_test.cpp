@@ -1,0 +1,118 @@
+// Chapter 1, level i, played from its scene file.
+#include <gtest/gtest.h>
+
+#include "support/play.h"
+
+namespace cr::test {
+namespace {
+
+struct Answer {
+    const char* button;
+    const char* param;
+    const char* hidden;
+    const char* outcome;
+};
+const Answer kAnswers[] = {
+    //  button           param      hidden     outcome
+    {"PuncherButton", "puncher", "puncher", "Lvl_1_iv"},
+    {"PhoneButton", "phone", "phone", "Lvl_1_ii"},
+};
+
+class Lvl1iAnswer : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(Lvl1iAnswer, PlaysItsTimelineCountedFromTheTap) {
+    const Answer& a = GetParam();
+    Play play("Lvl_1_i");
+    play.advance_to(3.5);
+    ASSERT_TRUE(play.visible(a.button));
+
+    const double t0 = play.tap(a.button);
+    // 0 s: inside the handler call, the panel goes, the parameter is set and
+    // the chosen object is hidden.
+    EXPECT_FALSE(play.shown("btnPanel"));
+    EXPECT_FALSE(play.visible(a.button));
+    EXPECT_EQ(play.param("player", a.param), 1);
+    EXPECT_FALSE(play.shown(a.hidden));
+    EXPECT_TRUE(play.shown("doorClosed"));
+
+    // 7 s: the door opens and one interstitial is asked for.
+    play.advance_to(t0 + 6.99);
+    EXPECT_FALSE(play.shown("doorOpened"));
+    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
+    play.advance_to(t0 + 7.0);
+    EXPECT_TRUE(play.shown("doorOpened"));
+    EXPECT_FALSE(play.shown("doorClosed"));
+    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+
+    // 12 s: the door is closed again.
+    play.advance_to(t0 + 11.99);
+    EXPECT_TRUE(play.shown("doorOpened"));
+    play.advance_to(t0 + 12.0);
+    EXPECT_TRUE(play.shown("doorClosed"));
+    EXPECT_FALSE(play.shown("doorOpened"));
+
+    // 13 s: the answer's scene.
+    play.advance_to(t0 + 12.99);
+    EXPECT_EQ(play.scene(), "Lvl_1_i");
+    play.advance_to(t0 + 13.0);
+    EXPECT_EQ(play.scene(), a.outcome);
+    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAnswers, Lvl1iAnswer, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<Answer>& p) { return std::string(p.param.param); });
+
+TEST(Lvl1i, KeepsThePanelHiddenUntilItsDelayAndTakesNoTapBefore) {
+    Play play("Lvl_1_i");  // panelTime 3
+    play.advance_to(1.0);
+    play.tap("PuncherButton");
+    EXPECT_FALSE(play.events("tap", "PuncherButton").at(0).hit);
+    EXPECT_TRUE(play.shown("puncher"));
+    play.advance_to(2.99);
+    EXPECT_FALSE(play.shown("btnPanel"));
+    play.advance_to(3.01);
+    EXPECT_TRUE(play.shown("btnPanel"));
+}
+
+TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
+    Play play("Lvl_1_i");
+    play.advance_to(3.5);
+    const double first = play.tap("PuncherButton");
+    // The button is gone with the panel, so the second call comes the way a
+    // second button bound to the same handler would bring it.
+    play.advance_to(first + 1.0);
+    play.node("btnPanel").show();
+    const double second = play.tap("PuncherButton");
+    ASSERT_NEAR(second - first, 1.0, 0.02);
+    EXPECT_EQ(play.count("anim", "player"), 2u);
+
+    play.advance_to(first + 7.0);
+    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    play.advance_to(second + 6.99);
+    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    play.advance_to(second + 7.0);
+    EXPECT_EQ(play.sdk("load_interstitial"), 2u);
+
+    // The first instance loads its scene 13 s after the first call; the
+    // second ends with the scene before its own load.
+    play.advance_to(first + 13.0);
+    EXPECT_EQ(play.scene(), "Lvl_1_iv");
+    play.advance_to(second + 20);
+    EXPECT_EQ(play.count("scene"), 2u);
+    EXPECT_EQ(play.game().scene()->running_sequences(), 0u);
+}
+
+TEST(Lvl1i, LoadsTheOutcomeSceneWhateverBecomesOfTheAd) {
+    for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
+        engine::AdNetworkConfig ads;
+        ads.then = outcome;
+        Play play("Lvl_1_i", ads);
+        play.advance_to(3.5);
+        const double t0 = play.tap("PhoneButton");
+        play.advance_to(t0 + 13.0);
+        EXPECT_EQ(play.scene(), "Lvl_1_ii");
+    }
+}
+
+}  // namespace
+}  // namespace cr::test

@@ -1,0 +1,104 @@
+#include "support/play.h"
+
+#include <stdexcept>
+
+#include "registry.h"
+#include "support/probes.h"
+
+namespace cr::test {
+
+const engine::Content& game_content() {
+    static const std::unique_ptr<engine::Content> content =
+        engine::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+    return *content;
+}
+
+platform::AdSettings test_ad_settings() {
+    platform::AdSettings s;
+    s.banner_ad_unit = "aaaaaaaaaaaaaaa1";
+    s.interstitial_ad_unit = "bbbbbbbbbbbbbbb2";
+    s.rewarded_ad_unit = "ccccccccccccccc3";
+    s.startup_sdk_key = std::string(85, 'S') + "1";
+    s.rewarded_sdk_key = std::string(85, 'R') + "2";
+    return s;
+}
+
+std::span<const platform::ScriptClass> classes_with_probes() {
+    static const std::vector<platform::ScriptClass> all = [] {
+        std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
+        for (const auto& c : probe_classes()) v.push_back(c);
+        return v;
+    }();
+    return all;
+}
+
+std::unique_ptr<engine::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
+                                         std::vector<std::string> sounds) {
+    engine::ContentSource source;
+    source.label = "fixture";
+    for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
+    source.scenes = std::move(scenes);
+    source.sprites = std::move(sprites);
+    source.sounds = std::move(sounds);
+    source.ads = test_ad_settings();
+    return engine::Content::from_source(std::move(source), classes_with_probes());
+}
+
+std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
+                                     std::vector<std::string> sounds) {
+    try {
+        fixture(std::move(scenes), std::move(sprites), std::move(sounds));
+    } catch (const engine::ContentError& e) {
+        return e.problems();
+    }
+    return {};
+}
+
+Play::Play(std::string_view scene, engine::AdNetworkConfig ads, double dt)
+    : Play(game_content(), scene, std::move(ads), dt) {}
+
+Play::Play(const engine::Content& content, std::string_view scene, engine::AdNetworkConfig ads, double dt)
+    : dt_(dt), trace_(true), ads_(std::move(ads)), game_(content, ads_, &trace_) {
+    std::string error;
+    if (!game_.start(scene, &error)) throw std::runtime_error(error);
+}
+
+void Play::advance_to(double t) {
+    while (game_.clock() < t - engine::kClockTolerance) game_.frame(dt_);
+}
+
+void Play::frames(int n) {
+    for (int i = 0; i < n; ++i) game_.frame(dt_);
+}
+
+double Play::tap(std::string_view object) {
+    game_.tap(object);
+    game_.frame(dt_);
+    return game_.clock();
+}
+
+engine::Node& Play::node(std::string_view name) const {
+    engine::Node* n = game_.scene()->find(name);
+    if (!n) throw std::runtime_error("no object \"" + std::string(name) + "\" in " + scene());
+    return *n;
+}
+
+std::vector<engine::TraceEvent> Play::events(std::string_view ev, std::string_view what) const {
+    std::vector<engine::TraceEvent> out;
+    for (const auto& e : trace_.events()) {
+        if (e.ev != ev) continue;
+        const bool named = ev == "scene" || ev == "sdk" || ev == "ad" || ev == "sound";
+        if (!what.empty() && (named ? e.name : e.obj) != what) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<double> Play::sdk_times(std::string_view call) const {
+    std::vector<double> out;
+    for (const auto& c : ads_.calls())
+        if (c.call == call) out.push_back(c.time);
+    return out;
+}
+
+}  // namespace cr::test

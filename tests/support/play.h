@@ -1,0 +1,84 @@
+// Drives the game the way a scene runs: load a scene, advance the clock in
+// frames, tap buttons by object name, read what is shown, what was traced
+// and what the SDK was asked.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ad_network.h"
+#include "engine/content.h"
+#include "engine/game.h"
+#include "engine/trace.h"
+
+namespace cr::test {
+
+// The content folder of the game itself.
+const engine::Content& game_content();
+
+// Ad settings that pass validation, for content held in memory.
+platform::AdSettings test_ad_settings();
+
+// Every script class of the game, plus the probes of the engine's tests.
+std::span<const platform::ScriptClass> classes_with_probes();
+
+// Content from scene texts held in memory; sprites and sounds by name.
+std::unique_ptr<engine::Content> fixture(std::map<std::string, std::string> scenes,
+                                         std::vector<std::string> sprites = {},
+                                         std::vector<std::string> sounds = {});
+// The problems a set of scenes has (empty when it loads).
+std::vector<std::string> problems_of(std::map<std::string, std::string> scenes,
+                                     std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+
+class Play {
+public:
+    // Starts `scene` of the game's own content.
+    explicit Play(std::string_view scene, engine::AdNetworkConfig ads = {}, double dt = 0.01);
+    // Starts `scene` of the given content.
+    Play(const engine::Content& content, std::string_view scene, engine::AdNetworkConfig ads = {}, double dt = 0.01);
+
+    // Runs frames until the clock has reached `t`.
+    void advance_to(double t);
+    void advance_by(double seconds) { advance_to(clock() + seconds); }
+    void frames(int n);
+    // Taps a button by object name; it is delivered in the next frame, whose
+    // clock this returns.
+    double tap(std::string_view object);
+
+    double clock() const { return game_.clock(); }
+    const std::string& scene() const { return game_.scene_name(); }
+    engine::Node& node(std::string_view name) const;
+    bool shown(std::string_view name) const { return node(name).shown(); }
+    bool visible(std::string_view name) const { return node(name).visible(); }
+    std::optional<int> param(std::string_view object, std::string_view param) const {
+        return node(object).anim_param(param);
+    }
+    template <class T>
+    T& script(std::string_view id) const {
+        auto* s = dynamic_cast<T*>(game_.scene()->script(id));
+        if (!s) throw std::runtime_error("no script of that id and class in " + scene());
+        return *s;
+    }
+
+    // Trace events of a kind (and object, or name for scene/sdk/ad events).
+    std::vector<engine::TraceEvent> events(std::string_view ev, std::string_view what = {}) const;
+    std::size_t count(std::string_view ev, std::string_view what = {}) const { return events(ev, what).size(); }
+    std::size_t sdk(std::string_view call) const { return ads_.count(call); }
+    std::vector<double> sdk_times(std::string_view call) const;
+
+    engine::Game& game() { return game_; }
+    engine::AdNetwork& ads() { return ads_; }
+    engine::Trace& trace() { return trace_; }
+
+private:
+    double dt_;
+    engine::Trace trace_;
+    engine::AdNetwork ads_;
+    engine::Game game_;
+};
+
+}  // namespace cr::test

@@ -1,0 +1,69 @@
+// Script classes that exist only for the engine's tests: each exercises one
+// rule of the frame, the sequence runner or the scene-load rule, and writes
+// what it did to a log that outlives its scene.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "levels/level.h"
+#include "platform/script_class.h"
+
+namespace cr::test {
+
+std::span<const platform::ScriptClass> probe_classes();
+
+// What the probes did, in order; cleared by each test that reads it.
+std::vector<std::string>& probe_log();
+
+class Probe : public platform::Script {
+public:
+    platform::Obj a;
+    platform::SceneName next;
+    float delay = 1;
+
+    static void describe(platform::Contract<Probe>& c);
+    void on_created() override;
+    void on_scene_start() override;
+    void on_frame() override;
+
+    void Race();          // two instances due in one frame; the first loads a scene
+    void LoadNow();       // loads `next` and hides `a` in the same call
+    void Later();         // calls Ping after `delay`
+    void Ping();
+    void LoadNowhere();   // a load of a scene the content does not have
+    void Many();          // 100 instances that wait `delay`, then log
+
+    platform::Sequence LogAfter(std::string what, float seconds);
+    platform::Sequence LoadAfter(float seconds);
+
+private:
+    bool framed_ = false;
+};
+
+// A level with the panel variant of the reveal timer on `panel`.
+class PanelProbe : public levels::Level {
+public:
+    platform::Obj panel;
+    static void describe(platform::Contract<PanelProbe>& c);
+    void on_scene_start() override { timerOn = true; }
+    void on_frame() override { reveal_panel(panel); }
+    bool timer_on() const { return timerOn; }
+};
+
+// A level with the start variant, hiding `cover` while it counts.
+class StartProbe : public levels::Level {
+public:
+    platform::Obj cover;
+    platform::Obj a;
+    static void describe(platform::Contract<StartProbe>& c);
+    void on_scene_start() override { timerOn = true; }
+    void on_frame() override {
+        reveal_sequence([this] { return Go(); }, cover);
+    }
+    platform::Sequence Go();
+    bool timer_on() const { return timerOn; }
+};
+
+}  // namespace cr::test
