@@ -95,7 +95,7 @@ void Scene::create_scripts() {
         for (const BoundField& f : sd.fields) {
             platform::FieldValue v = f.value;
             if (f.object >= 0) v.object = platform::Obj(&nodes_[static_cast<std::size_t>(f.object)]);
-            f.spec->bind(*script, v);
+            f.decl->bind(*script, v);
         }
         if (sd.contract->per_frame) per_frame_.push_back(script.get());
         scripts_.push_back(std::move(script));

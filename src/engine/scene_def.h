@@ -48,7 +48,7 @@ struct NodeDef {
 };
 
 struct BoundField {
-    const platform::FieldSpec* spec;
+    const platform::FieldSpec* decl;
     int object = -1;                        // Object and Button fields: a node index
     platform::FieldValue value;             // the other types
 };

@@ -317,25 +317,25 @@ private:
             problem(where + "/fields/" + key,
                     fmt::format("{} has no field \"{}\" (it has: {})", cls, key, list_of(names)));
         }
-        for (const auto& spec : contract.fields) {
-            auto it = fields->find(spec.name);
+        for (const auto& decl : contract.fields) {
+            auto it = fields->find(decl.name);
             if (it == fields->end()) {
-                if (spec.required)
+                if (decl.required)
                     problem(where + "/fields", fmt::format("{} needs \"{}\" ({}), which the scene does not set", cls,
-                                                           spec.name, field_type_name(spec.type)));
+                                                           decl.name, field_type_name(decl.type)));
                 continue;
             }
-            BoundField bound{&spec, -1, {}};
-            if (bind_value(*it, where + "/fields/" + spec.name, spec, bound)) script.fields.push_back(std::move(bound));
+            BoundField bound{&decl, -1, {}};
+            if (bind_value(*it, where + "/fields/" + decl.name, decl, bound)) script.fields.push_back(std::move(bound));
         }
     }
 
-    bool bind_value(const json& v, const std::string& where, const platform::FieldSpec& spec, BoundField& out) {
+    bool bind_value(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out) {
         auto expected = [&] {
-            problem(where, fmt::format("expected {}, got {}", field_type_name(spec.type), type_of(v)));
+            problem(where, fmt::format("expected {}, got {}", field_type_name(decl.type), type_of(v)));
             return false;
         };
-        switch (spec.type) {
+        switch (decl.type) {
             case FieldType::Object:
             case FieldType::Button: {
                 if (!v.is_string()) return expected();
@@ -347,18 +347,18 @@ private:
                 }
                 const NodeDef& node = def_.nodes[static_cast<std::size_t>(out.object)];
                 bool ok = true;
-                if (spec.type == FieldType::Button && !node.has_button) {
+                if (decl.type == FieldType::Button && !node.has_button) {
                     problem(where, fmt::format("names object \"{}\", which has no button (\"on_tap\")", name));
                     ok = false;
                 }
-                if ((spec.needs & platform::kAnimator) && !node.has_animator) {
+                if ((decl.needs & platform::kAnimator) && !node.has_animator) {
                     problem(where, fmt::format("names object \"{}\", which has no animator; \"{}\" needs one", name,
-                                               spec.name));
+                                               decl.name));
                     ok = false;
                 }
-                if ((spec.needs & platform::kSpriteRenderer) && !node.has_sprite) {
+                if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite) {
                     problem(where, fmt::format("names object \"{}\", which has no sprite; \"{}\" needs one", name,
-                                               spec.name));
+                                               decl.name));
                     ok = false;
                 }
                 return ok;
