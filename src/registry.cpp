@@ -2,6 +2,10 @@
 
 #include "ads/interstitial.h"
 #include "levels/chapter1/lvl_1_i.h"
+#include "levels/chapter1/lvl_1_ii.h"
+#include "levels/chapter1/lvl_1_iii.h"
+#include "levels/chapter1/lvl_1_v.h"
+#include "levels/chapter1/lvl_1_vii.h"
 
 namespace cr {
 
@@ -10,6 +14,10 @@ using platform::script_class;
 
 const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_i>      ("Lvl_1_i"),
+    script_class<levels::Lvl_1_ii>     ("Lvl_1_ii"),
+    script_class<levels::Lvl_1_iii>    ("Lvl_1_iii"),
+    script_class<levels::Lvl_1_v>      ("Lvl_1_v"),
+    script_class<levels::Lvl_1_vii>    ("Lvl_1_vii"),
     script_class<ads::Interstitial>    ("Interstitial"),
 };
 }  // namespace
