@@ -8,7 +8,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test play clean
+.PHONY: all deps release sanitize test play fuzz clean
 
 all: release
 
@@ -39,6 +39,17 @@ test: release sanitize
 play: release
 	$(RELEASE)/src/crossroads run --scene Lvl_1_i --seconds 20 \
 	  --taps content/demo/Lvl_1_i.taps --trace -
+
+# libFuzzer on the scene loader (with binding and play), the ad settings and
+# the taps file, each for FUZZ_SECONDS.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@./scripts/install-deps.sh $(PACKAGES) clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
+	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -228,23 +228,17 @@ void validate_ad_settings(const platform::AdSettings& ads, const std::string& wh
     }
 }
 
-platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
+platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
+                                       std::vector<std::string>& problems) {
     platform::AdSettings ads;
-    const std::string where = file.string();
-    std::string text;
-    std::size_t before = problems.size();
-    if (!read_file(file, text)) {
-        problems.push_back(fmt::format("{}: cannot be read (the ad settings: {})", where,
-                                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, "
-                                       "rewarded_sdk_key"));
-        return ads;
-    }
+    const std::size_t before = problems.size();
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
         problems.push_back(fmt::format("{}: expected a JSON object of ad settings", where));
         return ads;
     }
-    for (const auto& [key, value] : json.items()) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
         const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
                                        [&](const AdSetting& s) { return key == s.key; });
         if (!known && key != "$comment") problems.push_back(fmt::format("{}: /{}: not an ad setting", where, key));
@@ -263,6 +257,18 @@ platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::str
     }
     if (problems.size() == before) validate_ad_settings(ads, where, problems);
     return ads;
+}
+
+platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
+    const std::string where = file.string();
+    std::string text;
+    if (!read_file(file, text)) {
+        problems.push_back(fmt::format("{}: cannot be read (the ad settings: {})", where,
+                                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, "
+                                       "rewarded_sdk_key"));
+        return {};
+    }
+    return parse_ad_settings(text, where, problems);
 }
 
 }  // namespace cr::engine

@@ -68,6 +68,8 @@ SceneDef load_scene_file(const std::string& name, const std::string& file, const
 // Reads ad settings from a JSON file and the environment, and validates them.
 // Problems never quote a key in full.
 platform::AdSettings load_ad_settings(const std::filesystem::path& file, std::vector<std::string>& problems);
+platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
+                                       std::vector<std::string>& problems);
 void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
                           std::vector<std::string>& problems);
 

@@ -117,6 +117,12 @@ public:
             if (auto pos = what.find("]: "); pos != std::string::npos) what = what.substr(pos + 3);
             problems_.push_back(fmt::format("{}:{}:{}: malformed JSON: {}", def_.file, line, col, what));
             return std::move(def_);
+        } catch (const json::exception& e) {
+            // Not a syntax error but a value JSON cannot hold, such as 1e999.
+            std::string what = e.what();
+            if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+            problems_.push_back(fmt::format("{}: malformed JSON: {}", def_.file, what));
+            return std::move(def_);
         }
         if (!doc.is_object()) {
             problem("", fmt::format("expected an object with \"objects\" and \"scripts\", got {}", type_of(doc)));

@@ -31,6 +31,8 @@ struct BadScene {
 const BadScene kBadScenes[] = {
     {"malformed JSON", "{\n  \"objects\": [ { \"name\": \"a\" ]\n}", "Scene.json:2:"},
     {"not an object", "[1, 2]", "Scene.json: /: expected an object"},
+    {"number JSON cannot hold", R"({ "objects": [ { "name": "a", "at": [1e999, 0] } ] })",
+     "Scene.json: malformed JSON: number overflow"},
     {"unknown class",
      R"({ "objects": [], "scripts": [ { "class": "Lvl_9_x" } ] })",
      R"(/scripts/0/class: no script class "Lvl_9_x")"},

@@ -1,0 +1,78 @@
+// Fuzzes the scene-file loader with binding against every script class of
+// the game, then plays what loads: taps on every button, frames, ad events.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/content.h"
+#include "engine/game.h"
+#include "registry.h"
+
+namespace {
+
+using namespace cr;
+
+// The names of the game's sprites, sounds and scenes, so that fuzzed scenes
+// can name real ones; the other scenes are empty stand-ins.
+struct Names {
+    std::vector<std::string> sprites, sounds, scenes;
+};
+
+const Names& names() {
+    static const Names n = [] {
+        Names out;
+        namespace fs = std::filesystem;
+        const fs::path dir = CROSSROADS_CONTENT_DIR;
+        auto stems = [&](const char* sub, std::vector<std::string>& into) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(dir / sub, ec)) into.push_back(e.path().stem().string());
+        };
+        stems("sprites", out.sprites);
+        stems("sounds", out.sounds);
+        stems("scenes", out.scenes);
+        return out;
+    }();
+    return n;
+}
+
+platform::AdSettings ad_settings() {
+    platform::AdSettings s;
+    s.banner_ad_unit = "0a1b2c3d4e5f6071";
+    s.interstitial_ad_unit = "1b2c3d4e5f607182";
+    s.rewarded_ad_unit = "2c3d4e5f60718293";
+    s.startup_sdk_key = std::string(86, 'S');
+    s.rewarded_sdk_key = std::string(86, 'R');
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::ContentSource source;
+    source.label = "fuzz";
+    for (const auto& name : names().scenes) source.scenes[name] = R"({ "objects": [] })";
+    source.scenes["Fuzzed"] = std::string(reinterpret_cast<const char*>(data), size);
+    source.sprites = names().sprites;
+    source.sounds = names().sounds;
+    source.ads = ad_settings();
+
+    std::unique_ptr<engine::Content> content;
+    try {
+        content = engine::Content::from_source(std::move(source), script_classes());
+    } catch (const engine::ContentError&) {
+        return 0;  // refused with its problems: that is the loader doing its job
+    }
+    engine::AdNetworkConfig config;
+    config.script = {engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail, engine::LoadOutcome::Fill};
+    engine::AdNetwork network(config);
+    engine::Game game(*content, network);
+    if (!game.start("Fuzzed")) return 0;
+    for (int frame = 0; frame < 600 && game.scene_name() == "Fuzzed"; ++frame) {
+        if (frame % 25 == 0)
+            for (const auto& node : game.scene()->nodes())
+                if (node.is_button()) game.tap(node.name());
+        game.frame(frame % 7 == 0 ? 0.5 : 0.1);
+    }
+    return 0;
+}

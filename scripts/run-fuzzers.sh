@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time, each on a corpus
+# of its own seeded from fuzz/seeds/ (and the game's scenes). Any crash, leak
+# or hang fails the run; the input that caused it is left in the build folder.
+set -euo pipefail
+build=${1:?fuzz build folder}
+seconds=${2:-60}
+top=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+for target in scene ad_settings taps; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  cp -n "$top/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
+  if [ "$target" = scene ]; then cp -n "$top/content/scenes/"*.json "$corpus/"; fi
+  log="$build/$target.log"
+  if (cd "$build" && "./fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "corpus/$target") >"$log" 2>&1; then
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1)
+    echo "fuzz $target: ${runs:-done} in ${seconds}s, corpus $(ls "$corpus" | wc -l) inputs"
+  else
+    echo "fuzz $target: FAILED; see $log"
+    grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 || true
+    status=1
+  fi
+done
+exit $status
