@@ -6,6 +6,8 @@
 #include "levels/chapter1/lvl_1_iii.h"
 #include "levels/chapter1/lvl_1_v.h"
 #include "levels/chapter1/lvl_1_vii.h"
+#include "levels/chapter3/lvl_3_i.h"
+#include "levels/chapter3/lvl_3_ii.h"
 #include "levels/chapter3/lvl_3_iii.h"
 
 namespace cr {
@@ -20,6 +22,8 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_v>      ("Lvl_1_v"),
     script_class<levels::Lvl_1_vii>    ("Lvl_1_vii"),
     script_class<ads::Interstitial>    ("Interstitial"),
+    script_class<levels::Lvl_3_i>      ("Lvl_3_i"),
+    script_class<levels::Lvl_3_ii>     ("Lvl_3_ii"),
     script_class<levels::Lvl_3_iii>    ("Lvl_3_iii"),
 };
 }  // namespace
