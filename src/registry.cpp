@@ -9,6 +9,7 @@
 #include "levels/chapter3/lvl_3_i.h"
 #include "levels/chapter3/lvl_3_ii.h"
 #include "levels/chapter3/lvl_3_iii.h"
+#include "levels/chapter5/lvl_5_i.h"
 
 namespace cr {
 
@@ -25,6 +26,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_3_i>      ("Lvl_3_i"),
     script_class<levels::Lvl_3_ii>     ("Lvl_3_ii"),
     script_class<levels::Lvl_3_iii>    ("Lvl_3_iii"),
+    script_class<levels::Lvl_5_i>      ("Lvl_5_i"),
 };
 }  // namespace
 
