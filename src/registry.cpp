@@ -6,6 +6,11 @@
 #include "levels/chapter1/lvl_1_iii.h"
 #include "levels/chapter1/lvl_1_v.h"
 #include "levels/chapter1/lvl_1_vii.h"
+#include "levels/chapter2/lvl_2_i.h"
+#include "levels/chapter2/lvl_2_iii_david.h"
+#include "levels/chapter2/lvl_2_iii_harry.h"
+#include "levels/chapter2/lvl_2_v_david.h"
+#include "levels/chapter2/lvl_2_v_harry.h"
 #include "levels/chapter3/lvl_3_i.h"
 #include "levels/chapter3/lvl_3_ii.h"
 #include "levels/chapter3/lvl_3_iii.h"
@@ -22,6 +27,11 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_iii>    ("Lvl_1_iii"),
     script_class<levels::Lvl_1_v>      ("Lvl_1_v"),
     script_class<levels::Lvl_1_vii>    ("Lvl_1_vii"),
+    script_class<levels::Lvl_2_i>        ("Lvl_2_i"),
+    script_class<levels::Lvl_2_iii_david>("Lvl_2_iii_david"),
+    script_class<levels::Lvl_2_iii_harry>("Lvl_2_iii_harry"),
+    script_class<levels::Lvl_2_v_david>  ("Lvl_2_v_david"),
+    script_class<levels::Lvl_2_v_harry>  ("Lvl_2_v_harry"),
     script_class<ads::Interstitial>    ("Interstitial"),
     script_class<levels::Lvl_3_i>      ("Lvl_3_i"),
     script_class<levels::Lvl_3_ii>     ("Lvl_3_ii"),
