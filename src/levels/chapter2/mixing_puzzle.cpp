@@ -70,8 +70,8 @@ Sequence MixingPuzzle::BlueIenu() { return pour(Colour::Blue); }
 Sequence MixingPuzzle::PurpleIenu() { return pour(Colour::Purple); }
 
 // The stage is read once, at the tap: a pour keeps the path it started on
-// whatever other pours do meanwhile. The panel comes back for the first 2 s
-// of every pour and again after the first, so taps may overlap.
+// whatever other pours do meanwhile. The panel stays up for the first 2 s of
+// every pour and comes back 5 s into the first, so pours may overlap.
 Sequence MixingPuzzle::pour(Colour colour) {
     const int stage = chemNo;
     if (stage == 1) {
