@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "ads/interstitial.h"
+#include "audio/audioctrl.h"
 #include "levels/chapter1/lvl_1_i.h"
 #include "levels/chapter1/lvl_1_ii.h"
 #include "levels/chapter1/lvl_1_iii.h"
@@ -15,6 +16,7 @@
 #include "levels/chapter3/lvl_3_ii.h"
 #include "levels/chapter3/lvl_3_iii.h"
 #include "levels/chapter5/lvl_5_i.h"
+#include "menu/load_scenes.h"
 
 namespace cr {
 
@@ -37,6 +39,8 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_3_ii>     ("Lvl_3_ii"),
     script_class<levels::Lvl_3_iii>    ("Lvl_3_iii"),
     script_class<levels::Lvl_5_i>      ("Lvl_5_i"),
+    script_class<menu::LoadScenes>     ("LoadScenes"),
+    script_class<audio::Audioctrl>     ("Audioctrl"),
 };
 }  // namespace
 

@@ -66,6 +66,12 @@ int SceneDef::find_node(std::string_view node_name) const {
     return -1;
 }
 
+int AnimatorDef::find_state(std::string_view state_name) const {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == state_name) return static_cast<int>(i);
+    return -1;
+}
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -28,13 +29,54 @@ bool Node::visible() const {
     return true;
 }
 
-platform::Vec2 Node::position() const {
+platform::Vec2 Node::position() const { return position_at(scene_->game().clock()); }
+
+platform::Vec2 Node::position_at(double clock) const {
     platform::Vec2 p;
     for (const Node* n = this; n; n = n->parent_) {
-        p.x += n->def_->at.x;
-        p.y += n->def_->at.y;
+        const platform::Vec2 moved = n->offset_at(clock);
+        p.x += n->def_->at.x + moved.x;
+        p.y += n->def_->at.y + moved.y;
     }
     return p;
+}
+
+std::string_view Node::anim_state() const {
+    const AnimState* s = animator_.current();
+    return s ? std::string_view(s->name) : std::string_view();
+}
+
+platform::Sprite Node::sprite_at(double clock) const {
+    const AnimState* s = animator_.current();
+    if (!s) return renderer_.current;
+    if (!s->frames.empty()) {
+        const double elapsed = std::max(0.0, clock - animator_.entered_at) + kClockTolerance;
+        const auto count = s->frames.size();
+        // A frame shown for frame_s seconds from its start: the third of
+        // 0.1 s frames begins at exactly 0.2 s.
+        const double steps = std::floor(elapsed / static_cast<double>(s->frame_s));
+        const auto k = steps >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())
+                           ? std::numeric_limits<std::uint32_t>::max()
+                           : static_cast<std::uint32_t>(steps);
+        return platform::Sprite(s->frames[s->loop ? k % count : std::min<std::size_t>(k, count - 1)]);
+    }
+    return s->sprite ? platform::Sprite(s->sprite) : renderer_.current;
+}
+
+platform::Vec2 Node::offset_at(double clock) const {
+    const AnimState* s = animator_.current();
+    const platform::Vec2 from = animator_.start_offset;
+    if (!s || (s->move.x == 0 && s->move.y == 0)) return from;
+    const double elapsed = clock - animator_.entered_at;
+    double done = 1;
+    if (s->move_s > 0 && elapsed < static_cast<double>(s->move_s) - kClockTolerance)
+        done = std::max(0.0, elapsed / static_cast<double>(s->move_s));
+    return {from.x + static_cast<float>(static_cast<double>(s->move.x) * done),
+            from.y + static_cast<float>(static_cast<double>(s->move.y) * done)};
+}
+
+void Node::start_animator() {
+    if (!def_->animator.states.empty()) animator_.enter(0, nullptr);
 }
 
 std::optional<int> Node::anim_param(std::string_view param) const {
@@ -54,6 +96,34 @@ void Node::Animator::set(std::string_view param, bool is_bool, int value) {
     if (it == params.end()) params.push_back({std::string(param), is_bool, value});
     else *it = {it->name, is_bool, value};
     node->scene_->game().trace_anim(node->def_->name, param, is_bool, value);
+
+    // Only the parameter just set is looked at, and the first transition
+    // that fits is taken. A transition from any state does not restart the
+    // state it leads to; one written from that very state does.
+    if (state < 0) return;
+    for (const AnimTransition& t : node->def_->animator.transitions) {
+        if (t.param != param) continue;
+        if (t.from >= 0 ? t.from != state : t.to == state) continue;
+        if (t.is_bool ? !is_bool : (is_bool || t.equals != value)) continue;
+        enter(t.to, &t);
+        return;
+    }
+}
+
+void Node::Animator::enter(int to, const AnimTransition* by) {
+    const double now = node->scene_->game().clock();
+    start_offset = node->offset_at(now);  // a movement goes on from wherever the last one got to
+    state = to;
+    entered_at = now;
+    ++entry;
+    for (const AnimEvent& e : node->def_->animator.states[static_cast<std::size_t>(to)].events)
+        node->scene_->schedule_anim_event(*node, e);
+    if (by)
+        for (const AnimEvent& e : by->events) node->scene_->schedule_anim_event(*node, e);
+}
+
+const AnimState* Node::Animator::current() const {
+    return state < 0 ? nullptr : &node->def_->animator.states[static_cast<std::size_t>(state)];
 }
 
 void Node::Renderer::set_sprite(platform::Sprite sprite) {
@@ -73,6 +143,7 @@ Scene::Scene(Game& game, const SceneDef& def)
     waits_.reserve(16);
     due_.reserve(16);
     calls_.reserve(8);
+    for (std::size_t i = 0; i < def.nodes.size(); ++i) nodes_[i].start_animator();
 }
 
 Scene::~Scene() {
@@ -147,6 +218,7 @@ void Scene::run_due_calls(double now) {
     const std::uint64_t limit = calls_.last_order();
     TimerQueue<DelayedCall>::Entry entry;
     while (calls_.pop_due(now, limit, entry)) {
+        if (entry.item.animated && entry.item.animated->anim_entry() != entry.item.entry) continue;
         entry.item.handler->call(*scripts_[entry.item.script]);
         if (load_pending()) return;
     }
@@ -213,6 +285,11 @@ void Scene::finish(platform::Sequence::Handle h) {
 
 void Scene::resume_after(platform::Sequence::Handle h, float seconds) {
     waits_.push(game_.clock() + static_cast<double>(std::max(0.f, seconds)), h);
+}
+
+void Scene::schedule_anim_event(const Node& node, const AnimEvent& event) {
+    calls_.push(game_.clock() + static_cast<double>(event.at),
+                DelayedCall{static_cast<std::size_t>(event.script), event.handler, &node, node.anim_entry()});
 }
 
 void Scene::call_later(platform::Script& target, std::string_view handler, float delay_s) {

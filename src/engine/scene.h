@@ -41,11 +41,32 @@ public:
 
     const NodeDef& def() const { return *def_; }
     const Node* parent() const { return parent_; }
+    // The sprite renderer's sprite, as scripts set and read it.
     platform::Sprite sprite() const { return renderer_.current; }
     const std::vector<AnimParam>& anim_params() const { return animator_.params; }
     // An animation parameter's value, or nullopt when it was never set.
     std::optional<int> anim_param(std::string_view param) const;
     bool is_button() const { return def_->has_button; }
+
+    // What to draw, at a time of the scene clock (Game::clock()). Nothing
+    // here changes per frame: each is worked out from the time the animator
+    // entered its state, so waiting animators cost nothing. The position()
+    // scripts see is position_at(now).
+    //
+    // The animator's current state ("" when it has no states).
+    std::string_view anim_state() const;
+    // The state's frame or sprite; the renderer's sprite when the state shows
+    // neither (or the object has no animator).
+    platform::Sprite sprite_at(double clock) const;
+    // How far this object's own animator has moved it.
+    platform::Vec2 offset_at(double clock) const;
+    // Its centre on the canvas: every ancestor's place and movement added.
+    platform::Vec2 position_at(double clock) const;
+    // Counts the animator's entries into states; an event scheduled in one
+    // entry is dropped if the animator has moved on by its time.
+    std::uint64_t anim_entry() const { return animator_.entry; }
+    // Enters the first state; called once, when the scene is created.
+    void start_animator();
 
 private:
     void set_shown(bool shown);
@@ -53,9 +74,15 @@ private:
     struct Animator final : platform::AnimatorApi {
         Node* node = nullptr;
         std::vector<AnimParam> params;
+        int state = -1;                 // index into the def's states; -1 with none
+        double entered_at = 0;          // scene clock
+        platform::Vec2 start_offset;    // where the state's movement begins
+        std::uint64_t entry = 0;
         void set_bool(std::string_view param) override { set(param, true, 1); }
         void set_int(std::string_view param, int value) override { set(param, false, value); }
         void set(std::string_view param, bool is_bool, int value);
+        void enter(int to, const AnimTransition* by);
+        const AnimState* current() const;
     };
     struct Renderer final : platform::SpriteRendererApi {
         Node* node = nullptr;
@@ -113,10 +140,15 @@ public:
     // platform::SequenceHost
     void resume_after(platform::Sequence::Handle instance, float seconds) override;
 
+    // An animation event of `node`'s entry into a state, as a delayed call.
+    void schedule_anim_event(const Node& node, const AnimEvent& event);
+
 private:
     struct DelayedCall {
         std::size_t script;
         const platform::HandlerSpec* handler;
+        const Node* animated = nullptr;  // an animation event's object, and
+        std::uint64_t entry = 0;         // the entry into a state it belongs to
     };
 
     void resume(platform::Sequence::Handle instance);

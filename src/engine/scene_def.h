@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ad_sdk.h"
@@ -30,6 +31,45 @@ struct TapBinding {
     const platform::HandlerSpec* handler;
 };
 
+// A call an animation makes: one handler of one of the scene's scripts, run
+// as a delayed call of the scene `at` seconds after its state was entered.
+struct AnimEvent {
+    float at = 0;
+    int script = -1;                        // index into SceneDef::scripts
+    const platform::HandlerSpec* handler = nullptr;
+};
+
+// One state of an animator: what the object looks like while in it (one
+// sprite, or frames in turn), how far it moves, and the calls it makes.
+struct AnimState {
+    std::string name;
+    const platform::SpriteAsset* sprite = nullptr;
+    std::vector<const platform::SpriteAsset*> frames;
+    float frame_s = 0;                      // each frame's time on screen
+    bool loop = false;                      // else the last frame stays
+    platform::Vec2 move;                    // moved by this much...
+    float move_s = 0;                       // ...evenly over this many seconds
+    std::vector<AnimEvent> events;
+};
+
+// Taken when a script sets `param` so that the condition holds: to true (a
+// bool parameter) or to `equals` (an integer one).
+struct AnimTransition {
+    int from = -1;                          // a state, or -1 for any state
+    int to = 0;
+    std::string param;
+    bool is_bool = true;
+    int equals = 0;
+    std::vector<AnimEvent> events;          // counted from the state it enters
+};
+
+// An animator with no states only holds its parameters.
+struct AnimatorDef {
+    std::vector<AnimState> states;          // it starts in the first
+    std::vector<AnimTransition> transitions;
+    int find_state(std::string_view state_name) const;
+};
+
 struct NodeDef {
     std::string name;
     int parent = -1;  // nodes are in depth-first order: a parent comes before its children
@@ -43,6 +83,7 @@ struct NodeDef {
     std::optional<platform::Rgba> color;    // of the text
     std::optional<platform::Rgba> fill;     // a filled rectangle of `size`
     bool has_animator = false;
+    AnimatorDef animator;
     bool has_button = false;
     std::vector<TapBinding> on_tap;
 };

@@ -139,7 +139,7 @@ public:
             if (!it->is_array()) problem("/scripts", fmt::format("expected a list of scripts, got {}", type_of(*it)));
             else read_scripts(*it);
         }
-        bind_taps();
+        bind_calls();
         return std::move(def_);
     }
 
@@ -234,15 +234,11 @@ private:
         }
         node.color = read_colour(obj, "color", where);
         node.fill = read_colour(obj, "fill", where);
-        if (auto it = obj.find("animator"); it != obj.end()) {
-            if (it->is_object()) {
-                node.has_animator = true;
-                only_keys(*it, where + "/animator", {"$comment"});
-            } else {
-                problem(where + "/animator", fmt::format("expected an object, got {}", type_of(*it)));
-            }
-        }
         const int index = static_cast<int>(def_.nodes.size());
+        if (auto it = obj.find("animator"); it != obj.end()) {
+            if (it->is_object()) read_animator(*it, where + "/animator", node, index);
+            else problem(where + "/animator", fmt::format("expected an object, got {}", type_of(*it)));
+        }
         if (auto it = obj.find("on_tap"); it != obj.end()) {
             node.has_button = true;
             if (!it->is_array()) {
@@ -253,7 +249,7 @@ private:
                     if (!(*it)[k].is_string())
                         problem(at, fmt::format("expected \"script.Handler\", got {}", type_of((*it)[k])));
                     else
-                        taps_.push_back({index, (*it)[k].get<std::string>(), at});
+                        calls_.push_back({index, (*it)[k].get<std::string>(), at});
                 }
             }
         }
@@ -301,6 +297,8 @@ private:
                 script.on = def_.find_node(*on);
                 if (script.on < 0)
                     problem(where + "/on", fmt::format("names object \"{}\", which the scene does not have", *on));
+            } else if (script.contract && script.contract->needs_object && !s.contains("on")) {
+                problem(where, fmt::format("{} needs \"on\", the object that carries it", script.cls->name));
             }
             if (script.contract) bind_fields(s, where, script);
             def_.scripts.push_back(std::move(script));
@@ -420,24 +418,209 @@ private:
         return false;
     }
 
-    void bind_taps() {
-        for (const auto& tap : taps_) {
-            const auto dot = tap.call.find('.');
-            const std::string& button = def_.nodes[static_cast<std::size_t>(tap.node)].name;
-            if (dot == std::string::npos || dot == 0 || dot + 1 == tap.call.size()) {
-                problem(tap.where, fmt::format("button \"{}\" calls \"{}\"; expected \"script.Handler\"", button, tap.call));
+    // ---- animators ----------------------------------------------------------
+
+    // States first, wherever they stand in the file: transitions name them.
+    void read_animator(const json& a, const std::string& where, NodeDef& node, int index) {
+        node.has_animator = true;
+        only_keys(a, where, {"$comment", "states", "transitions"});
+        if (auto it = a.find("states"); it != a.end()) {
+            if (!it->is_array())
+                problem(where + "/states", fmt::format("expected a list of states, got {}", type_of(*it)));
+            else
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    read_state((*it)[i], fmt::format("{}/states/{}", where, i), node, index);
+        }
+        if (auto it = a.find("transitions"); it != a.end()) {
+            if (!it->is_array())
+                problem(where + "/transitions", fmt::format("expected a list of transitions, got {}", type_of(*it)));
+            else
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    read_transition((*it)[i], fmt::format("{}/transitions/{}", where, i), node, index);
+        }
+    }
+
+    // Always adds the state, so that the events bound later find their place.
+    void read_state(const json& s, const std::string& where, NodeDef& node, int index) {
+        AnimatorDef& anim = node.animator;
+        const int self = static_cast<int>(anim.states.size());
+        AnimState state;
+        if (!s.is_object()) {
+            problem(where, fmt::format("expected a state, got {}", type_of(s)));
+            anim.states.push_back(std::move(state));
+            return;
+        }
+        only_keys(s, where, {"$comment", "name", "sprite", "frames", "frame_time", "loop", "move", "move_time", "events"});
+        if (const std::string* name = read_string(s, "name", where)) {
+            state.name = *name;
+            if (!is_plain_name(*name))
+                problem(where + "/name", fmt::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
+            else if (anim.find_state(*name) >= 0)
+                problem(where + "/name", fmt::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
+        } else if (!s.contains("name")) {
+            problem(where, "missing \"name\" of the state");
+        }
+        if (const std::string* sprite = read_string(s, "sprite", where)) {
+            state.sprite = catalogue_.content->sprite(*sprite);
+            if (!state.sprite)
+                problem(where + "/sprite", fmt::format("no sprite \"{}\" in the content's sprites", *sprite));
+        }
+        if (auto it = s.find("frames"); it != s.end()) {
+            if (s.contains("sprite")) problem(where, "a state shows one \"sprite\" or \"frames\", not both");
+            if (!it->is_array() || it->empty()) {
+                problem(where + "/frames", fmt::format("expected a list of sprite names, got {}", type_of(*it)));
+            } else {
+                for (std::size_t k = 0; k < it->size(); ++k) {
+                    const json& f = (*it)[k];
+                    const platform::SpriteAsset* sprite =
+                        f.is_string() ? catalogue_.content->sprite(f.get_ref<const std::string&>()) : nullptr;
+                    if (sprite) state.frames.push_back(sprite);
+                    else if (f.is_string())
+                        problem(fmt::format("{}/frames/{}", where, k), fmt::format("no sprite {} in the content's sprites", f.dump()));
+                    else
+                        problem(fmt::format("{}/frames/{}", where, k), fmt::format("expected a sprite name, got {}", type_of(f)));
+                }
+            }
+            if (auto t = read_seconds(s, "frame_time", where, true)) state.frame_s = *t;
+            else if (!s.contains("frame_time"))
+                problem(where, "\"frames\" need \"frame_time\", the seconds each frame is shown");
+            if (auto loop = s.find("loop"); loop != s.end()) {
+                if (loop->is_boolean()) state.loop = loop->get<bool>();
+                else problem(where + "/loop", fmt::format("expected true or false, got {}", type_of(*loop)));
+            }
+        } else {
+            for (const char* key : {"frame_time", "loop"})
+                if (s.contains(key)) problem(where + "/" + key, fmt::format("\"{}\" without \"frames\"", key));
+        }
+        if (s.contains("move")) {
+            if (auto by = read_pair(s, "move", where)) state.move = *by;
+            if (auto t = read_seconds(s, "move_time", where, false)) state.move_s = *t;
+            else if (!s.contains("move_time"))
+                problem(where, "\"move\" needs \"move_time\", the seconds the movement takes");
+        } else if (s.contains("move_time")) {
+            problem(where + "/move_time", "\"move_time\" without \"move\"");
+        }
+        read_events(s, where, index, self, -1);
+        anim.states.push_back(std::move(state));
+    }
+
+    // Always adds the transition, as read_state does its state.
+    void read_transition(const json& t, const std::string& where, NodeDef& node, int index) {
+        AnimatorDef& anim = node.animator;
+        const int self = static_cast<int>(anim.transitions.size());
+        AnimTransition tr;
+        if (!t.is_object()) {
+            problem(where, fmt::format("expected a transition, got {}", type_of(t)));
+            anim.transitions.push_back(std::move(tr));
+            return;
+        }
+        only_keys(t, where, {"$comment", "from", "to", "param", "equals", "events"});
+        auto state_named = [&](const char* key, bool any_allowed) -> int {
+            const std::string* name = read_string(t, key, where);
+            if (!name) {
+                if (!t.contains(key))
+                    problem(where, fmt::format("missing \"{}\", {}", key,
+                                               any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
+                return 0;
+            }
+            if (any_allowed && *name == "*") return -1;
+            const int found = anim.find_state(*name);
+            if (found < 0) {
+                std::vector<std::string> names;
+                for (const auto& st : anim.states) names.push_back(st.name);
+                problem(where + "/" + key, fmt::format("no state \"{}\" in the animator of \"{}\" (it has: {})", *name,
+                                                       node.name, list_of(names)));
+                return 0;
+            }
+            return found;
+        };
+        tr.from = state_named("from", true);
+        tr.to = state_named("to", false);
+        if (const std::string* param = read_string(t, "param", where)) {
+            tr.param = *param;
+            if (param->empty()) problem(where + "/param", "expected the name of a parameter, got an empty string");
+        } else if (!t.contains("param")) {
+            problem(where, "missing \"param\", the parameter whose setting the transition waits for");
+        }
+        if (auto it = t.find("equals"); it != t.end()) {
+            if (it->is_boolean() && it->get<bool>()) {
+                tr.is_bool = true;
+            } else if (it->is_boolean()) {
+                problem(where + "/equals", "bool parameters are only ever set to true, so a condition on false "
+                                           "never holds");
+            } else if (it->is_number_integer() && it->get<long long>() >= std::numeric_limits<int>::min() &&
+                       it->get<long long>() <= std::numeric_limits<int>::max()) {
+                tr.is_bool = false;
+                tr.equals = it->get<int>();
+            } else {
+                problem(where + "/equals", fmt::format("expected true or an integer, got {}", type_of(*it)));
+            }
+        }
+        read_events(t, where, index, -1, self);
+        anim.transitions.push_back(std::move(tr));
+    }
+
+    void read_events(const json& owner, const std::string& where, int node, int state, int transition) {
+        auto it = owner.find("events");
+        if (it == owner.end()) return;
+        if (!it->is_array()) {
+            problem(where + "/events", fmt::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
+                                                   "got {}",
+                                                   type_of(*it)));
+            return;
+        }
+        for (std::size_t k = 0; k < it->size(); ++k) {
+            const json& e = (*it)[k];
+            const std::string at = fmt::format("{}/events/{}", where, k);
+            if (!e.is_object()) {
+                problem(at, fmt::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}", type_of(e)));
                 continue;
             }
-            const std::string id = tap.call.substr(0, dot), handler = tap.call.substr(dot + 1);
+            only_keys(e, at, {"$comment", "at", "call"});
+            const float when = read_seconds(e, "at", at, false).value_or(0.f);
+            if (const std::string* call = read_string(e, "call", at))
+                calls_.push_back({node, *call, at + "/call", state, transition, when});
+            else if (!e.contains("call"))
+                problem(at, "missing \"call\", the \"script.Handler\" the event calls");
+        }
+    }
+
+    std::optional<float> read_seconds(const json& obj, const char* key, const std::string& where, bool above_zero) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return std::nullopt;
+        if (it->is_number()) {
+            const double d = it->get<double>();
+            if (std::isfinite(d) && d <= 1e6 && (above_zero ? d > 0 : d >= 0)) return static_cast<float>(d);
+        }
+        problem(where + "/" + key, fmt::format("expected a number of seconds {}, got {}", above_zero ? "above 0" : "of 0 or more",
+                                               type_of(*it)));
+        return std::nullopt;
+    }
+
+    // ---- calls by name ---------------------------------------------------------
+
+    // Buttons and animation events name "script.Handler"; both are bound here,
+    // once every script of the scene is known.
+    void bind_calls() {
+        for (const auto& pending : calls_) {
+            NodeDef& node = def_.nodes[static_cast<std::size_t>(pending.node)];
+            const bool tap = pending.state < 0 && pending.transition < 0;
+            const std::string who =
+                tap ? fmt::format("button \"{}\"", node.name) : fmt::format("the animator of \"{}\"", node.name);
+            const auto dot = pending.call.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == pending.call.size()) {
+                problem(pending.where, fmt::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
+                continue;
+            }
+            const std::string id = pending.call.substr(0, dot), handler = pending.call.substr(dot + 1);
             int script = -1;
             for (std::size_t i = 0; i < def_.scripts.size(); ++i)
                 if (def_.scripts[i].id == id) script = static_cast<int>(i);
             if (script < 0) {
                 std::vector<std::string> ids;
                 for (const auto& s : def_.scripts) ids.push_back(s.id);
-                problem(tap.where, fmt::format("button \"{}\" calls \"{}\", but the scene has no script \"{}\" (it has: "
-                                               "{})",
-                                               button, tap.call, id, list_of(ids)));
+                problem(pending.where, fmt::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
+                                                   pending.call, id, list_of(ids)));
                 continue;
             }
             const ScriptDef& s = def_.scripts[static_cast<std::size_t>(script)];
@@ -446,18 +629,27 @@ private:
             if (!h) {
                 std::vector<std::string> names;
                 for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
-                problem(tap.where, fmt::format("button \"{}\" calls \"{}\", which {} does not have (it has: {})", button,
-                                               handler, s.cls->name, list_of(names)));
+                problem(pending.where, fmt::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
+                                                   s.cls->name, list_of(names)));
                 continue;
             }
-            def_.nodes[static_cast<std::size_t>(tap.node)].on_tap.push_back({script, h});
+            if (tap) {
+                node.on_tap.push_back({script, h});
+                continue;
+            }
+            auto& events = pending.state >= 0 ? node.animator.states[static_cast<std::size_t>(pending.state)].events
+                                              : node.animator.transitions[static_cast<std::size_t>(pending.transition)].events;
+            events.push_back({pending.at, script, h});
         }
     }
 
-    struct PendingTap {
+    struct PendingCall {
         int node;
         std::string call;
         std::string where;
+        int state = -1;       // an event of this state of the node's animator,
+        int transition = -1;  // or of this transition; a button when neither
+        float at = 0;
     };
 
     const Catalogue& catalogue_;
@@ -465,7 +657,7 @@ private:
     SceneDef def_;
     std::map<std::string, std::string> names_;       // object name -> where
     std::map<std::string, std::string> script_ids_;  // script id -> where
-    std::vector<PendingTap> taps_;
+    std::vector<PendingCall> calls_;
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ struct ContractInfo {
     std::vector<FieldSpec> fields;
     std::vector<HandlerSpec> handlers;
     bool per_frame = false;
+    bool needs_object = false;  // the scene must put it "on" an object
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)
@@ -77,6 +78,13 @@ public:
     // Fields the scene may set; the script's own value stands otherwise.
     Contract& optional(const char* name, int S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, float S::*m) { return add(name, m, false, kNothing); }
+
+    // The class uses its own object (its position, say), so a scene that
+    // puts it on none is refused.
+    Contract& on_object() {
+        info_.needs_object = true;
+        return *this;
+    }
 
     Contract& handler(const char* name, void (S::*h)()) {
         info_.handlers.push_back({name, [h](Script& s) { (static_cast<S&>(s).*h)(); }});

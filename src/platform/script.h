@@ -64,7 +64,8 @@ protected:
     AdSdk& ads() const { return host_->ad_sdk(); }
     const AdSettings& ad_settings() const { return host_->ad_settings(); }
     void play_sound(Sound clip, Vec2 at, float volume) { host_->play_sound(clip, at, volume); }
-    // The scene object that carries this script (the scene root if none).
+    // The scene object that carries this script; empty when the scene puts it
+    // on none, which a class that reads it forbids with Contract::on_object().
     Obj own_object() const { return own_object_; }
     static Wait wait(float seconds) { return Wait{seconds}; }
 

@@ -55,6 +55,17 @@ platform::Sequence Probe::LoadAfter(float seconds) {
     load_scene(next);
 }
 
+void AnimProbe::describe(platform::Contract<AnimProbe>& c) {
+    c.field("target", &AnimProbe::target, platform::kAnimator)
+        .optional("value", &AnimProbe::value)
+        .handler("Open", &AnimProbe::Open)
+        .handler("Close", &AnimProbe::Close)
+        .handler("Count", &AnimProbe::Count)
+        .handler("CountTrue", &AnimProbe::CountTrue)
+        .handler("Ping", &AnimProbe::Ping)
+        .handler("Pong", &AnimProbe::Pong);
+}
+
 void PanelProbe::describe(platform::Contract<PanelProbe>& c) {
     c.field("panel", &PanelProbe::panel).field("panelTime", &PanelProbe::panelTime);
 }
@@ -72,6 +83,7 @@ platform::Sequence StartProbe::Go() {
 std::span<const platform::ScriptClass> probe_classes() {
     static const platform::ScriptClass classes[] = {
         platform::script_class<Probe>("Probe"),
+        platform::script_class<AnimProbe>("AnimProbe"),
         platform::script_class<PanelProbe>("PanelProbe"),
         platform::script_class<StartProbe>("StartProbe"),
     };

@@ -42,6 +42,27 @@ private:
     bool framed_ = false;
 };
 
+// Sets parameters of `target`'s animator from its handlers, and logs the
+// calls that animation events make.
+class AnimProbe : public platform::Script {
+public:
+    platform::Obj target;
+    int value = 2;  // what Count sets "count" to
+
+    static void describe(platform::Contract<AnimProbe>& c);
+    void on_scene_start() override { animator = target.animator(); }
+
+    void Open() { animator.set_bool("open"); }
+    void Close() { animator.set_bool("close"); }
+    void Count() { animator.set_int("count", value); }
+    void CountTrue() { animator.set_bool("count"); }  // the right name, the wrong kind
+    void Ping() { probe_log().push_back("ping"); }
+    void Pong() { probe_log().push_back("pong"); }
+
+private:
+    platform::Animator animator;
+};
+
 // A level with the panel variant of the reveal timer on `panel`.
 class PanelProbe : public levels::Level {
 public:

@@ -59,6 +59,30 @@ TEST_P(Lvl1iAnswer, PlaysItsTimelineCountedFromTheTap) {
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
 }
 
+TEST_P(Lvl1iAnswer, TheDoorSoundsWithTheDoorAndThePlayerWalksToHerChoice) {
+    const Answer& a = GetParam();
+    Play play("Lvl_1_i");
+    play.advance_to(3.5);
+    const double t0 = play.tap(a.button);
+    EXPECT_EQ(play.node("player").anim_state(), a.param);
+    EXPECT_NE(play.node("player").position_at(t0 + 2).x, play.node("player").position_at(t0).x);
+
+    // The player's animation calls the scene's Audioctrl as the door opens...
+    play.advance_to(t0 + 6.99);
+    EXPECT_EQ(play.count("sound"), 0u);
+    play.advance_to(t0 + 7.0);
+    EXPECT_EQ(play.count("sound", "sfx_door_open"), 1u);
+    EXPECT_TRUE(play.shown("doorOpened"));
+
+    // ...and as it shuts.
+    play.advance_to(t0 + 11.99);
+    EXPECT_EQ(play.count("sound", "sfx_door_close"), 0u);
+    play.advance_to(t0 + 12.0);
+    EXPECT_EQ(play.count("sound", "sfx_door_close"), 1u);
+    EXPECT_TRUE(play.shown("doorClosed"));
+    EXPECT_EQ(play.count("sound"), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAnswers, Lvl1iAnswer, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<Answer>& p) { return std::string(p.param.param); });
 

@@ -1,0 +1,115 @@
+// The chapter menu and the level select, played from their scene files: each
+// button loads its scene, in the very frame of the tap.
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include "menu/load_scenes.h"
+#include "support/play.h"
+
+namespace cr::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Button {
+    const char* from;    // the scene it is in
+    const char* button;
+    const char* loads;
+};
+const Button kButtons[] = {
+    //  from        button             loads
+    {"Menu", "Chapter1Button", "Lvl_1_i"},
+    {"Menu", "Chapter2Button", "Lvl_2_i"},
+    {"Menu", "Chapter3Button", "Lvl_3_i"},
+    {"Menu", "Chapter4Button", "Chapter4"},
+    {"Menu", "Chapter5Button", "Lvl_5_i"},
+    {"Menu", "Chapter6Button", "Chapter6"},
+    {"Menu", "LevelsButton", "Levels"},
+    {"Levels", "Level1iButton", "Lvl_1_i"},
+    {"Levels", "Level1iiButton", "Lvl_1_ii"},
+    {"Levels", "Level1ivButton", "Lvl_1_iv"},
+    {"Levels", "BackButton", "Menu"},
+    {"Chapter4", "BackButton", "Menu"},
+    {"Chapter6", "BackButton", "Menu"},
+};
+
+void PrintTo(const Button& b, std::ostream* os) { *os << b.from << "/" << b.button << " -> " << b.loads; }
+
+class MenuButton : public ::testing::TestWithParam<Button> {};
+
+TEST_P(MenuButton, LoadsItsSceneInTheFrameOfTheTap) {
+    const Button& b = GetParam();
+    Play play(b.from);
+    ASSERT_TRUE(play.visible(b.button));
+    const double t0 = play.tap(b.button);
+    EXPECT_EQ(play.scene(), b.loads);
+    ASSERT_EQ(play.count("scene"), 2u);
+    EXPECT_DOUBLE_EQ(play.events("scene").back().t, t0);
+    EXPECT_TRUE(play.game().errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButton, MenuButton, ::testing::ValuesIn(kButtons),
+                         [](const ::testing::TestParamInfo<Button>& p) {
+                             return std::string(p.param.from) + "_" + p.param.button;
+                         });
+
+TEST(Menu, TheChapterItLoadsStartsItsLevelAsIfLoadedDirectly) {
+    // Frames of a quarter second add up exactly, so the level's 3 s count
+    // ends in a known frame.
+    Play play("Menu", {}, 0.25);
+    play.advance_to(1.0);
+    const double t0 = play.tap("Chapter1Button");
+    ASSERT_EQ(play.scene(), "Lvl_1_i");
+    play.advance_to(t0 + 2.75);
+    EXPECT_FALSE(play.shown("btnPanel"));
+    play.advance_to(t0 + 3.0);
+    EXPECT_TRUE(play.shown("btnPanel"));
+}
+
+// A menu of two buttons whose fields name the same scene, and a third.
+const char* kTwinMenu = R"({
+  "objects": [ { "name": "one", "on_tap": ["menu.chap1"] }, { "name": "two", "on_tap": ["menu.chap2"] },
+               { "name": "levels", "on_tap": ["menu.Levels"] } ],
+  "scripts": [ { "id": "menu", "class": "LoadScenes",
+                 "fields": { "sceneName1": "Same", "sceneName2": "Same", "sceneName3": "Menu", "sceneName4": "Menu",
+                             "sceneName5": "Menu", "sceneName6": "Menu", "levelsname": "Other" } } ] })";
+
+std::unique_ptr<engine::Content> twin_content() {
+    return fixture({{"Menu", kTwinMenu}, {"Same", R"({ "objects": [] })"}, {"Other", R"({ "objects": [] })"}});
+}
+
+TEST(LoadScenes, TwoFieldsHoldingOneNameLoadTheSameScene) {
+    auto content = twin_content();
+    for (const char* button : {"one", "two"}) {
+        Play play(*content, "Menu");
+        play.tap(button);
+        EXPECT_EQ(play.scene(), "Same") << button;
+    }
+}
+
+TEST(LoadScenes, TheLoaderRefusesANameThatNamesNoScene) {
+    const auto found = problems_of({{"Menu", R"({ "objects": [],
+      "scripts": [ { "id": "menu", "class": "LoadScenes",
+                     "fields": { "sceneName1": "Menu", "sceneName2": "Menu", "sceneName3": "Lvl_3_x", "sceneName4": "Menu",
+                                 "sceneName5": "Menu", "sceneName6": "Menu", "levelsname": "Menu" } } ] })"}});
+    ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+    EXPECT_THAT(found[0], HasSubstr(R"(Menu.json: /scripts/0/fields/sceneName3: names scene "Lvl_3_x", which the content does not have)"));
+}
+
+TEST(LoadScenes, ALoadOfASceneThatDoesNotExistIsAnErrorThatNamesItAndTheMenuStays) {
+    auto content = twin_content();
+    Play play(*content, "Menu");
+    // Only a script can get past the loader's check: the field is the script's own.
+    play.script<menu::LoadScenes>("menu").sceneName1 = platform::SceneName{"Nowhere"};
+    play.tap("one");
+    EXPECT_EQ(play.scene(), "Menu");
+    EXPECT_EQ(play.count("scene"), 1u);
+    ASSERT_EQ(play.game().errors().size(), 1u);
+    EXPECT_THAT(play.game().errors()[0], HasSubstr("\"Nowhere\""));
+    play.tap("levels");  // and the menu still works
+    EXPECT_EQ(play.scene(), "Other");
+}
+
+}  // namespace
+}  // namespace cr::test
