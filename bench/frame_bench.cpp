@@ -1,5 +1,5 @@
 // What a frame costs: a level counting down, a level waiting for an answer,
-// and many sequence instances in waits that are not yet due.
+// and many sequence instances or animators in waits that are not yet due.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -33,6 +33,24 @@ void BM_FrameWithWaitingSequences(benchmark::State& state) {
     state.SetLabel(fmt::format("{} instances", game.scene()->running_sequences()));
 }
 BENCHMARK(BM_FrameWithWaitingSequences)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
+
+// Animators whose events are far off: a frame looks at the earliest only.
+void BM_FrameWithWaitingAnimators(benchmark::State& state) {
+    const auto animators = state.range(0);
+    std::string objects;
+    for (long i = 0; i < animators; ++i)
+        objects += fmt::format(R"({}{{ "name": "o{}", "animator": {{ "states": [ {{ "name": "s",
+            "move": [10, 0], "move_time": 5, "events": [ {{ "at": 100000, "call": "probe.Ping" }} ] }} ] }} }})",
+                               i ? ", " : "", i);
+    const auto content = fixture({{"One", R"({ "objects": [ )" + objects + R"( ],
+        "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "o0" } } ] })"}});
+    engine::AdNetwork ads;
+    engine::Game game(*content, ads);
+    game.start("One");
+    for (auto _ : state) game.frame(1.0 / 60);
+    state.SetLabel(fmt::format("{} animators, {} events waiting", animators, game.scene()->pending_calls()));
+}
+BENCHMARK(BM_FrameWithWaitingAnimators)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
 
 }  // namespace
 }  // namespace cr::test

@@ -37,6 +37,8 @@ const char* kDoorScene = R"({
           { "from": "opening", "to": "closed", "param": "close" },
           { "from": "*", "to": "counted", "param": "count", "equals": 2 },
           { "from": "*", "to": "walk", "param": "count", "equals": 3 },
+          { "from": "closed", "to": "still", "param": "count", "equals": 1 },
+          { "from": "closed", "to": "walk", "param": "count", "equals": 2 },
           { "from": "walk", "to": "still", "param": "close" }
         ] },
       "children": [ { "name": "knob", "at": [10, 0] } ] },
@@ -103,13 +105,20 @@ TEST_F(Animator, TakesABoolTransitionWhenItsParameterIsSetAndOnlyFromItsState) {
 TEST_F(Animator, TakesAnIntegerTransitionOnlyOnItsValueAndFromAnyState) {
     count(5);
     EXPECT_EQ(state(), "closed");
-    play().tap("countTrue");  // "count" set as a bool meets no integer condition
+    play().tap("countTrue");  // "count" set true is not "count" set to 1
     EXPECT_EQ(state(), "closed");
+    count(1);
+    EXPECT_EQ(state(), "still");
     count(2);
     EXPECT_EQ(state(), "counted");
     count(3);
     EXPECT_EQ(state(), "walk");
     count(2);
+    EXPECT_EQ(state(), "counted");
+}
+
+TEST_F(Animator, TakesTheFirstTransitionThatFits) {
+    count(2);  // "*" to counted is listed before closed to walk
     EXPECT_EQ(state(), "counted");
 }
 
@@ -157,10 +166,11 @@ TEST_F(Animator, MovesEvenlyOverItsTimeAndMovementsAddUp) {
 
     // A state without a movement keeps the object where it got to; the next
     // movement starts from there.
-    play().tap("close");
+    play().tap("close");  // one frame later: 1.01 s of the 2 s walk
     const double t1 = play().clock();
     EXPECT_EQ(state(), "still");
     const platform::Vec2 reached = door().offset_at(t1);
+    EXPECT_TRUE(is_at(reached, 50.5, -20.2));
     EXPECT_TRUE(is_at(door().offset_at(t1 + 60), reached.x, reached.y));
     const double t2 = count(3);
     EXPECT_TRUE(is_at(door().offset_at(t2 + 2), reached.x + 100, reached.y - 40));
