@@ -1,11 +1,17 @@
 #include "registry.h"
 
+#include "ads/ads.h"
 #include "ads/interstitial.h"
+#include "ads/rewarded.h"
+#include "ads/rewarded_2.h"
 #include "audio/audioctrl.h"
 #include "levels/chapter1/lvl_1_i.h"
 #include "levels/chapter1/lvl_1_ii.h"
 #include "levels/chapter1/lvl_1_iii.h"
+#include "levels/chapter1/lvl_1_iv.h"
+#include "levels/chapter1/lvl_1_ix.h"
 #include "levels/chapter1/lvl_1_v.h"
+#include "levels/chapter1/lvl_1_vi.h"
 #include "levels/chapter1/lvl_1_vii.h"
 #include "levels/chapter2/lvl_2_i.h"
 #include "levels/chapter2/lvl_2_iii_david.h"
@@ -41,6 +47,12 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_5_i>      ("Lvl_5_i"),
     script_class<menu::LoadScenes>     ("LoadScenes"),
     script_class<audio::Audioctrl>     ("Audioctrl"),
+    script_class<ads::Rewarded>        ("Rewarded"),
+    script_class<ads::Rewarded_2>      ("Rewarded_2"),
+    script_class<ads::ADS>             ("ADS"),
+    script_class<levels::Lvl_1_iv>     ("Lvl_1_iv"),
+    script_class<levels::Lvl_1_ix>     ("Lvl_1_ix"),
+    script_class<levels::Lvl_1_vi>     ("Lvl_1_vi"),
 };
 }  // namespace
 

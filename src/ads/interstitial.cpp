@@ -1,24 +1,9 @@
 #include "ads/interstitial.h"
 
-#include <algorithm>
-
-#include "platform/ad_settings.h"
-
 namespace cr::ads {
-
-platform::Weak<Interstitial> Interstitial::Instance;
-
-float retry_delay_s(int failures_in_a_row) {
-    return static_cast<float>(1 << std::clamp(failures_in_a_row, 0, 6));
-}
 
 void Interstitial::describe(platform::Contract<Interstitial>& c) {
     c.handler("LoadInterstitial", &Interstitial::LoadInterstitial);
-}
-
-void Interstitial::on_created() {
-    adUnitId = ad_settings().interstitial_ad_unit;
-    if (!Instance) Instance = platform::Weak<Interstitial>(this);
 }
 
 void Interstitial::on_scene_start() {
@@ -33,17 +18,11 @@ void Interstitial::on_scene_start() {
     };
 }
 
-void Interstitial::LoadInterstitial() { ads().load_interstitial(adUnitId); }
+void Interstitial::LoadInterstitial() { load(); }
 
-void Interstitial::OnInterstitialLoadedEvent(std::string_view unit, const platform::AdInfo&) {
-    ads().show_interstitial(unit);
-    retryAttempt = 0;
-}
+void Interstitial::OnInterstitialLoadedEvent(std::string_view unit, const platform::AdInfo&) { show_loaded(unit); }
 
-void Interstitial::OnInterstitialLoadFailedEvent(std::string_view, const platform::AdError&) {
-    retryAttempt++;
-    call_later("LoadInterstitial", retry_delay_s(retryAttempt));
-}
+void Interstitial::OnInterstitialLoadFailedEvent(std::string_view, const platform::AdError&) { retry_later(); }
 
 void Interstitial::OnInterstitialDisplayedEvent(std::string_view, const platform::AdInfo&) {}
 

@@ -3,31 +3,21 @@
 // It neither starts the SDK nor shows a banner.
 #pragma once
 
-#include <array>
-#include <string>
 #include <string_view>
 
+#include "ads/ad_controller.h"
 #include "platform/ad_sdk.h"
 #include "platform/contract.h"
-#include "platform/script.h"
 
 namespace cr::ads {
 
-// Delay before the retry that follows the n-th load failure in a row.
-float retry_delay_s(int failures_in_a_row);
-
-class Interstitial : public platform::Script {
+class Interstitial : public AdController<Interstitial, 6> {
 public:
-    // The controller that level scripts call. It reads as empty once the
-    // controller it held has been destroyed with its scene.
-    static platform::Weak<Interstitial> Instance;
-
-    std::string adUnitId;
-    int retryAttempt = 0;
+    static constexpr AdFormat kFormat{&platform::AdSettings::interstitial_ad_unit, &platform::AdSdk::load_interstitial,
+                                      &platform::AdSdk::show_interstitial, "LoadInterstitial"};
 
     static void describe(platform::Contract<Interstitial>& c);
 
-    void on_created() override;
     void on_scene_start() override;
 
     void LoadInterstitial();
@@ -39,10 +29,6 @@ public:
                                               const platform::AdInfo& adInfo);
     void OnInterstitialClickedEvent(std::string_view adUnitId, const platform::AdInfo& adInfo);
     void OnInterstitialHiddenEvent(std::string_view adUnitId, const platform::AdInfo& adInfo);
-
-private:
-    // Ending with the controller, so a destroyed controller hears nothing.
-    std::array<platform::Subscription, 6> subscriptions_;
 };
 
 }  // namespace cr::ads

@@ -1,8 +1,7 @@
 #include "levels/level.h"
 
 #include "ads/interstitial.h"
-#include "platform/ad_sdk.h"
-#include "platform/ad_settings.h"
+#include "ads/rewarded.h"
 
 namespace cr::levels {
 
@@ -22,20 +21,9 @@ void Level::reveal_panel(Obj panel) {
     }
 }
 
-void Level::request_interstitial() {
-    if (ads::Interstitial* controller = ads::Interstitial::Instance.get()) {
-        controller->LoadInterstitial();
-        return;
-    }
-    // No live controller in this scene: the ad is still asked for, but with
-    // nobody to show or retry it.
-    ads().load_interstitial(ad_settings().interstitial_ad_unit);
-}
-
-void Level::request_rewarded() {
-    // The rewarded controller arrives with the next piece of the ad layer;
-    // until then a level's request goes straight to the SDK.
-    ads().load_rewarded(ad_settings().rewarded_ad_unit);
-}
+// Through the registered controller; a scene without a live one still gets
+// its ad asked for, but nobody shows or retries it.
+void Level::request_interstitial() { ads::Interstitial::request(ads(), ad_settings()); }
+void Level::request_rewarded() { ads::Rewarded::request(ads(), ad_settings()); }
 
 }  // namespace cr::levels
