@@ -122,7 +122,9 @@ TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
     play.advance_to(first + 13.0);
     EXPECT_EQ(play.scene(), "Lvl_1_iv");
     play.advance_to(second + 20);
-    EXPECT_EQ(play.count("scene"), 2u);
+    // Lvl_1_iv moves on by itself meanwhile; only a second load of it would
+    // be the second instance's.
+    EXPECT_EQ(play.count("scene", "Lvl_1_iv"), 1u);
     EXPECT_EQ(play.game().scene()->running_sequences(), 0u);
 }
 
