@@ -39,9 +39,10 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
 }
 
 std::string mask_secret(std::string_view secret) {
-    if (secret.size() <= 8) return fmt::format("({} characters)", secret.size());
-    return fmt::format("{}...{} ({} characters)", secret.substr(0, 2), secret.substr(secret.size() - 2),
-                       secret.size());
+    // The last four characters tell two keys apart in a log; a short value
+    // shows none, so that no more than a fraction of it is ever seen.
+    if (secret.size() < 16) return fmt::format("({} characters)", secret.size());
+    return fmt::format("...{} ({} characters)", secret.substr(secret.size() - 4), secret.size());
 }
 
 AdNetwork::AdNetwork(AdNetworkConfig config) : config_(std::move(config)) { pending_.reserve(64); }
@@ -159,6 +160,12 @@ void AdNetwork::close_fullscreen_ad() {
     showing_.pop_back();
 }
 
+void AdNetwork::click_fullscreen_ad() {
+    if (showing_.empty()) return;
+    const Showing& top = showing_.back();
+    schedule(0, {Kind::Clicked, top.format, top.unit, top.id});
+}
+
 void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {
     // Only what was already scheduled: an event's handlers may call the SDK,
     // and what they cause waits for the next delivery.
@@ -207,6 +214,11 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             else ev.rewarded_display_failed.emit_while(keep_going, p.unit, error, info);
             return;
         }
+        case Kind::Clicked:
+            trace("clicked");
+            if (inter) ev.interstitial_clicked.emit_while(keep_going, p.unit, info);
+            else ev.rewarded_clicked.emit_while(keep_going, p.unit, info);
+            return;
         case Kind::Hidden:
             std::erase_if(showing_, [&](const Showing& s) { return s.id == p.show_id; });
             trace("hidden");

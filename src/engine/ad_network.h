@@ -46,7 +46,8 @@ struct Banner {
     bool shown = false;
 };
 
-// Keeps the first and last characters of a secret and says how long it is.
+// A secret as errors and records may show it: at most its last four
+// characters, and how long it is.
 std::string mask_secret(std::string_view secret);
 
 class AdNetwork final : public platform::AdSdk {
@@ -72,6 +73,8 @@ public:
     std::string_view fullscreen_format() const;
     // The player closes the full-screen ad on top (the window's close button).
     void close_fullscreen_ad();
+    // The player taps the full-screen ad on top; it stays on screen.
+    void click_fullscreen_ad();
 
     const std::vector<SdkCall>& calls() const { return calls_; }
     std::size_t count(std::string_view call) const;
@@ -93,7 +96,7 @@ public:
 private:
     enum class Format { Interstitial, Rewarded };
     enum class Kind {
-        Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Hidden, RevenuePaid, ReceivedReward
+        Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, Hidden, RevenuePaid, ReceivedReward
     };
     struct Pending {
         Kind kind;

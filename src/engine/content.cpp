@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/ad_network.h"
 
 namespace cr::engine {
 
@@ -196,42 +200,66 @@ constexpr AdSetting kAdSettings[] = {
     {"startup_sdk_key", "CROSSROADS_STARTUP_SDK_KEY", &platform::AdSettings::startup_sdk_key, true},
     {"rewarded_sdk_key", "CROSSROADS_REWARDED_SDK_KEY", &platform::AdSettings::rewarded_sdk_key, true},
 };
+constexpr const AdSetting& kBannerUnit = kAdSettings[0];
+constexpr const AdSetting& kInterstitialUnit = kAdSettings[1];
+constexpr const AdSetting& kRewardedUnit = kAdSettings[2];
+constexpr const AdSetting& kStartupKey = kAdSettings[3];
+constexpr const AdSetting& kRewardedKey = kAdSettings[4];
 
-bool is_ad_unit(std::string_view s) {
-    return s.size() == 16 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_key_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-bool is_sdk_key(std::string_view s) {
-    return s.size() == 86 && std::all_of(s.begin(), s.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_';
-           });
+// How a problem names a setting: where its value came from.
+using SettingLabel = std::function<std::string(const AdSetting&)>;
+
+// An ad unit is no secret and is quoted; a key never is, beyond what
+// mask_secret shows of it.
+void validate(const platform::AdSettings& ads, const SettingLabel& label, std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    for (const auto& s : kAdSettings) {
+        const std::string& value = ads.*(s.field);
+        if (s.is_key) {
+            if (value.size() != 86) {
+                problems.push_back(fmt::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', got {}",
+                                               label(s), mask_secret(value)));
+            } else if (auto bad = std::find_if_not(value.begin(), value.end(), is_key_char); bad != value.end()) {
+                problems.push_back(fmt::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
+                                               "character {} of {} is none of those",
+                                               label(s), bad - value.begin() + 1, mask_secret(value)));
+            }
+            continue;
+        }
+        if (value.size() == 16 && std::all_of(value.begin(), value.end(), is_lower_hex)) continue;
+        const bool upper = value.size() == 16 && std::all_of(value.begin(), value.end(), [](char c) {
+                               return is_lower_hex(c) || (c >= 'A' && c <= 'F');
+                           });
+        problems.push_back(fmt::format(
+            "{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}", label(s),
+            value.size() <= 32 ? value : value.substr(0, 32) + "...",
+            upper ? " (upper case)" : value.size() != 16 ? fmt::format(" ({} characters)", value.size()) : ""));
+    }
+    if (problems.size() != before) return;  // a malformed value would only repeat itself below
+
+    // Each unit counts its own impressions: two formats must never share one.
+    const AdSetting* units[] = {&kBannerUnit, &kInterstitialUnit, &kRewardedUnit};
+    for (std::size_t i = 1; i < std::size(units); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (ads.*(units[i]->field) == ads.*(units[j]->field))
+                problems.push_back(fmt::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
+                                               "units must differ",
+                                               label(*units[i]), ads.*(units[i]->field), label(*units[j])));
+    if (ads.startup_sdk_key == ads.rewarded_sdk_key)
+        problems.push_back(fmt::format("{}: the same key as {}; the start-up and rewarded SDK keys must differ",
+                                       label(kRewardedKey), label(kStartupKey)));
 }
 
 }  // namespace
 
 void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
                           std::vector<std::string>& problems) {
-    for (const auto& s : kAdSettings) {
-        const std::string& value = ads.*(s.field);
-        if (s.is_key && !is_sdk_key(value))
-            problems.push_back(fmt::format("{}: /{}: expected an SDK key of 86 letters, digits, '-' or '_', got {} "
-                                           "characters{}",
-                                           where, s.key, value.size(),
-                                           value.size() == 86 ? " with one outside that set" : ""));
-        if (!s.is_key && !is_ad_unit(value))
-            problems.push_back(fmt::format("{}: /{}: expected 16 lowercase hexadecimal digits (an ad unit), got "
-                                           "\"{}\"",
-                                           where, s.key, value.size() <= 32 ? value : value.substr(0, 32) + "..."));
-    }
-    if (problems.empty()) {
-        if (ads.banner_ad_unit == ads.interstitial_ad_unit || ads.banner_ad_unit == ads.rewarded_ad_unit ||
-            ads.interstitial_ad_unit == ads.rewarded_ad_unit)
-            problems.push_back(fmt::format("{}: the banner, interstitial and rewarded ad units must differ", where));
-        if (ads.startup_sdk_key == ads.rewarded_sdk_key)
-            problems.push_back(fmt::format("{}: the start-up and rewarded SDK keys must differ", where));
-    }
+    validate(ads, [&](const AdSetting& s) { return fmt::format("{}: /{}", where, s.key); }, problems);
 }
 
 platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
@@ -249,19 +277,29 @@ platform::AdSettings parse_ad_settings(const std::string& text, const std::strin
                                        [&](const AdSetting& s) { return key == s.key; });
         if (!known && key != "$comment") problems.push_back(fmt::format("{}: /{}: not an ad setting", where, key));
     }
+    std::vector<const AdSetting*> from_env;
     for (const auto& s : kAdSettings) {
         if (const char* env = std::getenv(s.env); env && *env) {
             ads.*(s.field) = env;
+            from_env.push_back(&s);
             continue;
         }
         auto it = json.find(s.key);
         if (it == json.end() || !it->is_string()) {
-            problems.push_back(fmt::format("{}: /{}: missing, expected a string", where, s.key));
+            problems.push_back(fmt::format("{}: /{}: missing, expected a string (or set {})", where, s.key, s.env));
             continue;
         }
         ads.*(s.field) = it->get<std::string>();
     }
-    if (problems.size() == before) validate_ad_settings(ads, where, problems);
+    if (problems.size() != before) return ads;
+    validate(
+        ads,
+        [&](const AdSetting& s) {
+            if (std::find(from_env.begin(), from_env.end(), &s) != from_env.end())
+                return fmt::format("{} (environment, over {}: /{})", s.env, where, s.key);
+            return fmt::format("{}: /{}", where, s.key);
+        },
+        problems);
     return ads;
 }
 
