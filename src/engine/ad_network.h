@@ -42,7 +42,7 @@ struct SdkCall {
 
 struct Banner {
     platform::BannerPosition position = platform::BannerPosition::TopCenter;
-    platform::Rgba background;
+    platform::Rgba background{0, 0, 0, 0};  // none until a colour is set
     bool shown = false;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
+#include "engine/ad_network.h"
 #include "engine/content.h"
 #include "support/play.h"
 
@@ -37,6 +40,88 @@ TEST(AdSettings, EachBadValueIsNamedWithoutQuotingAKey) {
     std::vector<std::string> none;
     validate_ad_settings(test::test_ad_settings(), "ads.json", none);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(AdSettings, AMaskShowsAtMostTheLastFourCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "(0 characters)"},
+        {"abcdefgh", "(8 characters)"},                            // too short to show any of it
+        {"abcdefghijklmnop", "...mnop (16 characters)"},
+        {std::string(82, 'k') + "WXYZ", "...WXYZ (86 characters)"},
+    };
+    for (const auto& [secret, masked] : cases) EXPECT_EQ(mask_secret(secret), masked) << secret;
+}
+
+struct Refusal {
+    const char* label;
+    std::function<void(platform::AdSettings&)> change;
+    std::vector<std::string> says;  // each in the one problem
+};
+
+// Keys with a different character at every place, so that any stretch of
+// one quoted in a problem is found.
+std::string distinct_key(char first) {
+    std::string key;
+    const std::string set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    for (std::size_t i = 0; key.size() < 86; ++i) key += set[(static_cast<std::size_t>(first) + i * 7) % set.size()];
+    return key;
+}
+
+TEST(AdSettings, RefusesEachBadSettingByNameAndNeverEchoesAKey) {
+    const std::string key = distinct_key('a');
+    const Refusal cases[] = {
+        {"a key one short", [&](auto& s) { s.startup_sdk_key = key.substr(0, 85); },
+         {"ads.json: /startup_sdk_key: expected an SDK key of 86", "(85 characters)"}},
+        {"a key one long", [&](auto& s) { s.rewarded_sdk_key = key + "Q"; },
+         {"ads.json: /rewarded_sdk_key: expected an SDK key of 86", "(87 characters)"}},
+        {"a key with a bad character", [&](auto& s) { s.rewarded_sdk_key = key.substr(0, 40) + "!" + key.substr(41); },
+         {"ads.json: /rewarded_sdk_key:", "character 41 of", "(86 characters)"}},
+        {"a unit in upper-case hex", [](auto& s) { s.interstitial_ad_unit = "1B2C3D4E5F607182"; },
+         {"ads.json: /interstitial_ad_unit: expected 16 lowercase hexadecimal digits", "(upper case)"}},
+        {"a unit too short", [](auto& s) { s.banner_ad_unit = "0a1b2c"; },
+         {"ads.json: /banner_ad_unit: expected 16 lowercase", "(6 characters)"}},
+        {"a unit twice", [](auto& s) { s.rewarded_ad_unit = s.interstitial_ad_unit; },
+         {"ads.json: /rewarded_ad_unit: \"bbbbbbbbbbbbbbb2\" is also ads.json: /interstitial_ad_unit",
+          "must differ"}},
+        {"the banner's unit twice", [](auto& s) { s.interstitial_ad_unit = s.banner_ad_unit; },
+         {"ads.json: /interstitial_ad_unit: \"aaaaaaaaaaaaaaa1\" is also ads.json: /banner_ad_unit"}},
+        {"one key for both", [&](auto& s) { s.startup_sdk_key = s.rewarded_sdk_key = key; },
+         {"ads.json: /rewarded_sdk_key: the same key as ads.json: /startup_sdk_key"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::AdSettings s = test::test_ad_settings();
+        c.change(s);
+        std::vector<std::string> problems;
+        validate_ad_settings(s, "ads.json", problems);
+        ASSERT_EQ(problems.size(), 1u);
+        for (const auto& part : c.says) EXPECT_THAT(problems[0], HasSubstr(part));
+        // No stretch of a key longer than its last four characters.
+        for (const std::string* k : {&s.startup_sdk_key, &s.rewarded_sdk_key})
+            for (std::size_t i = 0; i + 5 <= k->size(); ++i)
+                ASSERT_EQ(problems[0].find(k->substr(i, 5)), std::string::npos) << problems[0];
+    }
+}
+
+TEST(AdSettings, UnitsMustDifferWhateverElseTheContentGotWrong) {
+    platform::AdSettings s = test::test_ad_settings();
+    s.banner_ad_unit = s.rewarded_ad_unit;
+    std::vector<std::string> problems = {"content/scenes/Lvl_9.json: a problem of its own"};
+    validate_ad_settings(s, "ads.json", problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_THAT(problems[1], HasSubstr("must differ"));
+}
+
+TEST(AdSettings, ABadValueFromTheEnvironmentIsNamedByItsVariable) {
+    const std::string bad = distinct_key('x').substr(0, 80);
+    ::setenv("CROSSROADS_STARTUP_SDK_KEY", bad.c_str(), 1);
+    std::vector<std::string> problems;
+    load_ad_settings(std::string(CROSSROADS_CONTENT_DIR) + "/ads.json", problems);
+    ::unsetenv("CROSSROADS_STARTUP_SDK_KEY");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("CROSSROADS_STARTUP_SDK_KEY (environment"));
+    EXPECT_THAT(problems[0], HasSubstr(mask_secret(bad)));
+    EXPECT_EQ(problems[0].find(bad.substr(0, 76)), std::string::npos);
 }
 
 TEST(AdSettings, TheEnvironmentOverridesTheFile) {
