@@ -1,6 +1,9 @@
 #include "app/headless.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "engine/content.h"
 #include "engine/game.h"
 #include "engine/taps.h"
+#include "app/story_graph.h"
 #include "registry.h"
 
 namespace cr::app {
@@ -121,24 +125,56 @@ int run_headless(const RunOptions& o) {
     return 0;
 }
 
-int check_content(const std::string& dir) {
+int check_content(const std::string& dir, const std::string& start) {
     auto content = open_content(dir);
     if (!content) return 1;
     const auto names = content->scene_names();
-    // Scenes that no other scene leads to can only be reached by name.
-    std::set<std::string> linked;
-    for (const auto& name : names)
-        for (const auto& link : content->scene(name)->scene_links)
-            if (link != name) linked.insert(link);
-    std::vector<std::string> unlinked;
-    for (const auto& name : names)
-        if (!linked.count(name)) unlinked.push_back(name);
-    fmt::print("{}: {} scene{}, every one bound to its scripts\n", dir, names.size(), names.size() == 1 ? "" : "s");
-    if (!unlinked.empty()) {
-        std::string list;
-        for (const auto& n : unlinked) list += (list.empty() ? "" : ", ") + n;
-        fmt::print("scenes no other scene leads to: {}\n", list);
+    const StoryGraph graph = explore(*content, start);
+    const GraphCheck result = check_story(graph, *content);
+    for (const auto& e : result.errors) fmt::print(stderr, "error: {}\n", e);
+    for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
+    std::size_t edges = 0;
+    for (const auto& [name, scene] : graph.scenes) edges += scene.edges.size();
+    fmt::print("{}: {} scene{}, every one bound to its scripts; story graph from {}: {} ways between scenes, {} "
+               "error{}, {} warning{}\n",
+               dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
+               result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
+    return result.errors.empty() ? 0 : 1;
+}
+
+int write_graph(const std::string& dir, const std::string& start, const std::string& out) {
+    auto content = open_content(dir);
+    if (!content) return 1;
+    const std::string dot = to_dot(explore(*content, start));
+    if (out.empty() || out == "-") {
+        fmt::print("{}", dot);
+        return 0;
     }
+    const bool svg = out.size() > 4 && out.compare(out.size() - 4, 4, ".svg") == 0;
+    const std::string dot_file = svg ? out + ".dot" : out;
+    {
+        std::ofstream file(dot_file, std::ios::binary);
+        if (!(file << dot)) {
+            fmt::print(stderr, "crossroads graph: {}: cannot be written\n", dot_file);
+            return 2;
+        }
+    }
+    if (!svg) return 0;
+    // Graphviz draws it; its arguments go to it as they are, never through a shell.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const char* argv[] = {"dot", "-Tsvg", "-o", out.c_str(), dot_file.c_str(), nullptr};
+        ::execvp("dot", const_cast<char* const*>(argv));
+        std::_Exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fmt::print(stderr, "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
+                           "is in {}\n",
+                   out, dot_file);
+        return 1;
+    }
+    std::filesystem::remove(dot_file);
     return 0;
 }
 

@@ -19,7 +19,10 @@ struct RunOptions {
 };
 
 int run_headless(const RunOptions& options);
-int check_content(const std::string& content);
+// Every scene loaded and bound, then the story graph played from `start`.
+int check_content(const std::string& content, const std::string& start);
+// The story graph as DOT (standard output, a .dot file, or drawn as .svg).
+int write_graph(const std::string& content, const std::string& start, const std::string& out);
 
 // The content folder when none is given: $CROSSROADS_CONTENT, else the
 // folder the game was built with.

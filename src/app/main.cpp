@@ -26,8 +26,17 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--trace", run.trace, "Write the trace (JSON lines) to a file, - for standard output");
 
     std::string check_dir = cr::app::default_content_dir();
-    auto* check_cmd = cli.add_subcommand("check", "Check every scene of a content folder");
+    std::string start = "Menu";
+    auto* check_cmd = cli.add_subcommand("check", "Check every scene of a content folder and its story graph");
     check_cmd->add_option("DIR", check_dir, "Content folder")->capture_default_str();
+    check_cmd->add_option("--start", start, "The scene the story begins at")->capture_default_str();
+
+    std::string graph_dir = cr::app::default_content_dir();
+    std::string graph_out;
+    auto* graph_cmd = cli.add_subcommand("graph", "Draw the story graph as Graphviz DOT, or SVG with -o FILE.svg");
+    graph_cmd->add_option("DIR", graph_dir, "Content folder")->capture_default_str();
+    graph_cmd->add_option("-o,--output", graph_out, "Output file (.dot or .svg); standard output if left out");
+    graph_cmd->add_option("--start", start, "The scene the story begins at")->capture_default_str();
 
     try {
         cli.parse(argc, argv);
@@ -42,7 +51,8 @@ int main(int argc, char** argv) {
             if (!run.seconds && !run.frames) run.seconds = 60.0;
             return cr::app::run_headless(run);
         }
-        if (*check_cmd) return cr::app::check_content(check_dir);
+        if (*check_cmd) return cr::app::check_content(check_dir, start);
+        if (*graph_cmd) return cr::app::write_graph(graph_dir, start, graph_out);
     } catch (const std::exception& e) {
         fmt::print(stderr, "crossroads: {}\n", e.what());
         return 1;

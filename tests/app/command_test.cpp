@@ -51,9 +51,40 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
     EXPECT_THAT(r.out, HasSubstr(R"({"t":17,"frame":1700,"scene":"Lvl_1_iv","ev":"scene","name":"Lvl_1_iv"})"));
 }
 
-TEST(Command, ChecksTheGamesContent) {
-    const Result r = run(fmt::format("check {}", CROSSROADS_CONTENT_DIR));
+// A content folder of two choice levels that lead to each other.
+std::string two_level_content(bool second_has_controller) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-test-content-{}", second_has_controller);
+    fs::create_directories(dir / "scenes");
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
+    auto level = [](const char* next, bool controller) {
+        return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {{}} }}, {{ "name": "door" }},
+            {{ "name": "btnPanel", "shown": false, "children": [
+                {{ "name": "PuncherButton", "on_tap": ["level.Puncher"] }},
+                {{ "name": "PhoneButton", "on_tap": ["level.Phone"] }} ] }} ],
+          "scripts": [ {{ "id": "level", "class": "Lvl_1_i", "fields": {{ "player": "player", "doorClosed": "door",
+              "doorOpened": "door", "phone": "door", "puncher": "door", "btnPanel": "btnPanel",
+              "sceneName1": "{0}", "sceneName2": "{0}", "panelTime": 1 }} }} {1} ] }})",
+                           next, controller ? R"(, { "class": "Interstitial" })" : "");
+    };
+    std::ofstream(dir / "scenes" / "Start.json") << level("Next", true);
+    std::ofstream(dir / "scenes" / "Next.json") << level("Start", second_has_controller);
+    return dir.string();
+}
+
+TEST(Command, ChecksScenesAndTheStoryGraph) {
+    const Result good = run("check " + two_level_content(true) + " --start Start");
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_THAT(good.out, HasSubstr("2 scenes, every one bound to its scripts; story graph from Start: 4 ways"));
+    const Result bad = run("check " + two_level_content(false) + " --start Start");
+    EXPECT_EQ(bad.status, 1) << bad.out;
+    EXPECT_THAT(bad.out, HasSubstr("error: Next: asks for an interstitial but holds no Interstitial"));
+}
+
+TEST(Command, DrawsTheStoryGraphAsDot) {
+    const Result r = run("graph " + two_level_content(true) + " --start Start");
     EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(R"("Start" -> "Next" [label="Puncher)"));
 }
 
 struct BadRun {

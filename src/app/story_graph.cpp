@@ -1,0 +1,266 @@
+#include "app/story_graph.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "engine/game.h"
+
+namespace cr::app {
+
+namespace {
+
+using engine::Game;
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : std::string(sep)) + p;
+    return out;
+}
+
+bool has_class(const engine::SceneDef& def, std::string_view cls) {
+    return std::any_of(def.scripts.begin(), def.scripts.end(),
+                       [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == cls; });
+}
+
+// What one visit of a scene came to, for a given order of taps.
+struct Visit {
+    enum Outcome { Left, Choice, Trap } outcome = Trap;
+    std::string to;
+    std::vector<std::string> handlers;
+    std::vector<std::string> choices;  // buttons that can be tapped now
+    int interstitials = 0;
+    int rewarded = 0;
+    double seconds = 0;
+};
+
+class Explorer {
+public:
+    Explorer(const engine::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
+
+    StoryScene explore(const std::string& scene) {
+        StoryScene report;
+        report.name = scene;
+        const engine::SceneDef& def = *content_.scene(scene);
+        std::vector<std::string> classes;
+        for (const auto& s : def.scripts)
+            if (s.cls) classes.emplace_back(s.cls->name);
+        report.classes = join(classes, ", ");
+
+        std::map<std::pair<std::string, std::string>, std::size_t> edge_of;  // (to, first handler)
+        std::vector<std::vector<std::string>> stack{{}};
+        int orders = 0;
+        while (!stack.empty()) {
+            if (++orders > limits_.max_orders) {
+                report.explored_fully = false;
+                break;
+            }
+            const std::vector<std::string> taps = std::move(stack.back());
+            stack.pop_back();
+            Visit v = visit(def, taps, report);
+            if (v.outcome == Visit::Left) {
+                const auto key = std::make_pair(v.to, v.handlers.empty() ? std::string() : v.handlers.front());
+                auto [it, fresh] = edge_of.emplace(key, report.edges.size());
+                if (fresh)
+                    report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded, v.seconds});
+                ++report.edges[it->second].orders;
+            } else if (v.outcome == Visit::Trap) {
+                report.problems.push_back(
+                    taps.empty() ? fmt::format("{}: nothing can be tapped and no scene follows", scene)
+                                 : fmt::format("{}: after tapping {}, nothing can be tapped and no scene follows",
+                                               scene, join(taps, ", ")));
+            } else if (static_cast<int>(taps.size()) < limits_.max_taps) {
+                for (auto it = v.choices.rbegin(); it != v.choices.rend(); ++it) {
+                    auto next = taps;
+                    next.push_back(*it);
+                    stack.push_back(std::move(next));
+                }
+            } else {
+                report.explored_fully = false;
+            }
+        }
+        return report;
+    }
+
+private:
+    // Plays until the scene is left, or until it is quiet: no sequence runs
+    // and some button can be tapped. False when the scene was left.
+    bool settle(Game& game, const engine::Trace& trace, Visit& v) {
+        const double until = game.clock() + limits_.max_wait_s;
+        while (true) {
+            if (scenes_in(trace) > 1) {
+                v.outcome = Visit::Left;
+                v.to = game.scene_name();
+                v.seconds = game.clock();
+                return false;
+            }
+            v.choices.clear();
+            for (const auto& node : game.scene()->nodes())
+                if (node.is_button() && node.visible() && !node.def().on_tap.empty())
+                    v.choices.emplace_back(node.name());
+            const bool quiet = game.scene()->running_sequences() == 0;
+            if ((!v.choices.empty() && quiet) || game.clock() >= until) {
+                v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
+                return true;
+            }
+            game.frame(limits_.dt);
+        }
+    }
+
+    static std::size_t scenes_in(const engine::Trace& trace) {
+        std::size_t n = 0;
+        for (const auto& e : trace.events()) n += e.ev == "scene" ? 1u : 0u;
+        return n;
+    }
+
+    Visit visit(const engine::SceneDef& def, const std::vector<std::string>& taps, StoryScene& report) {
+        Visit v;
+        engine::Trace trace(true, nullptr);
+        engine::AdNetwork network;
+        Game game(content_, network, &trace);
+        game.start(def.name);
+        for (const auto& tap : taps) {
+            if (!settle(game, trace, v)) break;
+            if (engine::Node* node = game.scene()->find(tap))
+                for (const auto& b : node->def().on_tap) v.handlers.emplace_back(b.handler->name);
+            game.tap(tap);
+            game.frame(limits_.dt);
+        }
+        if (v.outcome != Visit::Left) settle(game, trace, v);
+        for (const auto& e : trace.events()) {
+            if (e.ev == "scene" && &e != &trace.events().front()) break;  // what the next scene does is its own
+            if (e.ev == "anim") report.params.emplace(e.obj, e.name);
+            if (e.ev == "sdk" && e.name == "load_interstitial") ++v.interstitials;
+            if (e.ev == "sdk" && e.name == "load_rewarded") ++v.rewarded;
+        }
+        if (v.interstitials > 0 && !has_class(def, "Interstitial"))
+            add_once(report.problems, fmt::format("{}: asks for an interstitial but holds no Interstitial", def.name));
+        if (v.rewarded > 0 && !has_class(def, "Rewarded"))
+            add_once(report.problems, fmt::format("{}: asks for a rewarded ad but holds no Rewarded", def.name));
+        return v;
+    }
+
+    static void add_once(std::vector<std::string>& list, std::string line) {
+        if (std::find(list.begin(), list.end(), line) == list.end()) list.push_back(std::move(line));
+    }
+
+    const engine::Content& content_;
+    ExploreLimits limits_;
+};
+
+std::string chapter_of(const std::string& scene) {
+    if (scene.rfind("Lvl_", 0) == 0 && scene.size() > 4 && std::isdigit(static_cast<unsigned char>(scene[4])))
+        return fmt::format("Chapter {}", scene[4]);
+    if (scene.rfind("Chapter", 0) == 0 && scene.size() > 7) return fmt::format("Chapter {}", scene.substr(7));
+    return "Menus";
+}
+
+std::string dot_string(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n') {
+            out += "\\n";  // DOT's own line break inside a label
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+bool StoryGraph::is_failure(const std::string& from, const StoryEdge& edge) const {
+    if (edge.to == from) return true;  // the level starts over
+    // A failure scene has one way out, and it is a retry of the level that led there.
+    auto it = scenes.find(edge.to);
+    return edge.to != start && it != scenes.end() && it->second.edges.size() == 1 &&
+           it->second.edges.front().to == from;
+}
+
+StoryGraph explore(const engine::Content& content, const std::string& start, const ExploreLimits& limits) {
+    StoryGraph graph;
+    graph.start = start;
+    Explorer explorer(content, limits);
+    for (const auto& name : content.scene_names()) graph.scenes.emplace(name, explorer.explore(name));
+    return graph;
+}
+
+GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) {
+    GraphCheck out;
+    if (!content.scene(graph.start)) {
+        out.errors.push_back(fmt::format("no start scene \"{}\" for the story to begin at", graph.start));
+        return out;
+    }
+    // Forward from the start, and backward to it.
+    std::map<std::string, std::set<std::string>> forward, backward;
+    for (const auto& [name, scene] : graph.scenes)
+        for (const auto& e : scene.edges) {
+            forward[name].insert(e.to);
+            backward[e.to].insert(name);
+        }
+    auto reach = [&](const std::map<std::string, std::set<std::string>>& links) {
+        std::set<std::string> seen{graph.start};
+        std::deque<std::string> todo{graph.start};
+        while (!todo.empty()) {
+            auto it = links.find(todo.front());
+            todo.pop_front();
+            if (it == links.end()) continue;
+            for (const auto& next : it->second)
+                if (seen.insert(next).second) todo.push_back(next);
+        }
+        return seen;
+    };
+    const auto reachable = reach(forward);
+    const auto returning = reach(backward);
+    for (const auto& [name, scene] : graph.scenes) {
+        for (const auto& p : scene.problems) out.errors.push_back(p);
+        if (!reachable.count(name))
+            out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
+        if (!returning.count(name))
+            out.errors.push_back(fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
+        if (!scene.explored_fully)
+            out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
+        if (!scene.edges.empty() &&
+            scene.edges.size() > 1 &&
+            std::all_of(scene.edges.begin(), scene.edges.end(),
+                        [&](const StoryEdge& e) { return graph.is_failure(name, e); }))
+            out.errors.push_back(fmt::format("{}: every answer leads back to it; no way on", name));
+    }
+    return out;
+}
+
+std::string to_dot(const StoryGraph& graph) {
+    std::map<std::string, std::vector<std::string>> chapters;
+    for (const auto& [name, scene] : graph.scenes) chapters[chapter_of(name)].push_back(name);
+    std::string dot = "digraph story {\n  rankdir=LR;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
+                      "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    int cluster = 0;
+    for (const auto& [chapter, names] : chapters) {
+        dot += fmt::format("  subgraph cluster_{} {{\n    label={};\n", cluster++, dot_string(chapter));
+        for (const auto& name : names) {
+            const auto& scene = graph.scenes.at(name);
+            const std::string label = scene.classes.empty() ? name : name + "\n" + scene.classes;
+            dot += fmt::format("    {} [label={}{}];\n", dot_string(name), dot_string(label),
+                               name == graph.start ? ", penwidth=2" : "");
+        }
+        dot += "  }\n";
+    }
+    for (const auto& [name, scene] : graph.scenes) {
+        for (const auto& e : scene.edges) {
+            std::string label = e.handlers.empty() ? "(by itself)" : join(e.handlers, " > ");
+            if (e.orders > 1) label += fmt::format(" ({} orders)", e.orders);
+            if (e.interstitials) label += "\ninterstitial";
+            if (e.rewarded) label += "\nrewarded";
+            const bool failure = graph.is_failure(name, e);
+            dot += fmt::format("  {} -> {} [label={}{}];\n", dot_string(name), dot_string(e.to), dot_string(label),
+                               failure ? ", color=firebrick, fontcolor=firebrick, style=dashed" : "");
+        }
+    }
+    dot += "}\n";
+    return dot;
+}
+
+}  // namespace cr::app
