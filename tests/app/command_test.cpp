@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 namespace {
@@ -35,7 +37,7 @@ Result run(const std::string& args) {
 }
 
 std::string temp_file(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / ("crossroads-test-" + name);
+    const auto path = std::filesystem::temp_directory_path() / fmt::format("crossroads-test-{}-{}", ::getpid(), name);
     std::ofstream(path) << text;
     return path.string();
 }
@@ -54,7 +56,10 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
 // A content folder of two choice levels that lead to each other.
 std::string two_level_content(bool second_has_controller) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-test-content-{}", second_has_controller);
+    // A folder of each test's own: tests run side by side.
+    const fs::path dir = fs::temp_directory_path() /
+                         fmt::format("crossroads-test-{}-{}-{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                     second_has_controller, ::getpid());
     fs::create_directories(dir / "scenes");
     fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
     auto level = [](const char* next, bool controller) {
