@@ -1,0 +1,51 @@
+// The scenes of chapters 3 and 5 as the story needs them: each level holds
+// the ad controller it asks, and the outcome scenes lead where they should.
+#include <gtest/gtest.h>
+
+#include "ads/interstitial.h"
+#include "ads/rewarded.h"
+#include "support/play.h"
+#include "support/timeline.h"
+
+namespace cr::test {
+namespace {
+
+// A level that asked with no controller of its own would have nobody to
+// show its ad or retry it.
+TEST(ChapterScenes, EachLevelHoldsTheControllerItAsks) {
+    for (const char* scene : {"Lvl_3_i", "Lvl_3_ii", "Lvl_5_i"}) {
+        Play play(scene);
+        EXPECT_EQ(ads::Interstitial::Instance.get(), &play.script<ads::Interstitial>("ads")) << scene;
+    }
+    Play play("Lvl_3_iii");
+    EXPECT_EQ(ads::Rewarded::Instance.get(), &play.script<ads::Rewarded>("rewarded"));
+}
+
+struct Outcome {
+    const char* scene;
+    const char* leads_to;
+};
+
+const Outcome kOutcomes[] = {
+    //  scene               leads to
+    {"Lvl_3_i_caught",   "Lvl_3_i"},
+    {"Lvl_3_ii_failed",  "Lvl_3_ii"},
+    {"Lvl_3_iii_failed", "Lvl_3_iii"},
+    {"Lvl_3_end",        "Chapter4"},
+    {"Lvl_5_end",        "Chapter6"},
+};
+
+TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {
+    for (const Outcome& o : kOutcomes) {
+        SCOPED_TRACE(o.scene);
+        Play play(o.scene);
+        // panelTime 1, counted down in float frame times
+        const Beat beats[] = {shown(1.01, "failed"), loads(4.01, o.leads_to)};
+        expect_timeline(play, 0, beats);
+        EXPECT_EQ(play.sdk("load_rewarded"), 0u);
+        EXPECT_EQ(play.sdk("load_interstitial"), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace cr::test
