@@ -21,7 +21,8 @@ struct BadSetting {
 };
 
 TEST(AdSettings, EachBadValueIsNamedWithoutQuotingAKey) {
-    const std::string long_key = std::string(85, 'Z') + "!";
+    std::string long_key(86, 'Z');
+    long_key.back() = '!';
     const BadSetting cases[] = {
         {&platform::AdSettings::interstitial_ad_unit, "1B2C3D4E5F607182", "/interstitial_ad_unit: expected 16 lowercase"},
         {&platform::AdSettings::banner_ad_unit, "0a1b2c", "/banner_ad_unit: expected 16 lowercase"},
