@@ -27,7 +27,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-bool read_file(const fs::path& path, std::string& text) {
+bool read_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buf;
@@ -36,28 +36,61 @@ bool read_file(const fs::path& path, std::string& text) {
     return true;
 }
 
-// Files of the given extensions in a folder, by name without extension.
-void list_assets(const fs::path& dir, std::initializer_list<std::string_view> extensions, const std::string& label,
-                 std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec)) files.push_back(entry.path());
+std::string ads_unreadable(const std::string& where) {
+    return fmt::format("{}: cannot be read (the ad settings: {})", where,
+                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
+}
+
+// Files of the given extensions, by name without extension: the one rule for
+// a folder on disk and a folder packed into the program.
+void add_assets(std::vector<std::pair<std::string, std::string>> files,
+                std::span<const std::string_view> extensions, const std::string& label,
+                std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    for (const auto& [file_name, where] : files) {
+        const fs::path file(file_name);
         const std::string ext = file.extension().string();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
         const std::string name = file.stem().string();
-        const std::string shown = fmt::format("{}/{}", label, file.filename().string());
+        const std::string shown = fmt::format("{}/{}", label, file_name);
         if (!is_plain_name(name)) {
             problems.push_back(fmt::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
             continue;
         }
-        if (auto [it, fresh] = out.emplace(name, file.string()); !fresh)
+        if (auto [it, fresh] = out.emplace(name, where); !fresh)
             problems.push_back(fmt::format("{}: \"{}\" is also {}", shown, name, it->second));
     }
 }
+
+// The regular files of a folder: file name and path.
+void list_assets(const fs::path& dir, std::span<const std::string_view> extensions, const std::string& label,
+                 std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec)) files.emplace_back(entry.path().filename().string(), entry.path().string());
+    add_assets(std::move(files), extensions, label, out, problems);
+}
+
+// The packed files directly in a folder of the pack: file name and path.
+void list_packed(std::span<const PackedFile> pack, std::string_view folder,
+                 std::span<const std::string_view> extensions, const std::string& label,
+                 std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const PackedFile& f : pack) {
+        const std::string_view path = f.path;
+        if (path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder || path[folder.size()] != '/')
+            continue;
+        const std::string_view file_name = path.substr(folder.size() + 1);
+        if (file_name.find('/') == std::string_view::npos) files.emplace_back(file_name, path);
+    }
+    add_assets(std::move(files), extensions, label, out, problems);
+}
+
+constexpr std::string_view kSceneFiles[] = {".json"};
+constexpr std::string_view kSpriteFiles[] = {".svg", ".png"};
+constexpr std::string_view kSoundFiles[] = {".wav", ".ogg"};
 
 }  // namespace
 
@@ -90,27 +123,56 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     if (!fs::is_directory(dir, ec))
         throw ContentError({fmt::format("{}: no such content folder", label)});
 
+    Listing files;
+    list_assets(dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
+    list_assets(dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
+    list_assets(dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    files.ads = (dir / "ads.json").string();
+    auto content = assemble(label, files, read_file, std::move(problems), classes);
+    content->dir_ = dir;
+    return content;
+}
+
+std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<const PackedFile> pack,
+                                            std::span<const platform::ScriptClass> classes) {
+    std::vector<std::string> problems;
+    Listing files;
+    list_packed(pack, "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
+    list_packed(pack, "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
+    list_packed(pack, "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    files.ads = "ads.json";
+    const auto read = [pack](const std::string& path, std::string& text) {
+        for (const PackedFile& f : pack)
+            if (f.path == path) {
+                text = f.bytes;
+                return true;
+            }
+        return false;
+    };
+    return assemble(label, files, read, std::move(problems), classes);
+}
+
+std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, const ReadFile& read,
+                                           std::vector<std::string> problems,
+                                           std::span<const platform::ScriptClass> classes) {
     ContentSource source;
     source.label = label;
-    std::map<std::string, std::string> scene_paths, sprite_paths, sound_paths;
-    list_assets(dir / "scenes", {".json"}, label + "/scenes", scene_paths, problems);
-    list_assets(dir / "sprites", {".svg", ".png"}, label + "/sprites", sprite_paths, problems);
-    list_assets(dir / "sounds", {".wav", ".ogg"}, label + "/sounds", sound_paths, problems);
-    if (scene_paths.empty()) problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
-
-    for (const auto& [name, path] : scene_paths) {
+    if (files.scenes.empty()) problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
+    for (const auto& [name, path] : files.scenes) {
         std::string text;
         const std::string shown = fmt::format("{}/scenes/{}.json", label, name);
-        if (!read_file(path, text)) {
+        if (!read(path, text)) {
             problems.push_back(fmt::format("{}: cannot be read", shown));
             continue;
         }
         source.scenes.emplace(name, std::move(text));
         source.scene_files.emplace(name, shown);
     }
-    for (const auto& [name, path] : sprite_paths) source.sprites.push_back(name);
-    for (const auto& [name, path] : sound_paths) source.sounds.push_back(name);
-    source.ads = load_ad_settings(dir / "ads.json", problems);
+    for (const auto& [name, path] : files.sprites) source.sprites.push_back(name);
+    for (const auto& [name, path] : files.sounds) source.sounds.push_back(name);
+    const std::string ads_shown = fmt::format("{}/ads.json", label);
+    if (std::string text; read(files.ads, text)) source.ads = parse_ad_settings(text, ads_shown, problems);
+    else problems.push_back(ads_unreadable(ads_shown));
 
     std::unique_ptr<Content> content;
     try {
@@ -119,9 +181,8 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
         problems.insert(problems.end(), e.problems().begin(), e.problems().end());
     }
     if (!problems.empty()) throw ContentError(std::move(problems));
-    content->dir_ = dir;
-    content->sprite_files_.insert(sprite_paths.begin(), sprite_paths.end());
-    content->sound_files_.insert(sound_paths.begin(), sound_paths.end());
+    content->sprite_files_.insert(files.sprites.begin(), files.sprites.end());
+    content->sound_files_.insert(files.sounds.begin(), files.sounds.end());
     return content;
 }
 
@@ -306,10 +367,8 @@ platform::AdSettings parse_ad_settings(const std::string& text, const std::strin
 platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
     const std::string where = file.string();
     std::string text;
-    if (!read_file(file, text)) {
-        problems.push_back(fmt::format("{}: cannot be read (the ad settings: {})", where,
-                                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, "
-                                       "rewarded_sdk_key"));
+    if (!read_file(file.string(), text)) {
+        problems.push_back(ads_unreadable(where));
         return {};
     }
     return parse_ad_settings(text, where, problems);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -24,6 +25,13 @@ struct ContentSource {
     platform::AdSettings ads;
 };
 
+// A file of a content folder packed into the program (the web build, which
+// has no folder to read): its path in the folder and its bytes.
+struct PackedFile {
+    std::string_view path;   // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json"
+    std::string_view bytes;
+};
+
 class Content {
 public:
     // Reads a content folder: content/scenes/*.json, sprites/, sounds/ and
@@ -31,6 +39,10 @@ public:
     // ContentError with every problem of every file.
     static std::unique_ptr<Content> open(const std::filesystem::path& dir,
                                          std::span<const platform::ScriptClass> classes);
+    // The same from a folder packed into the program, by the same rules;
+    // errors name the folder `label`. Sprite and sound files are pack paths.
+    static std::unique_ptr<Content> from_pack(const std::string& label, std::span<const PackedFile> pack,
+                                              std::span<const platform::ScriptClass> classes);
     // The same from text held in memory (tests, fuzzing).
     static std::unique_ptr<Content> from_source(ContentSource source,
                                                 std::span<const platform::ScriptClass> classes);
@@ -45,6 +57,16 @@ public:
     std::filesystem::path sound_file(std::string_view name) const;
 
 private:
+    // A folder's files by kind, name -> path, and where its ad settings are.
+    struct Listing {
+        std::map<std::string, std::string> scenes, sprites, sounds;
+        std::string ads;
+    };
+    using ReadFile = std::function<bool(const std::string& path, std::string& text)>;
+    static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, const ReadFile& read,
+                                             std::vector<std::string> problems,
+                                             std::span<const platform::ScriptClass> classes);
+
     Content() = default;
     std::filesystem::path dir_;
     std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;

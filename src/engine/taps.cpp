@@ -1,8 +1,8 @@
 #include "engine/taps.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -10,6 +10,21 @@
 #include "engine/content.h"
 
 namespace cr::engine {
+
+namespace {
+
+// strtod, as the web build's libc++ has no floating-point from_chars. Only
+// plain decimals count: strtod alone would also take "+1", "inf" or "0x1p3".
+bool read_seconds(const std::string& word, double& seconds) {
+    const char first = word.empty() ? '\0' : word[0];
+    if (!((first >= '0' && first <= '9') || first == '.') || word.find_first_of("xX") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    seconds = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size();
+}
+
+}  // namespace
 
 std::vector<TimedTap> parse_taps(const std::string& text, const std::string& file, std::vector<std::string>& problems) {
     std::vector<TimedTap> taps;
@@ -22,10 +37,7 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         if (!(words >> time_word)) continue;  // blank or comment only
         words >> object >> extra;
         double time = 0;
-        const char* begin = time_word.data();
-        const char* end = begin + time_word.size();
-        const auto [ptr, ec] = std::from_chars(begin, end, time);
-        if (ec != std::errc() || ptr != end || !std::isfinite(time) || time < 0) {
+        if (!read_seconds(time_word, time) || !std::isfinite(time) || time < 0) {
             problems.push_back(fmt::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number,
                                            time_word));
             continue;

@@ -18,9 +18,10 @@ TEST(Taps, ReadsTimesAndObjectsInTimeOrderSkippingComments) {
 
 TEST(Taps, NamesTheLineOfEachBadTap) {
     std::vector<std::string> problems;
-    parse_taps("soon PhoneButton\n-1 PhoneButton\n2\n3 a b\nnan x\n", "t.taps", problems);
-    ASSERT_EQ(problems.size(), 5u);
-    for (int line = 1; line <= 5; ++line)
+    parse_taps("soon PhoneButton\n-1 PhoneButton\n2\n3 a b\nnan x\n+1 x\n0x10 x\n1e999 x\n4s x\n", "t.taps",
+               problems);
+    ASSERT_EQ(problems.size(), 9u);
+    for (int line = 1; line <= 9; ++line)
         EXPECT_THAT(problems[static_cast<std::size_t>(line - 1)], ::testing::StartsWith("t.taps:" + std::to_string(line) + ":"));
 }
 
