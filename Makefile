@@ -8,7 +8,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test play fuzz clean
+.PHONY: all deps release sanitize test play fuzz web web-deps serve clean
 
 all: release
 
@@ -50,6 +50,30 @@ fuzz:
 	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
 	cmake --build $(FUZZ) -j $(JOBS)
 	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
+
+# The game for the browser, built by Debian's emscripten into $(WEB): one
+# folder that any static web server can serve.
+WEB          := build/web
+WEB_BUILD    := build/emscripten
+WEB_PACKAGES := emscripten cmake make python3 libfmt-dev nlohmann-json3-dev lame
+# Debian's emcc finds its JavaScript tools (acorn) only through NODE_PATH.
+WEB_ENV      := NODE_PATH=/usr/share/nodejs
+SERVE_PORT   ?= 8000
+
+web-deps:
+	@./scripts/install-deps.sh $(WEB_PACKAGES)
+
+$(WEB_BUILD)/CMakeCache.txt: | web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCROSSROADS_WEB_OUT=$(CURDIR)/$(WEB)
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@./scripts/web-sizes.sh $(WEB)
+
+serve: web
+	@echo "Crossroads on http://127.0.0.1:$(SERVE_PORT)/ (Ctrl-C stops it)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(SERVE_PORT)
 
 clean:
 	rm -rf build

@@ -1,0 +1,215 @@
+// The page's side of the web front end, and all of it that is JavaScript: the
+// canvas fitted to the screen at the device's pixel ratio, sprites rasterised
+// at that resolution, captions in the browser's own fonts, and sound through
+// WebAudio once a tap allows it. It knows nothing of the game: main_web.cpp
+// calls it with canvas units (720 x 1280, y downwards).
+var crossroadsPage = (function () {
+  var W = 720, H = 1280;
+  var FONT = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", sans-serif';
+  var canvas = document.getElementById('canvas');
+  var ctx = canvas.getContext('2d', { alpha: false });
+  var scale = 1;          // device pixels per canvas unit
+  var sprites = [];       // id -> { img, ready, urgent, rasters: Map }
+  var urgentLeft = 0;     // sprites the first scene waits for
+  var lines = new Map();  // caption layout, by text, size and width
+  var audio = null;       // the AudioContext, made by the first tap
+  var sounds = [];        // id -> { url, bytes, buffer }
+  var hidden = false;
+
+  // Portrait 9:16 as large as the screen allows, in whole device pixels: 9k
+  // by 16k of them, at a whole pixel from the corner, so that nothing the
+  // game draws is resampled on its way to the screen.
+  function fit() {
+    var dpr = window.devicePixelRatio || 1;
+    var vw = Math.floor(window.innerWidth * dpr), vh = Math.floor(window.innerHeight * dpr);
+    var k = Math.max(1, Math.floor(Math.min(vw / 9, vh / 16)));
+    var pw = 9 * k, ph = 16 * k;
+    canvas.style.width = pw / dpr + 'px';
+    canvas.style.height = ph / dpr + 'px';
+    canvas.style.left = Math.floor((vw - pw) / 2) / dpr + 'px';
+    canvas.style.top = Math.floor((vh - ph) / 2) / dpr + 'px';
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+      sprites.forEach(function (s) { if (s) s.rasters.clear(); });
+      lines.clear();
+    }
+    scale = pw / W;
+  }
+  fit();
+  window.addEventListener('resize', fit);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+
+  // Edges are rounded, not sizes, so that rectangles that meet on the canvas
+  // meet on the screen without a seam.
+  function px(v) { return Math.round(v * scale); }
+  function rgba(r, g, b, a) {
+    return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+  }
+
+  function raster(s, pw, ph) {
+    var key = pw + 'x' + ph, r = s.rasters.get(key);
+    if (!r) {
+      r = document.createElement('canvas');
+      r.width = pw;
+      r.height = ph;
+      r.getContext('2d').drawImage(s.img, 0, 0, pw, ph);
+      s.rasters.set(key, r);
+    }
+    return r;
+  }
+
+  function layout(text, size, wrap) {
+    var key = size + '|' + wrap + '|' + text, out = lines.get(key);
+    if (out) return out;
+    ctx.font = size + 'px ' + FONT;
+    out = [];
+    text.split('\n').forEach(function (para) {
+      var words = para.split(' '), line = '';
+      words.forEach(function (word) {
+        var next = line ? line + ' ' + word : word;
+        if (wrap > 0 && line && ctx.measureText(next).width > wrap) {
+          out.push(line);
+          line = word;
+        } else {
+          line = next;
+        }
+      });
+      out.push(line);
+    });
+    lines.set(key, out);
+    return out;
+  }
+
+  function decode(sound) {
+    if (!audio || !sound.bytes || sound.buffer || sound.decoding) return;
+    sound.decoding = true;
+    // Safari's decodeAudioData takes callbacks only; the copy keeps the
+    // fetched bytes for a context made again later.
+    audio.decodeAudioData(sound.bytes.slice(0), function (buffer) { sound.buffer = buffer; },
+                          function () { console.warn('crossroads: cannot decode ' + sound.url); });
+  }
+
+  return {
+    param: function (name) { return new URLSearchParams(location.search).get(name) || ''; },
+    fail: function (text) {
+      console.error(text);
+      var box = document.getElementById('problem');
+      if (box) { box.textContent = text; box.hidden = false; }
+    },
+
+    begin: function (r, g, b) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.fillStyle = rgba(r, g, b, 1);
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    fill: function (cx, cy, w, h, r, g, b, a) {
+      var x0 = px(cx - w / 2), y0 = px(cy - h / 2);
+      ctx.fillStyle = rgba(r, g, b, a);
+      ctx.fillRect(x0, y0, px(cx + w / 2) - x0, px(cy + h / 2) - y0);
+    },
+    // A sprite in a box of w x h canvas units, or at its own size when the
+    // box is empty.
+    sprite: function (id, cx, cy, w, h) {
+      var s = sprites[id];
+      if (!s || !s.ready) return;
+      if (!(w > 0 && h > 0)) { w = s.img.naturalWidth; h = s.img.naturalHeight; }
+      var x0 = px(cx - w / 2), y0 = px(cy - h / 2), pw = px(cx + w / 2) - x0, ph = px(cy + h / 2) - y0;
+      if (pw > 0 && ph > 0) ctx.drawImage(raster(s, pw, ph), x0, y0);
+    },
+    text: function (text, cx, cy, size, r, g, b, a, wrap) {
+      var sizePx = Math.max(1, Math.round(size * scale));
+      var rows = layout(text, sizePx, wrap > 0 ? wrap * scale : 0), step = sizePx * 1.2;
+      ctx.font = sizePx + 'px ' + FONT;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.fillStyle = rgba(r, g, b, a);
+      var y = cy * scale - step * (rows.length - 1) / 2;
+      for (var i = 0; i < rows.length; ++i) ctx.fillText(rows[i], cx * scale, y + i * step);
+    },
+
+    // Sprite files come from the packed content; the first scene's are
+    // `urgent`: nothing is drawn until they are ready.
+    addSprite: function (id, bytes, type, urgent) {
+      var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map() };
+      sprites[id] = s;
+      if (urgent) ++urgentLeft;
+      var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+      var done = function (ok) {
+        if (!ok) console.error('crossroads: cannot draw sprite ' + id);
+        s.ready = ok;
+        if (s.urgent) { s.urgent = false; --urgentLeft; }
+        URL.revokeObjectURL(url);
+      };
+      s.img.onload = function () { done(true); };
+      s.img.onerror = function () { done(false); };
+      s.img.src = url;
+    },
+    urgent: function (id) {
+      var s = sprites[id];
+      if (s && !s.ready && !s.urgent) { s.urgent = true; ++urgentLeft; }
+    },
+    spritesReady: function () { return urgentLeft === 0; },
+
+    // Sound files lie beside the page; they are fetched once the first scene
+    // is up and decoded once a tap has made the audio context.
+    addSound: function (id, url) { sounds[id] = { url: url }; },
+    fetchSounds: function () {
+      sounds.forEach(function (sound) {
+        fetch(sound.url).then(function (r) {
+          if (!r.ok) throw new Error(r.status);
+          return r.arrayBuffer();
+        }).then(function (bytes) { sound.bytes = bytes; decode(sound); },
+                function () { console.warn('crossroads: cannot fetch ' + sound.url); });
+      });
+    },
+    // Browsers start audio only inside a tap's own event.
+    unlockAudio: function () {
+      if (!audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        audio = new Context();
+        sounds.forEach(decode);
+      }
+      if (audio.state === 'suspended' && !hidden) audio.resume();
+    },
+    play: function (id, volume) {
+      var sound = sounds[id];
+      if (!audio || hidden || !sound || !sound.buffer) return false;
+      var source = audio.createBufferSource(), gain = audio.createGain();
+      source.buffer = sound.buffer;
+      gain.gain.value = volume;
+      source.connect(gain);
+      gain.connect(audio.destination);
+      source.start();
+      return true;
+    },
+    audioState: function () { return audio ? audio.state : 'none'; },
+    setHidden: function (h) {
+      hidden = h;
+      if (!audio) return;
+      if (h) audio.suspend(); else audio.resume();
+    },
+
+    cssWidth: function () { return canvas.getBoundingClientRect().width; },
+    cssHeight: function () { return canvas.getBoundingClientRect().height; },
+    scale: function () { return scale; }
+  };
+})();
+
+// What a test of the page, or a curious player, can read back: the game's
+// state (scene, clock, what can be tapped and where) and, with ?trace in the
+// address, its trace so far.
+window.crossroads = {
+  state: function () {
+    if (!Module['_crossroads_state']) return null;
+    var s = JSON.parse(UTF8ToString(Module['_crossroads_state']()));
+    s.audio = crossroadsPage.audioState();
+    s.shownAt = crossroadsPage.shownAt || 0;
+    return s;
+  },
+  trace: function () {
+    if (!Module['_crossroads_trace']) return [];
+    return UTF8ToString(Module['_crossroads_trace']()).split('\n').filter(Boolean).map(JSON.parse);
+  }
+};
