@@ -8,7 +8,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test play fuzz web web-deps serve clean
+.PHONY: all deps release sanitize test play fuzz web web-deps serve web-test clean
 
 all: release
 
@@ -28,11 +28,12 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 # Every test, in the release build and under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers; then the web build in a real browser.
 test: release sanitize
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 
 # Until the window front end lands, the first level plays headless, answered
 # by a taps file, with its trace on standard output.
@@ -74,6 +75,10 @@ web: web-deps $(WEB_BUILD)/CMakeCache.txt
 serve: web
 	@echo "Crossroads on http://127.0.0.1:$(SERVE_PORT)/ (Ctrl-C stops it)"
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(SERVE_PORT)
+
+# The web build played in headless Chromium as a phone would play it.
+web-test: web
+	./scripts/test-web.sh $(WEB)
 
 clean:
 	rm -rf build

@@ -1,0 +1,289 @@
+// The web build played as a phone plays it: headless Chromium at a phone's
+// viewport (390 x 844, device scale 2, touch), served from 127.0.0.1 only.
+// Waits for the menu, taps into chapter 1, answers the first level, closes
+// its test ad, and checks through the page's own state, its trace and
+// screenshot pixels that the answer's sequence ran and its outcome scene
+// loaded. Any console error, page error, failed request or request that
+// leaves 127.0.0.1 fails the run.
+//
+//     node play_test.mjs SITE_DIR CONTENT_DIR
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { decodePng } from './png.mjs';
+
+const site = resolve(process.argv[2] || '../../build/web');
+const content = resolve(process.argv[3] || '../../content');
+const CHROMIUM = process.env.CROSSROADS_CHROMIUM || '/usr/bin/chromium';
+const CANVAS = { w: 720, h: 1280 };
+const FIRST_SCENE_BUDGET_MS = 300;
+
+// ---- a static server on 127.0.0.1 ----------------------------------------
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.mp3': 'audio/mpeg', '.wav': 'audio/wav', '.ogg': 'audio/ogg' };
+
+function serve(dir) {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(dir) || !existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// ---- the run --------------------------------------------------------------
+
+const problems = [];  // what fails the run whatever else passes
+const step = (text) => console.log(`web: ${text}`);
+
+function local(url) {
+  const u = new URL(url);
+  if (u.protocol === 'blob:') return new URL(u.pathname).hostname === '127.0.0.1';
+  if (u.protocol === 'data:') return true;
+  return u.hostname === '127.0.0.1';
+}
+
+const server = await serve(site);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: CHROMIUM,
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         '--disable-quic', '--autoplay-policy=user-gesture-required'],
+});
+
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('request', (r) => { if (!local(r.url())) problems.push(`request leaves 127.0.0.1: ${r.url()}`); });
+  page.on('requestfailed', (r) => { if (local(r.url())) problems.push(`request failed: ${r.url()}`); });
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+
+  const state = () => page.evaluate(() => window.crossroads && window.crossroads.state());
+  const trace = () => page.evaluate(() => window.crossroads.trace());
+  const waitFor = async (what, test, timeout = 20000) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const s = await state();
+      if (s && test(s)) return s;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}; the page's state: ${JSON.stringify(s)}`);
+      await page.waitForTimeout(50);
+    }
+  };
+  const box = () => page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  let rect = null;  // the canvas on the page, in CSS pixels, once it is up
+  const css = (p) => ({ x: rect.x + p[0] * rect.w / CANVAS.w, y: rect.y + p[1] * rect.h / CANVAS.h });
+  const tapAt = async (p) => { const c = css(p); await page.touchscreen.tap(c.x, c.y); };
+  const button = (s, name) => s.buttons.find((b) => b.name === name);
+  const tapButton = async (name) => {
+    const b = button(await state(), name);
+    assert.ok(b, `${name} is not a shown button`);
+    await tapAt(b.at);
+  };
+  const shot = async () => decodePng(await page.screenshot());
+  // A pixel of a screenshot at a canvas point, in device pixels.
+  const pixel = (image, p) => { const c = css(p); return image.at(c.x * 2, c.y * 2); };
+  const near = (a, b, tolerance = 4) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+  const hex = (h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16));
+  const differing = (a, b) => {
+    let n = 0, all = 0;
+    for (let y = 0; y < a.height; y += 8)
+      for (let x = 0; x < a.width; x += 8, ++all) if (!near(a.at(x, y), b.at(x, y), 8)) ++n;
+    return n / all;
+  };
+
+  // The menu is the game's first scene; until it exists the page starts on
+  // the first level by name.
+  const hasMenu = existsSync(join(content, 'scenes', 'Menu.json'));
+  step(hasMenu ? 'loading the menu' : 'no Menu scene yet: starting on Lvl_1_i (?scene=Lvl_1_i)');
+  const address = `${origin}/index.html?trace=1${hasMenu ? '' : '&scene=Lvl_1_i'}`;
+  // How soon after the page's load event the first scene is on screen: the
+  // best of up to three loads, so that one stall of a busy machine is not
+  // taken for the page's own speed.
+  let s, afterLoad = Infinity;
+  for (let load = 1; load <= 3 && afterLoad > FIRST_SCENE_BUDGET_MS; ++load) {
+    if (load > 1) step(`loading again (${afterLoad.toFixed(0)} ms is over the budget)`);
+    await page.goto(address);
+    s = await waitFor('the first scene on screen', (st) => st.shown);
+    const t = await page.evaluate(() => ({
+      load: performance.getEntriesByType('navigation')[0].loadEventStart,
+      shown: window.crossroads.state().shownAt,
+    }));
+    afterLoad = Math.min(afterLoad, t.shown - t.load);
+    step(`first scene shown ${(t.shown - t.load).toFixed(0)} ms after the load event ` +
+         `(${t.shown.toFixed(0)} ms after navigation)`);
+  }
+  assert.ok(afterLoad <= FIRST_SCENE_BUDGET_MS, `the first scene took ${afterLoad} ms after the load event`);
+  rect = await box();
+
+  // Portrait 9:16 in whole device pixels, inside the screen.
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, dpr: devicePixelRatio, vw: innerWidth, vh: innerHeight };
+  });
+  assert.equal(layout.w * 16, layout.h * 9, 'the canvas is not 9:16');
+  assert.equal(layout.w, Math.round(rect.w * layout.dpr), 'the canvas is not one pixel per device pixel');
+  assert.ok(rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= layout.vw && rect.y + rect.h <= layout.vh);
+  // As large as whole steps of 9 x 16 device pixels allow.
+  assert.ok(layout.vw - rect.w < 9 / layout.dpr || layout.vh - rect.h < 16 / layout.dpr,
+            'the canvas does not fill the screen');
+
+  if (hasMenu) {
+    assert.equal(s.scene, 'Menu');
+    s = await waitFor('the chapter 1 button', (st) => button(st, 'Chapter1Button'));
+    const menu = await shot();
+    const b = button(s, 'Chapter1Button');
+    // The button's own fill, beside its caption.
+    const fill = pixel(menu, [b.at[0] - b.size[0] / 2 + 12, b.at[1]]);
+    assert.ok(near(fill, hex('#2e4a62')), `the chapter 1 button is not drawn where the game has it: ${fill}`);
+    if (s.banners > 0) {
+      const banner = pixel(menu, [60, 50]);
+      assert.ok(near(banner, [245, 196, 23], 6), `no test banner across the top: ${banner}`);
+    }
+    step('tapping into chapter 1');
+    await tapButton('Chapter1Button');
+    s = await waitFor('chapter 1', (st) => st.scene === 'Lvl_1_i');
+  }
+  assert.equal(s.scene, 'Lvl_1_i');
+
+  // The choice panel comes up after its delay; its answer buttons are drawn
+  // where the game says they are.
+  const beforePanel = await shot();
+  s = await waitFor('the choice panel', (st) => button(st, 'PuncherButton'), 10000);
+  const panel = await shot();
+  const answer = button(s, 'PuncherButton');
+  const onAnswer = [answer.at[0] - answer.size[0] / 2 + 12, answer.at[1]];
+  assert.ok(!near(pixel(beforePanel, onAnswer), hex('#2e86c1')), 'the answer shows before its panel');
+  assert.ok(near(pixel(panel, onAnswer), hex('#2e86c1')), `the answer is not drawn: ${pixel(panel, onAnswer)}`);
+
+  step('answering "Punch the card"');
+  await tapButton('PuncherButton');
+  s = await waitFor('the answer taken', (st) => !button(st, 'PuncherButton'));
+  assert.equal(s.audio, 'running', 'the first tap did not start the sound');
+  const answered = await shot();
+  assert.ok(!near(pixel(answered, onAnswer), hex('#2e86c1')), 'the panel stays up after the answer');
+
+  // The sequence asks for an interstitial; the test ad takes the whole
+  // screen and the game's clock stands still under it.
+  s = await waitFor('the test ad', (st) => st.ad === 'interstitial', 15000);
+  const adShot = await shot();
+  assert.ok(near(pixel(adShot, [60, 70]), [245, 196, 23], 6), `no test ad on screen: ${pixel(adShot, [60, 70])}`);
+  const heldAt = s.clock;
+  await tapAt(s.closeButton);  // too early: the ad counts down first
+  await page.waitForTimeout(800);
+  s = await state();
+  assert.equal(s.ad, 'interstitial', 'the ad closed before its countdown');
+  assert.equal(s.clock, heldAt, 'the game clock ran under a full-screen ad');
+  s = await waitFor('the close button', (st) => st.adClosable, 10000);
+  step('closing the test ad');
+  await tapAt(s.closeButton);
+  s = await waitFor('the game back', (st) => st.ad === '');
+
+  // In the background the game stands still too.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const hiddenAt = (await state()).clock;
+  await page.waitForTimeout(1000);
+  s = await state();
+  assert.ok(s.hidden, 'the page did not notice it was hidden');
+  assert.equal(s.clock, hiddenAt, 'the game clock ran while the page was hidden');
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor('the clock going again', (st) => !st.hidden && st.clock > hiddenAt, 5000);
+
+  s = await waitFor('the outcome scene', (st) => st.scene === 'Lvl_1_iv', 15000);
+  // The door opened and shut on the way, each with its sound.
+  assert.ok(s.sounds >= 2, `${s.sounds} sounds were heard, not the door's two`);
+  await page.waitForTimeout(200);
+  const outcome = await shot();
+  assert.ok(differing(panel, outcome) > 0.1, 'the screen did not change to the outcome scene');
+
+  // The answer's sequence, as the page traced it: its first step at the
+  // tap, the interstitial asked for, and the outcome 13 s of game time on.
+  const events = await trace();
+  const find = (ev, key, value) => events.find((e) => e.ev === ev && e[key] === value);
+  const tap = find('tap', 'obj', 'PuncherButton');
+  assert.ok(tap && tap.hit, 'the answer tap never reached the game');
+  for (const [ev, key, value] of [['hide', 'obj', 'btnPanel'], ['anim', 'param', 'puncher'], ['hide', 'obj', 'puncher']]) {
+    const e = events.find((x) => x.ev === ev && x[key] === value && x.frame === tap.frame);
+    assert.ok(e, `the answer's first step did not ${ev} ${value} in the tap's frame`);
+  }
+  const asked = find('sdk', 'call', 'load_interstitial');
+  assert.ok(asked && Math.abs(asked.t - tap.t - 7) < 0.05, `the interstitial was asked for at ${asked && asked.t}`);
+  const loaded = find('scene', 'name', 'Lvl_1_iv');
+  assert.ok(loaded && Math.abs(loaded.t - tap.t - 13) < 0.05, `the outcome loaded at ${loaded && loaded.t}`);
+
+  // However the player drags or pinches, the page neither scrolls nor zooms
+  // (either would, on a page that did not keep its touches to itself).
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const mid = css([360, 640]);
+  await touch('touchStart', [{ x: mid.x, y: mid.y + 200 }]);
+  for (let dy = 180; dy >= -200; dy -= 20) await touch('touchMove', [{ x: mid.x, y: mid.y + dy }]);
+  await touch('touchEnd', []);
+  await touch('touchStart', [{ x: mid.x - 15, y: mid.y, id: 1 }, { x: mid.x + 15, y: mid.y, id: 2 }]);
+  for (let d = 20; d <= 150; d += 10)
+    await touch('touchMove', [{ x: mid.x - d, y: mid.y, id: 1 }, { x: mid.x + d, y: mid.y, id: 2 }]);
+  await touch('touchEnd', []);
+  await page.waitForTimeout(300);
+  const view = await page.evaluate(() => ({ scale: visualViewport.scale, x: scrollX, y: scrollY }));
+  assert.deepEqual(view, { scale: 1, x: 0, y: 0 }, 'the page zoomed or scrolled');
+
+  s = await state();
+  assert.deepEqual(s.errors, [], 'the game met problems');
+  step(`played to ${s.scene} at ${s.clock.toFixed(2)} s of game time`);
+  await context.close();
+
+  // With a mouse, a click is a tap.
+  step('answering with a mouse click');
+  const desktop = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  const mousePage = await desktop.newPage();
+  mousePage.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  mousePage.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  mousePage.on('request', (r) => { if (!local(r.url())) problems.push(`request leaves 127.0.0.1: ${r.url()}`); });
+  await mousePage.goto(`${origin}/index.html?trace=1&scene=Lvl_1_i`);
+  await mousePage.waitForFunction(() => {
+    const st = window.crossroads && window.crossroads.state();
+    return st && st.buttons.some((b) => b.name === 'PhoneButton');
+  }, null, { timeout: 10000 });
+  const [phone, canvasBox] = await mousePage.evaluate(() => [
+    window.crossroads.state().buttons.find((b) => b.name === 'PhoneButton'),
+    document.getElementById('canvas').getBoundingClientRect().toJSON(),
+  ]);
+  await mousePage.mouse.click(canvasBox.left + phone.at[0] * canvasBox.width / CANVAS.w,
+                              canvasBox.top + phone.at[1] * canvasBox.height / CANVAS.h);
+  await mousePage.waitForFunction(() => window.crossroads.trace().some(
+    (e) => e.ev === 'anim' && e.param === 'phone'), null, { timeout: 5000 });
+} finally {
+  await browser.close();
+  server.close();
+}
+
+if (problems.length) {
+  for (const p of problems) console.error(`web: ${p}`);
+  process.exit(1);
+}
+step('passed');
