@@ -37,7 +37,9 @@ TEST(Allocations, NoneInTheSteadyStateOfTheFirstLevel) {
     engine::AdNetwork ads;
     engine::Game game(game_content(), ads);  // no trace, as on a phone
     ASSERT_TRUE(game.start("Lvl_1_i"));
-    game.frame(1.0 / 60);
+    // The first scene of a chapter starts the ad SDK, and its banner is made
+    // once, when the SDK reports back: that settles within the first second.
+    while (game.clock() < 1.0) game.frame(1.0 / 60);
     EXPECT_EQ(allocations_over(game, 60), 0) << "counting down";
     while (game.clock() < 3.5) game.frame(1.0 / 60);
     EXPECT_EQ(allocations_over(game, 120), 0) << "waiting for an answer";
