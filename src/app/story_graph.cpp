@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -33,6 +35,8 @@ struct Visit {
     std::vector<std::string> choices;  // buttons that can be tapped now
     int interstitials = 0;
     int rewarded = 0;
+    bool interstitial_as_it_leaves = false;
+    bool rewarded_as_it_leaves = false;
     double seconds = 0;
 };
 
@@ -50,6 +54,7 @@ public:
         report.classes = join(classes, ", ");
 
         std::map<std::pair<std::string, std::string>, std::size_t> edge_of;  // (to, first handler)
+        std::vector<std::string> first_trap;
         std::vector<std::vector<std::string>> stack{{}};
         int orders = 0;
         while (!stack.empty()) {
@@ -64,13 +69,11 @@ public:
                 const auto key = std::make_pair(v.to, v.handlers.empty() ? std::string() : v.handlers.front());
                 auto [it, fresh] = edge_of.emplace(key, report.edges.size());
                 if (fresh)
-                    report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded, v.seconds});
+                    report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded,
+                                            v.interstitial_as_it_leaves, v.rewarded_as_it_leaves, v.seconds});
                 ++report.edges[it->second].orders;
             } else if (v.outcome == Visit::Trap) {
-                report.problems.push_back(
-                    taps.empty() ? fmt::format("{}: nothing can be tapped and no scene follows", scene)
-                                 : fmt::format("{}: after tapping {}, nothing can be tapped and no scene follows",
-                                               scene, join(taps, ", ")));
+                if (report.trapped_orders++ == 0) first_trap = taps;
             } else if (static_cast<int>(taps.size()) < limits_.max_taps) {
                 for (auto it = v.choices.rbegin(); it != v.choices.rend(); ++it) {
                     auto next = taps;
@@ -80,6 +83,19 @@ public:
             } else {
                 report.explored_fully = false;
             }
+            if (!taps.empty()) report.answered = true;
+        }
+        // One line however many orders end in the same trap: a puzzle whose
+        // buttons run out would otherwise list every order of them.
+        if (report.trapped_orders > 0) {
+            const std::string more =
+                report.trapped_orders > 1 ? fmt::format(" ({} orders of answers end so)", report.trapped_orders) : "";
+            report.problems.insert(
+                report.problems.begin(),
+                first_trap.empty()
+                    ? fmt::format("{}: nothing can be tapped and no scene follows", scene)
+                    : fmt::format("{}: after tapping {}, nothing can be tapped and no scene follows{}", scene,
+                                  join(first_trap, ", "), more));
         }
         return report;
     }
@@ -129,11 +145,25 @@ private:
             game.frame(limits_.dt);
         }
         if (v.outcome != Visit::Left) settle(game, trace, v);
+        // The frame in which the next scene took over, if one did.
+        std::optional<std::uint64_t> left_in;
+        for (const auto& e : trace.events())
+            if (e.ev == "scene" && &e != &trace.events().front()) {
+                left_in = e.frame;
+                break;
+            }
         for (const auto& e : trace.events()) {
             if (e.ev == "scene" && &e != &trace.events().front()) break;  // what the next scene does is its own
-            if (e.ev == "anim") report.params.emplace(e.obj, e.name);
-            if (e.ev == "sdk" && e.name == "load_interstitial") ++v.interstitials;
-            if (e.ev == "sdk" && e.name == "load_rewarded") ++v.rewarded;
+            if (e.ev == "anim") report.params.insert({e.obj, e.name, e.value_is_bool, e.value});
+            const bool as_it_leaves = left_in && e.frame == *left_in;
+            if (e.ev == "sdk" && e.name == "load_interstitial") {
+                ++v.interstitials;
+                v.interstitial_as_it_leaves |= as_it_leaves;
+            }
+            if (e.ev == "sdk" && e.name == "load_rewarded") {
+                ++v.rewarded;
+                v.rewarded_as_it_leaves |= as_it_leaves;
+            }
         }
         if (v.interstitials > 0 && !has_class(def, "Interstitial"))
             add_once(report.problems, fmt::format("{}: asks for an interstitial but holds no Interstitial", def.name));
@@ -170,9 +200,121 @@ std::string dot_string(const std::string& s) {
     return out + "\"";
 }
 
+// A level the player answers must let some order of answers lead on: a
+// puzzle whose every order ends in its failure scene cannot be solved. A
+// scene of one answer (a card that retries its level) is its level's to judge.
+void check_way_on(const StoryGraph& graph, const StoryScene& scene, GraphCheck& out) {
+    if (!scene.answered || scene.orders() < 2) return;
+    std::set<std::string> ends;
+    for (const auto& e : scene.edges) {
+        if (!graph.is_failure(scene.name, e)) return;
+        ends.insert(e.to);
+    }
+    std::vector<std::string> where(ends.begin(), ends.end());
+    if (scene.trapped_orders > 0) where.emplace_back("a trap");
+    const std::string tried =
+        scene.orders() == 1 ? std::string("the one order tried") : fmt::format("each of the {} orders tried", scene.orders());
+    const std::string line =
+        fmt::format("{}: no order of answers leads on: {} ends in failure ({})", scene.name, tried, join(where, ", "));
+    // Not every order tried: one that passes may be among the rest.
+    (scene.explored_fully ? out.errors : out.warnings).push_back(line);
+}
+
+bool holds_class(const engine::Content& content, const std::string& scene, std::string_view cls) {
+    const engine::SceneDef* def = content.scene(scene);
+    return def && has_class(*def, cls);
+}
+
+// An ad asked for in the step that loads the next scene is answered there.
+void check_late_requests(const StoryGraph& graph, const engine::Content& content, const StoryScene& scene,
+                         GraphCheck& out) {
+    std::set<std::pair<std::string, std::string>> said;  // (next scene, controller)
+    for (const auto& e : scene.edges) {
+        if (!graph.scenes.count(e.to)) continue;
+        for (auto [late, cls, what] : {std::tuple{e.interstitial_as_it_leaves, "Interstitial", "an interstitial"},
+                                       std::tuple{e.rewarded_as_it_leaves, "Rewarded", "a rewarded ad"}}) {
+            if (!late || holds_class(content, e.to, cls) || !said.emplace(e.to, cls).second) continue;
+            out.errors.push_back(fmt::format("{}: asks for {} as it loads {}, so the ad arrives there, but {} holds "
+                                             "no {} to show it",
+                                             scene.name, what, e.to, e.to, cls));
+        }
+    }
+}
+
+std::string describe_setting(const AnimSetting& s) {
+    return s.is_bool ? fmt::format("\"{}\"", s.param) : fmt::format("\"{}\" = {}", s.param, s.value);
+}
+
+// A state shows nothing of its own when it has no sprite or frames, does
+// not move and calls nothing: the object looks as it did.
+bool blank(const engine::AnimState& state) {
+    return !state.sprite && state.frames.empty() && state.move.x == 0 && state.move.y == 0 && state.events.empty();
+}
+
+// A transition from one blank state to another changes nothing a player
+// sees or hears. From any state, it is given the benefit of the doubt.
+bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransition& t) {
+    if (!t.events.empty() || t.from < 0) return true;
+    const auto& to = anim.states[static_cast<std::size_t>(t.to)];
+    const auto& from = anim.states[static_cast<std::size_t>(t.from)];
+    return !blank(to) || !blank(from);
+}
+
+// Every parameter a script sets must move the animator somewhere: a
+// transition that waits for it. An animator with no states only holds its
+// parameters, so nothing on screen answers the player.
+void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
+    std::map<std::string, std::vector<const AnimSetting*>> by_object;
+    for (const auto& s : scene.params) by_object[s.obj].push_back(&s);
+    for (const auto& [obj, settings] : by_object) {
+        const int index = def.find_node(obj);
+        if (index < 0) continue;
+        const engine::AnimatorDef& anim = def.nodes[static_cast<std::size_t>(index)].animator;
+        std::vector<std::string> unanswered, unseen;
+        for (const AnimSetting* s : settings) {
+            bool waited_for = false, seen = false;
+            for (const auto& t : anim.transitions) {
+                if (t.param != s->param || !(t.is_bool ? s->is_bool : !s->is_bool && t.equals == s->value)) continue;
+                waited_for = true;
+                seen |= changes_the_look(anim, t);
+            }
+            if (!waited_for) unanswered.push_back(describe_setting(*s));
+            else if (!seen) unseen.push_back(describe_setting(*s));
+        }
+        if (!unseen.empty())
+            out.push_back(fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
+                                      "from a state that shows nothing of its own to another: nothing on screen "
+                                      "answers",
+                                      scene.name, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
+        if (unanswered.empty()) continue;
+        if (anim.states.empty()) {
+            out.push_back(fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
+                                      "screen answers",
+                                      scene.name, join(unanswered, ", "), obj));
+            continue;
+        }
+        std::vector<std::string> waits;
+        for (const auto& t : anim.transitions)
+            waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
+        std::sort(waits.begin(), waits.end());
+        waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
+        out.push_back(fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
+                                  "{} (they wait for: {})",
+                                  scene.name, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them",
+                                  waits.empty() ? std::string("nothing") : join(waits, ", ")));
+    }
+}
+
 }  // namespace
 
+int StoryScene::orders() const {
+    int n = trapped_orders;
+    for (const auto& e : edges) n += e.orders;
+    return n;
+}
+
 bool StoryGraph::is_failure(const std::string& from, const StoryEdge& edge) const {
+    if (from == start) return false;   // the menu's scenes are where the player chose to go
     if (edge.to == from) return true;  // the level starts over
     // A failure scene has one way out, and it is a retry of the level that led there.
     auto it = scenes.find(edge.to);
@@ -223,11 +365,11 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
             out.errors.push_back(fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
         if (!scene.explored_fully)
             out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
-        if (!scene.edges.empty() &&
-            scene.edges.size() > 1 &&
-            std::all_of(scene.edges.begin(), scene.edges.end(),
-                        [&](const StoryEdge& e) { return graph.is_failure(name, e); }))
-            out.errors.push_back(fmt::format("{}: every answer leads back to it; no way on", name));
+        check_way_on(graph, scene, out);
+        check_late_requests(graph, content, scene, out);
+        // A player never meets an unreachable scene's animations; that scene
+        // has its error already.
+        check_animators(*content.scene(name), scene, reachable.count(name) ? out.errors : out.warnings);
     }
     return out;
 }

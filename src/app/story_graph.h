@@ -21,7 +21,21 @@ struct StoryEdge {
     int orders = 0;                     // tap orders that lead here
     int interstitials = 0;              // requests on the first order found
     int rewarded = 0;
+    // Asked for in the very step that leaves the scene: the SDK answers in
+    // the next scene, so only a controller there can show the ad.
+    bool interstitial_as_it_leaves = false;
+    bool rewarded_as_it_leaves = false;
     double seconds = 0;                 // from scene start to the load, on the first order
+};
+
+// An animation parameter as a script set it: a bool (always to true) or an
+// integer value, on the object whose animator holds it.
+struct AnimSetting {
+    std::string obj;
+    std::string param;
+    bool is_bool = true;
+    int value = 1;
+    auto operator<=>(const AnimSetting&) const = default;
 };
 
 struct StoryScene {
@@ -29,8 +43,12 @@ struct StoryScene {
     std::string classes;                // the scene's script classes, for the picture
     std::vector<StoryEdge> edges;
     std::vector<std::string> problems;  // traps and requests without a controller
-    std::set<std::pair<std::string, std::string>> params;  // (object, parameter) scripts set
+    std::set<AnimSetting> params;       // what its scripts set, on every order
+    int trapped_orders = 0;             // orders of answers that end in a trap
+    bool answered = false;              // it has buttons that were tapped
     bool explored_fully = true;
+
+    int orders() const;                 // every order of answers tried to its end
 };
 
 struct StoryGraph {
@@ -57,7 +75,10 @@ struct GraphCheck {
 };
 
 // Reachability from the start, a way back to it from everywhere, no traps,
-// controllers where ads are asked for, and a way on from every level.
+// controllers where ads are asked for (and in the scene that follows, where
+// the request leaves with the scene), a way on from every level (so every
+// puzzle has an order of answers that passes), and an animator state for
+// every animation parameter a script sets.
 GraphCheck check_story(const StoryGraph& graph, const engine::Content& content);
 
 // Graphviz DOT: scenes as nodes (level class, chapter), answers as edges,

@@ -365,6 +365,13 @@ private:
                                                decl.name));
                     ok = false;
                 }
+                if ((decl.needs & platform::kStartsHidden) && node.shown) {
+                    problem(where, fmt::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
+                                               "shown by the script when its moment comes, so it must start hidden "
+                                               "(\"shown\": false)",
+                                               name, decl.name));
+                    ok = false;
+                }
                 return ok;
             }
             case FieldType::Sprite: {

@@ -17,8 +17,10 @@ namespace cr::platform {
 
 enum class FieldType { Object, Button, Sprite, Sound, Scene, Seconds, Integer };
 
-// What an object named by a field must carry.
-enum Needs : unsigned { kNothing = 0, kAnimator = 1u << 0, kSpriteRenderer = 1u << 1 };
+// What an object named by a field must carry, or how it must stand when the
+// scene starts: kStartsHidden for an object a sequence shows when its moment
+// comes, which would be on screen too early if the scene began with it shown.
+enum Needs : unsigned { kNothing = 0, kAnimator = 1u << 0, kSpriteRenderer = 1u << 1, kStartsHidden = 1u << 2 };
 
 // A value as the loader resolved it; only the member of the field's type is set.
 struct FieldValue {

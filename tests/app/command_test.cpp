@@ -63,7 +63,11 @@ std::string two_level_content(bool second_has_controller) {
     fs::create_directories(dir / "scenes");
     fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
     auto level = [](const char* next, bool controller) {
-        return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {{}} }}, {{ "name": "door" }},
+        // She walks to her answer, so that the check sees something answer it.
+        return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {{
+                "states": [ {{ "name": "idle" }}, {{ "name": "walk", "move": [100, 0], "move_time": 1 }} ],
+                "transitions": [ {{ "from": "*", "to": "walk", "param": "puncher" }},
+                                 {{ "from": "*", "to": "walk", "param": "phone" }} ] }} }}, {{ "name": "door" }},
             {{ "name": "btnPanel", "shown": false, "children": [
                 {{ "name": "PuncherButton", "on_tap": ["level.Puncher"] }},
                 {{ "name": "PhoneButton", "on_tap": ["level.Phone"] }} ] }} ],

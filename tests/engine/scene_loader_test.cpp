@@ -72,6 +72,12 @@ const BadScene kBadScenes[] = {
             "doorOpened": "panel", "phone": "panel", "puncher": "panel", "btnPanel": "panel",
             "sceneName1": "Scene", "sceneName2": "Scene", "panelTime": 1 } } ] })",
      R"(/scripts/0/fields/player: names object "player", which has no animator)"},
+    {"object shown at the start that its script shows when its moment comes",
+     R"({ "objects": [ { "name": "player" }, { "name": "failed" } ],
+          "scripts": [ { "class": "Lvl_1_vi", "fields": { "player": "player", "failed": "failed",
+            "sceneName1": "Scene", "panelTime": 1 } } ] })",
+     R"(/scripts/0/fields/failed: names object "failed", which is shown when the scene starts; "failed" is shown by )"
+     R"(the script when its moment comes, so it must start hidden ("shown": false))"},
     {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
      "nest deeper than 64"},
 };

@@ -5,9 +5,9 @@ namespace cr::levels {
 void Lvl_1_v::describe(platform::Contract<Lvl_1_v>& c) {
     c.field("player", &Lvl_1_v::player, platform::kAnimator)
         .field("btnPanel", &Lvl_1_v::btnPanel)
-        .field("door", &Lvl_1_v::door)
-        .field("cupboardDoor", &Lvl_1_v::cupboardDoor)
-        .field("teacher", &Lvl_1_v::teacher)
+        .field("door", &Lvl_1_v::door, platform::kStartsHidden)
+        .field("cupboardDoor", &Lvl_1_v::cupboardDoor, platform::kStartsHidden)
+        .field("teacher", &Lvl_1_v::teacher, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_v::sceneName1)
         .field("sceneName2", &Lvl_1_v::sceneName2)
         .field("panelTime", &Lvl_1_v::panelTime)

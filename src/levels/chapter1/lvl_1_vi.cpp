@@ -4,7 +4,7 @@ namespace cr::levels {
 
 void Lvl_1_vi::describe(platform::Contract<Lvl_1_vi>& c) {
     c.field("player", &Lvl_1_vi::player)
-        .field("failed", &Lvl_1_vi::failed)
+        .field("failed", &Lvl_1_vi::failed, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_vi::sceneName1)
         .field("panelTime", &Lvl_1_vi::panelTime);
 }

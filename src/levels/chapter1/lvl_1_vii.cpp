@@ -4,9 +4,9 @@ namespace cr::levels {
 
 void Lvl_1_vii::describe(platform::Contract<Lvl_1_vii>& c) {
     c.field("player", &Lvl_1_vii::player, platform::kAnimator)
-        .field("darkBg", &Lvl_1_vii::darkBg)
-        .field("imgPanel", &Lvl_1_vii::imgPanel)
-        .field("failed", &Lvl_1_vii::failed)
+        .field("darkBg", &Lvl_1_vii::darkBg, platform::kStartsHidden)
+        .field("imgPanel", &Lvl_1_vii::imgPanel, platform::kStartsHidden)
+        .field("failed", &Lvl_1_vii::failed, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_vii::sceneName1)
         .field("panelTime", &Lvl_1_vii::panelTime)
         .handler("Player", &Lvl_1_vii::Player);

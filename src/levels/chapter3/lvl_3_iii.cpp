@@ -27,9 +27,9 @@ const std::array<Lvl_3_iii::Place, 7> Lvl_3_iii::kCode{{
 
 void Lvl_3_iii::describe(platform::Contract<Lvl_3_iii>& c) {
     using platform::kSpriteRenderer;
-    c.field("btnPanel", &Lvl_3_iii::btnPanel)
+    c.field("btnPanel", &Lvl_3_iii::btnPanel, platform::kStartsHidden)
         .field("twoPanel", &Lvl_3_iii::twoPanel)
-        .field("youreWrong", &Lvl_3_iii::youreWrong)
+        .field("youreWrong", &Lvl_3_iii::youreWrong, platform::kStartsHidden)
         .field("empty1", &Lvl_3_iii::empty1, kSpriteRenderer)
         .field("empty2", &Lvl_3_iii::empty2, kSpriteRenderer)
         .field("empty3", &Lvl_3_iii::empty3, kSpriteRenderer)
@@ -37,10 +37,10 @@ void Lvl_3_iii::describe(platform::Contract<Lvl_3_iii>& c) {
         .field("empty5", &Lvl_3_iii::empty5, kSpriteRenderer)
         .field("empty6", &Lvl_3_iii::empty6, kSpriteRenderer)
         .field("empty7", &Lvl_3_iii::empty7, kSpriteRenderer)
-        .field("colorPanel", &Lvl_3_iii::colorPanel)
-        .field("tick", &Lvl_3_iii::tick)
-        .field("cross", &Lvl_3_iii::cross)
-        .field("rememberThis", &Lvl_3_iii::rememberThis)
+        .field("colorPanel", &Lvl_3_iii::colorPanel, platform::kStartsHidden)
+        .field("tick", &Lvl_3_iii::tick, platform::kStartsHidden)
+        .field("cross", &Lvl_3_iii::cross, platform::kStartsHidden)
+        .field("rememberThis", &Lvl_3_iii::rememberThis, platform::kStartsHidden)
         .field("sceneName1", &Lvl_3_iii::sceneName1)
         .field("sceneName2", &Lvl_3_iii::sceneName2)
         .field("btnBlue", &Lvl_3_iii::btnBlue)
