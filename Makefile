@@ -8,7 +8,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test play fuzz web web-deps serve web-test clean
+.PHONY: all deps release sanitize test play fuzz web web-deps serve web-test bench bench-peers clean
 
 all: release
 
@@ -79,6 +79,26 @@ serve: web
 # The web build played in headless Chromium as a phone would play it.
 web-test: web
 	./scripts/test-web.sh $(WEB)
+
+# What the game costs, in one table (and bench/results.json): the engine's
+# benchmarks, heap allocations per steady frame, every route of the story in
+# virtual time, and the whole process headless and in the window under Xvfb
+# beside a bare SDL2 program of the same minimal level; then the budgets.
+# Exits non-zero when a figure is over its budget.
+BENCH_RUNS ?= 5
+bench: release web
+	@./scripts/install-deps.sh xvfb fonts-dejavu-core binutils
+	$(RELEASE)/bench/crossroads_measure bench --runs $(BENCH_RUNS) --out bench/results.json
+
+# The same minimal level in the engines a team would otherwise pick (Debian's
+# LÖVE, Godot 3 and Ren'Py, installed here when missing: they are large, so
+# never part of make test), in the bare SDL2 floor and in Crossroads, each run
+# BENCH_RUNS times under Xvfb, taking turns; medians and ratios to Crossroads
+# (and bench/peers/results.json).
+PEERS := love godot3 renpy
+bench-peers: release
+	@./scripts/install-deps.sh xvfb fonts-dejavu-core $(PEERS)
+	$(RELEASE)/bench/crossroads_measure peers --runs $(BENCH_RUNS) --out bench/peers/results.json
 
 clean:
 	rm -rf build

@@ -1,24 +1,58 @@
-// What a frame costs: a level counting down, a level waiting for an answer,
-// and many sequence instances or animators in waits that are not yet due.
+// What the engine costs: a frame of every level in its two states (with the
+// heap allocations of its steady frames), many sequence instances or
+// animators in waits that are not yet due, starting a sequence, loading each
+// scene, and every route of the story played in virtual time.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
+#include "app/story_graph.h"
+#include "counting_new.h"
+#include "game_walk.h"
+#include "registry.h"
 #include "support/play.h"
 #include "support/probes.h"
 
-namespace cr::test {
+namespace cr::bench {
 namespace {
 
-void BM_FirstLevelFrame(benchmark::State& state, double from) {
+using test::fixture;
+using test::game_content;
+
+// Allocations per frame over the steady frames of a level's state, played
+// at 60 frames a second; the benchmark itself holds the clock still.
+struct SteadyAllocations {
+    double per_frame = 0;
+    int frames = 0;
+};
+SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState state) {
+    const int frames = steady_frames(game_content(), level, state, 120);
+    if (frames <= 0) return {};
+    engine::AdNetwork ads;
+    engine::Game game(game_content(), ads);  // no trace, as on a phone
+    game.start(level.name);
+    play_into(game, level, state);
+    const long before = allocations();
+    for (int i = 0; i < frames; ++i) game.frame(kFrame_s);
+    return {static_cast<double>(allocations() - before) / frames, frames};
+}
+
+void level_frame(benchmark::State& state, LevelScene level, LevelState which) {
     engine::AdNetwork ads;
     engine::Game game(game_content(), ads);
-    game.start("Lvl_1_i");
-    while (game.clock() < from) game.frame(1.0 / 60);
-    for (auto _ : state) game.frame(0.0);  // the clock stays put: the state never changes
+    game.start(level.name);
+    const std::string found = play_into(game, level, which);
+    for (auto _ : state) game.frame(0.0);  // nothing comes due while the clock stands
+    const SteadyAllocations steady = allocations_per_frame(level, which);
+    state.counters["allocs_per_frame"] = steady.per_frame;
+    state.counters["steady_frames"] = steady.frames;
+    state.SetLabel(found);
 }
-BENCHMARK_CAPTURE(BM_FirstLevelFrame, counting, 0.5);
-BENCHMARK_CAPTURE(BM_FirstLevelFrame, waiting_for_an_answer, 3.5);
 
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
     const auto instances = state.range(0);
@@ -27,9 +61,13 @@ void BM_FrameWithWaitingSequences(benchmark::State& state) {
     engine::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
-    auto* probe = dynamic_cast<Probe*>(game.scene()->script("probe"));
+    auto* probe = dynamic_cast<test::Probe*>(game.scene()->script("probe"));
     for (long i = 0; i < instances / 100 + (instances % 100 ? 1 : 0); ++i) probe->Many();
-    for (auto _ : state) game.frame(1.0 / 60);
+    game.frame(kFrame_s);
+    const long before = allocations();
+    for (auto _ : state) game.frame(kFrame_s);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
     state.SetLabel(fmt::format("{} instances", game.scene()->running_sequences()));
 }
 BENCHMARK(BM_FrameWithWaitingSequences)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
@@ -47,12 +85,133 @@ void BM_FrameWithWaitingAnimators(benchmark::State& state) {
     engine::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
-    for (auto _ : state) game.frame(1.0 / 60);
+    for (auto _ : state) game.frame(kFrame_s);
     state.SetLabel(fmt::format("{} animators, {} events waiting", animators, game.scene()->pending_calls()));
 }
 BENCHMARK(BM_FrameWithWaitingAnimators)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
 
-}  // namespace
-}  // namespace cr::test
+// Starts one sequence a call: a level's answer, whose first step shows and
+// hides what it must and then waits, or a step that ends the sequence.
+class SequenceStarter : public platform::Script {
+public:
+    platform::Obj a;
+    static void describe(platform::Contract<SequenceStarter>& c) {
+        c.field("a", &SequenceStarter::a)
+            .handler("StepThenWait", &SequenceStarter::StepThenWait)
+            .handler("StepToEnd", &SequenceStarter::StepToEnd);
+    }
+    void StepThenWait() { start(Answer(true)); }
+    void StepToEnd() { start(Answer(false)); }
 
-BENCHMARK_MAIN();
+private:
+    platform::Sequence Answer(bool waits) {
+        a.hide(); a.show();
+        if (waits) co_await wait(100000);
+    }
+};
+
+void start_sequence(benchmark::State& state, bool waits) {
+    static const std::vector<platform::ScriptClass> classes = [] {
+        std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
+        v.push_back(platform::script_class<SequenceStarter>("SequenceStarter"));
+        return v;
+    }();
+    engine::ContentSource source;
+    source.label = "bench";
+    source.scenes["One"] = R"({ "objects": [ { "name": "a" } ],
+        "scripts": [ { "id": "s", "class": "SequenceStarter", "fields": { "a": "a" } } ] })";
+    source.ads = test::test_ad_settings();
+    const auto content = engine::Content::from_source(source, classes);
+    engine::AdNetwork ads;
+    engine::Game game(*content, ads);
+    game.start("One");
+    auto& starter = dynamic_cast<SequenceStarter&>(*game.scene()->script("s"));
+    const long before = allocations();
+    for (auto _ : state) {
+        if (waits) starter.StepThenWait();
+        else starter.StepToEnd();
+    }
+    state.counters["allocs_per_start"] =
+        static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
+    state.SetLabel(fmt::format("{} running at the end", game.scene()->running_sequences()));
+}
+BENCHMARK_CAPTURE(start_sequence, first_step_to_its_end, false);
+// Every instance stays in its wait, so the count is held to what a scene might hold.
+BENCHMARK_CAPTURE(start_sequence, first_step_then_a_wait, true)->Iterations(10000);
+
+// Parse, bind and start: what loading the scene costs the frame it happens in.
+void load_scene(benchmark::State& state, std::string name) {
+    const engine::Content& content = game_content();
+    std::ifstream in(content.dir() / "scenes" / (name + ".json"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::map<std::string, std::string> names;
+    for (const auto& n : content.scene_names()) names.emplace(n, n + ".json");
+    const engine::Catalogue catalogue{script_classes(), &content, &names};
+    std::vector<std::string> problems;
+    engine::AdNetwork ads;
+    for (auto _ : state) {
+        engine::SceneDef def = engine::load_scene_file(name, name + ".json", text.str(), catalogue, problems);
+        engine::Game game(content, ads);
+        engine::Scene scene(game, def);
+        scene.create_scripts();
+        scene.start_scripts();
+        benchmark::DoNotOptimize(scene.running_sequences());
+    }
+    if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    state.counters["bytes"] = static_cast<double>(text.str().size());
+}
+
+// Every route of the story, one after another, in virtual time.
+void BM_AllRoutes(benchmark::State& state) {
+    const auto graph = app::explore(game_content(), "Menu");
+    const auto all = routes(graph);
+    long long frames = 0;
+    double game_s = 0;
+    int lost = 0;
+    std::string problem;
+    for (auto _ : state) {
+        frames = 0;
+        game_s = 0;
+        lost = 0;
+        for (const Route& route : all) {
+            const RoutePlay play = play_route(game_content(), route);
+            frames += play.frames;
+            game_s += play.game_s;
+            if (!play.arrived) {
+                ++lost;
+                if (problem.empty()) problem = play.problem;
+            }
+        }
+    }
+    state.counters["routes"] = static_cast<double>(all.size());
+    state.counters["routes_lost"] = lost;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["game_s"] = game_s;
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+    if (!problem.empty()) state.SetLabel(problem);
+}
+BENCHMARK(BM_AllRoutes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void register_content_benchmarks() {
+    for (const LevelScene& level : level_scenes(game_content()))
+        for (LevelState s : {LevelState::Counting, LevelState::Waiting})
+            benchmark::RegisterBenchmark(fmt::format("BM_LevelFrame/{}/{}", level.name, state_name(s)).c_str(),
+                                         level_frame, level, s);
+    for (const std::string& name : game_content().scene_names())
+        benchmark::RegisterBenchmark(fmt::format("BM_LoadScene/{}", name).c_str(), load_scene, name)
+            ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+}  // namespace cr::bench
+
+int main(int argc, char** argv) {
+    cr::bench::register_content_benchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,83 @@
+# The bench's minimal level for Godot 3, written as a Godot game would be: a
+# character, a caption, and a panel of two buttons shown 0.5 s after the first
+# frame; it quits 1.0 s later, or with BENCH_VARIANT=idle waits 5 s for a tap.
+# The bench copies walker.png and DejaVuSans.ttf in beside it.
+extends Node2D
+
+const SCALE = 800.0 / 1280.0
+
+var panel
+var first_ms = -1
+var quit_s = 1.5
+
+
+func font(size):
+	var data = DynamicFontData.new()
+	data.font_path = "res://DejaVuSans.ttf"
+	var f = DynamicFont.new()
+	f.size = int(size * SCALE)
+	f.font_data = data
+	return f
+
+
+func place(control, x, y, w, h):
+	control.rect_position = Vector2((x - w / 2) * SCALE, (y - h / 2) * SCALE)
+	control.rect_size = Vector2(w * SCALE, h * SCALE)
+
+
+func _ready():
+	if OS.get_environment("BENCH_VARIANT") == "idle":
+		quit_s = 5.5
+	VisualServer.set_default_clear_color(Color8(20, 20, 28))
+	var image = Image.new()
+	image.load("res://walker.png")
+	var texture = ImageTexture.new()
+	texture.create_from_image(image)
+	var walker = Sprite.new()
+	walker.texture = texture
+	walker.position = Vector2(360, 700) * SCALE
+	add_child(walker)
+
+	var caption = Label.new()
+	caption.text = "Which way now?"
+	caption.align = Label.ALIGN_CENTER
+	caption.valign = Label.VALIGN_CENTER
+	caption.add_font_override("font", font(56))
+	place(caption, 360, 240, 640, 120)
+	add_child(caption)
+
+	panel = ColorRect.new()
+	panel.color = Color8(0x1b, 0x1b, 0x2b, 0xd0)
+	place(panel, 360, 1100, 660, 300)
+	panel.visible = false
+	add_child(panel)
+	var label_font = font(40)
+	for b in [["Left", -70, Color8(0x2e, 0x86, 0xc1)], ["Right", 70, Color8(0xc0, 0x39, 0x2b)]]:
+		var button = Button.new()
+		button.text = b[0]
+		button.flat = true
+		button.add_font_override("font", label_font)
+		var ground = ColorRect.new()
+		ground.color = b[2]
+		ground.mouse_filter = Control.MOUSE_FILTER_IGNORE
+		place(ground, 330, 150 + b[1], 600, 110)
+		place(button, 330, 150 + b[1], 600, 110)
+		button.connect("pressed", self, "_on_answer")
+		panel.add_child(ground)
+		panel.add_child(button)
+	VisualServer.connect("frame_post_draw", self, "_on_frame_drawn")
+
+
+func _on_frame_drawn():
+	if first_ms >= 0:
+		return
+	first_ms = OS.get_ticks_msec()
+	print("first-frame %.3f" % (OS.get_system_time_msecs() / 1000.0))
+	yield(get_tree().create_timer(0.5), "timeout")
+	panel.visible = true
+	yield(get_tree().create_timer(quit_s - 0.5), "timeout")
+	get_tree().quit()
+
+
+func _on_answer():
+	get_tree().quit()

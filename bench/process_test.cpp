@@ -1,0 +1,57 @@
+// The bench's outside view of a program: when it reported its first frame,
+// and how much of a core it took over a stretch after it.
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace cr::bench {
+namespace {
+
+TEST(FirstFrame, ReadFromTheFloorsLineOrTheWindowsStats) {
+    EXPECT_EQ(reported_first_frame_ns("x\nfirst-frame 1797992153.927137988\n"), 1797992153927137988LL);
+    EXPECT_EQ(reported_first_frame_ns("first-frame 1797992153.5\n"), 1797992153500000000LL);
+    EXPECT_EQ(reported_first_frame_ns("first-frame 1797992153\n"), 1797992153000000000LL);
+    EXPECT_EQ(reported_first_frame_ns(R"({"first_frame_s":0.151,"first_frame_unix_ns":1797992153927137988,"peak_rss_kb":1})"),
+              1797992153927137988LL);
+    EXPECT_FALSE(reported_first_frame_ns("no frame was drawn\n"));
+    // A window that quit before drawing reports none.
+    EXPECT_FALSE(reported_first_frame_ns(R"({"first_frame_s":-1.000,"first_frame_unix_ns":0})"));
+}
+
+RunResult run_shell(const std::string& script, double from_s, double to_s) {
+    RunSpec spec;
+    spec.argv = {"/bin/sh", "-c", "echo first-frame $(date +%s.%N); " + script};
+    spec.idle_from_s = from_s;
+    spec.idle_to_s = to_s;
+    spec.timeout_s = 20;
+    return run_measured(spec);
+}
+
+TEST(IdleCpu, ASleepingProgramTakesNoneAndASpinningOneAWholeCore) {
+    const RunResult sleeping = run_shell("sleep 1.5", 0.3, 1.2);
+    ASSERT_TRUE(sleeping.ok) << sleeping.problem;
+    EXPECT_LT(*sleeping.idle_cpu_percent, 5);
+    EXPECT_GT(sleeping.peak_rss_mib, 0);
+    EXPECT_LT(sleeping.first_frame_ms, 1000);
+
+    // The spinning is a child of the shell: the whole tree is counted.
+    const RunResult spinning = run_shell("timeout 1.5 sh -c 'while :; do :; done'; true", 0.3, 1.2);
+    ASSERT_TRUE(spinning.ok) << spinning.problem;
+    EXPECT_GT(*spinning.idle_cpu_percent, 25);  // a busy machine shares the core
+    EXPECT_LT(*spinning.idle_cpu_percent, 110);
+}
+
+TEST(Runs, SayWhyTheyCameToNothing) {
+    EXPECT_EQ(run_shell("exit 3", 0, 0).problem, "exit status 3");
+    EXPECT_EQ(run_shell("sleep 0.2", 0.5, 1.0).problem, "quit before the idle stretch was over");
+    RunSpec silent;
+    silent.argv = {"/bin/true"};
+    EXPECT_EQ(run_measured(silent).problem, "no first frame reported");
+    RunSpec hanging;
+    hanging.argv = {"/bin/sleep", "30"};
+    hanging.timeout_s = 0.5;
+    EXPECT_EQ(run_measured(hanging).problem, "still running after 0.5 s");
+}
+
+}  // namespace
+}  // namespace cr::bench
