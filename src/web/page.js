@@ -86,8 +86,10 @@ var crossroadsPage = (function () {
     sound.decoding = true;
     // Safari's decodeAudioData takes callbacks only; the copy keeps the
     // fetched bytes for a context made again later.
-    audio.decodeAudioData(sound.bytes.slice(0), function (buffer) { sound.buffer = buffer; },
-                          function () { console.warn('crossroads: cannot decode ' + sound.url); });
+    var decoding = audio.decodeAudioData(sound.bytes.slice(0), function (buffer) { sound.buffer = buffer; },
+                                         function () { console.warn('crossroads: cannot decode ' + sound.url); });
+    // Where it also returns a promise, its failure is told once, above.
+    if (decoding && decoding.catch) decoding.catch(function () {});
   }
 
   return {

@@ -148,6 +148,9 @@ try {
   if (hasMenu) {
     assert.equal(s.scene, 'Menu');
     s = await waitFor('the chapter 1 button', (st) => button(st, 'Chapter1Button'));
+    // The menu starts the ad SDK, whose banner then runs across the top.
+    const menuScripts = JSON.parse(readFileSync(join(content, 'scenes', 'Menu.json'), 'utf8')).scripts || [];
+    if (menuScripts.some((x) => x.class === 'ADS')) s = await waitFor('the banner', (st) => st.banners > 0, 5000);
     const menu = await shot();
     const b = button(s, 'Chapter1Button');
     // The button's own fill, beside its caption.
@@ -156,6 +159,7 @@ try {
     if (s.banners > 0) {
       const banner = pixel(menu, [60, 50]);
       assert.ok(near(banner, [245, 196, 23], 6), `no test banner across the top: ${banner}`);
+      step('the test banner is across the top');
     }
     step('tapping into chapter 1');
     await tapButton('Chapter1Button');
