@@ -48,9 +48,10 @@ public:
         StoryScene report;
         report.name = scene;
         const engine::SceneDef& def = *content_.scene(scene);
-        std::vector<std::string> classes;
+        std::vector<std::string> classes;  // each once, in the order the scene lists them
         for (const auto& s : def.scripts)
-            if (s.cls) classes.emplace_back(s.cls->name);
+            if (s.cls && std::find(classes.begin(), classes.end(), s.cls->name) == classes.end())
+                classes.emplace_back(s.cls->name);
         report.classes = join(classes, ", ");
 
         std::map<std::pair<std::string, std::string>, std::size_t> edge_of;  // (to, first handler)
@@ -186,6 +187,9 @@ std::string chapter_of(const std::string& scene) {
     if (scene.rfind("Chapter", 0) == 0 && scene.size() > 7) return fmt::format("Chapter {}", scene.substr(7));
     return "Menus";
 }
+
+// Answers written out on one arrow; the rest are counted.
+constexpr std::size_t kAnswersDrawn = 2;
 
 std::string dot_string(const std::string& s) {
     std::string out = "\"";
@@ -377,7 +381,7 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
 std::string to_dot(const StoryGraph& graph) {
     std::map<std::string, std::vector<std::string>> chapters;
     for (const auto& [name, scene] : graph.scenes) chapters[chapter_of(name)].push_back(name);
-    std::string dot = "digraph story {\n  rankdir=LR;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
+    std::string dot = "digraph story {\n  rankdir=TB;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
                       "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     int cluster = 0;
     for (const auto& [chapter, names] : chapters) {
@@ -391,14 +395,38 @@ std::string to_dot(const StoryGraph& graph) {
         dot += "  }\n";
     }
     for (const auto& [name, scene] : graph.scenes) {
+        // One arrow for each scene an answer leads to, however many answers
+        // do: a puzzle's wrong mixes are one way to its failure scene.
+        std::vector<std::pair<std::string, std::vector<const StoryEdge*>>> arrows;
         for (const auto& e : scene.edges) {
-            std::string label = e.handlers.empty() ? "(by itself)" : join(e.handlers, " > ");
-            if (e.orders > 1) label += fmt::format(" ({} orders)", e.orders);
-            if (e.interstitials) label += "\ninterstitial";
-            if (e.rewarded) label += "\nrewarded";
-            const bool failure = graph.is_failure(name, e);
-            dot += fmt::format("  {} -> {} [label={}{}];\n", dot_string(name), dot_string(e.to), dot_string(label),
-                               failure ? ", color=firebrick, fontcolor=firebrick, style=dashed" : "");
+            auto it = std::find_if(arrows.begin(), arrows.end(), [&](const auto& a) { return a.first == e.to; });
+            if (it == arrows.end()) arrows.push_back({e.to, {&e}});
+            else it->second.push_back(&e);
+        }
+        for (const auto& [to, edges] : arrows) {
+            std::vector<std::string> lines;
+            int orders = 0;
+            bool interstitial = false, rewarded = false;
+            for (const StoryEdge* e : edges) {
+                if (lines.size() < kAnswersDrawn)
+                    lines.push_back((e->handlers.empty() ? std::string("(by itself)") : join(e->handlers, " > ")) +
+                                    (e->orders > 1 && edges.size() == 1 ? fmt::format(" ({} orders)", e->orders) : ""));
+                orders += e->orders;
+                interstitial |= e->interstitials > 0;
+                rewarded |= e->rewarded > 0;
+            }
+            if (edges.size() > kAnswersDrawn)
+                lines.push_back(fmt::format("or {} more first answers", edges.size() - kAnswersDrawn));
+            if (edges.size() > 1) lines.back() += fmt::format(" ({} orders)", orders);
+            if (interstitial) lines.emplace_back("interstitial");
+            if (rewarded) lines.emplace_back("rewarded");
+            std::string style;
+            if (graph.is_failure(name, *edges.front())) style = ", color=firebrick, fontcolor=firebrick, style=dashed";
+            // The menus reach everything: drawn faintly, so the chapters'
+            // own arrows stand out.
+            else if (chapter_of(name) == "Menus") style = ", color=gray60, fontcolor=gray45";
+            dot += fmt::format("  {} -> {} [label={}{}];\n", dot_string(name), dot_string(to),
+                               dot_string(join(lines, "\n")), style);
         }
     }
     dot += "}\n";

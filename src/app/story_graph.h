@@ -81,8 +81,9 @@ struct GraphCheck {
 // every animation parameter a script sets.
 GraphCheck check_story(const StoryGraph& graph, const engine::Content& content);
 
-// Graphviz DOT: scenes as nodes (level class, chapter), answers as edges,
-// failure and ad-requesting edges marked.
+// Graphviz DOT: scenes as nodes (level class, chapter), answers as edges
+// (one arrow for all the answers from one scene to another), failure and
+// ad-requesting edges marked.
 std::string to_dot(const StoryGraph& graph);
 
 }  // namespace cr::app

@@ -218,6 +218,11 @@ TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
     const auto passed = std::find_if(ways.begin(), ways.end(), [](const auto& e) { return e.to == "Passed"; });
     ASSERT_NE(passed, ways.end());
     EXPECT_THAT(passed->handlers, ::testing::ElementsAre("Red", "Yellow"));  // the one order that passes
+    // Drawn, the nineteen wrong orders are one arrow to the failure scene.
+    const std::string dot = app::to_dot(graph);
+    const std::string arrow = R"("Mix" -> "Failed" [label=")";
+    EXPECT_EQ(dot.find(arrow), dot.rfind(arrow));
+    EXPECT_THAT(dot, HasSubstr("or 3 more first answers (19 orders)\\ninterstitial\", color=firebrick"));
 
     const auto [broken_graph, broken] = play(false);
     EXPECT_THAT(broken.errors, Contains("Mix: no order of answers leads on: each of the 12 orders tried ends in "
