@@ -2,7 +2,9 @@
 # machine (installing what is missing), build, and play or test.
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            nlohmann-json3-dev libcli11-dev libfmt-dev
+            nlohmann-json3-dev libcli11-dev libfmt-dev \
+            libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
+            xvfb
 JOBS     ?= $(shell nproc)
 RELEASE  := build/release
 SANITIZE := build/sanitize
@@ -28,18 +30,17 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 
 # Every test, in the release build and under the address and
-# undefined-behaviour sanitizers; then the web build in a real browser.
+# undefined-behaviour sanitizers (the window's tests start their own virtual
+# X server, xvfb, so they need no screen); then the web build in a real browser.
 test: release sanitize
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
 
-# Until the window front end lands, the first level plays headless, answered
-# by a taps file, with its trace on standard output.
+# The game in a window, on the menu.
 play: release
-	$(RELEASE)/src/crossroads run --scene Lvl_1_i --seconds 20 \
-	  --taps content/demo/Lvl_1_i.taps --trace -
+	$(RELEASE)/src/crossroads play
 
 # libFuzzer on the scene loader (with binding and play), the ad settings and
 # the taps file, each for FUZZ_SECONDS.

@@ -26,29 +26,7 @@ void print_problems(const std::vector<std::string>& problems) {
     for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
 }
 
-std::unique_ptr<engine::Content> open_content(const std::string& dir) {
-    try {
-        return engine::Content::open(dir, script_classes());
-    } catch (const engine::ContentError& e) {
-        print_problems(e.problems());
-        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", dir, e.problems().size(),
-                   e.problems().size() == 1 ? "" : "s");
-        return nullptr;
-    }
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f && f != stdout) std::fclose(f);
-    }
-};
-
 }  // namespace
-
-std::string default_content_dir() {
-    if (const char* env = std::getenv("CROSSROADS_CONTENT"); env && *env) return env;
-    return CROSSROADS_CONTENT_DIR;
-}
 
 int run_headless(const RunOptions& o) {
     if (!(o.dt > 0.0) || o.dt > 10.0) {
@@ -83,26 +61,14 @@ int run_headless(const RunOptions& o) {
         }
     }
 
-    std::string ads_error;
-    auto config = engine::parse_ad_mode(o.ads, &ads_error);
-    if (!config) {
-        fmt::print(stderr, "crossroads run: {}\n", ads_error);
-        return 2;
-    }
+    auto config = ad_config(o.ads, "run");
+    if (!config) return 2;
 
-    std::unique_ptr<std::FILE, FileCloser> out;
-    if (o.trace == "-") {
-        out.reset(stdout);
-    } else if (!o.trace.empty()) {
-        out.reset(std::fopen(o.trace.c_str(), "w"));
-        if (!out) {
-            fmt::print(stderr, "crossroads run: --trace {}: cannot be written\n", o.trace);
-            return 2;
-        }
-    }
+    TraceFile out;
+    if (!out.open(o.trace, "run")) return 2;
     engine::Trace trace(false, out.get());
     engine::AdNetwork network(*config);
-    engine::Game game(*content, network, out ? &trace : nullptr);
+    engine::Game game(*content, network, out.get() ? &trace : nullptr);
     std::string error;
     if (!game.start(o.scene, &error)) {
         fmt::print(stderr, "crossroads run: {}\n", error);
@@ -121,7 +87,7 @@ int run_headless(const RunOptions& o) {
         for (; errors_shown < game.errors().size(); ++errors_shown)
             fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
     }
-    if (out) std::fflush(out.get());
+    out.flush();
     return 0;
 }
 

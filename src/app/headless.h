@@ -5,17 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "app/options.h"
+
 namespace cr::app {
 
-struct RunOptions {
-    std::string content;
+struct RunOptions : GameOptions {
     std::string scene;
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long long> frames;
-    std::string taps;   // a file, or empty
-    std::string ads = "fill";
-    std::string trace;  // a file, "-" for standard output, or empty
+    std::string taps;  // a file, or empty
 };
 
 int run_headless(const RunOptions& options);
@@ -23,9 +22,5 @@ int run_headless(const RunOptions& options);
 int check_content(const std::string& content, const std::string& start);
 // The story graph as DOT (standard output, a .dot file, or drawn as .svg).
 int write_graph(const std::string& content, const std::string& start, const std::string& out);
-
-// The content folder when none is given: $CROSSROADS_CONTENT, else the
-// folder the game was built with.
-std::string default_content_dir();
 
 }  // namespace cr::app

@@ -1,29 +1,41 @@
 // The `crossroads` command.
 #include <exception>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "app/headless.h"
+#include "app/play.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Crossroads: a short, story-driven choice game"};
     cli.require_subcommand(1);
 
+    cr::app::PlayOptions play;
+    play.content = cr::app::default_content_dir();
+    auto* play_cmd = cli.add_subcommand("play", "Play the game in a window");
+    play_cmd->add_option("SCENE", play.scene, "Scene to start in (default: the menu)");
+    cr::app::add_game_options(*play_cmd, play);
+    std::string size;
+    play_cmd->add_option("--size", size, "Window size in points, WIDTHxHEIGHT (default 450x800)");
+    play_cmd->add_option("--seconds", play.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--tap-at", play.taps_at, "Click at a canvas point at a time: \"TIME X Y\" (repeatable)");
+    play_cmd->add_option("--press-at", play.presses_at, "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
+    play_cmd->add_option("--screenshot", play.screenshots, "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
+    play_cmd->add_flag("--stats", play.stats, "At exit, print start-up time, peak memory and frames on stderr");
+
     cr::app::RunOptions run;
     run.content = cr::app::default_content_dir();
     auto* run_cmd = cli.add_subcommand("run", "Play a scene headless on a virtual clock, deterministically");
-    run_cmd->add_option("--content", run.content, "Content folder")->capture_default_str();
     run_cmd->add_option("--scene", run.scene, "Scene to start in")->required();
+    cr::app::add_game_options(*run_cmd, run);
     run_cmd->add_option("--dt", run.dt, "Fixed frame time in seconds")->capture_default_str();
     auto* seconds = run_cmd->add_option("--seconds", run.seconds, "How long to run, in seconds of the run's clock")
                         ->check(CLI::NonNegativeNumber);
     auto* frames = run_cmd->add_option("--frames", run.frames, "How many frames to run")->check(CLI::NonNegativeNumber);
     seconds->excludes(frames);
     run_cmd->add_option("--taps", run.taps, "Taps file: one \"TIME OBJECT\" a line");
-    run_cmd->add_option("--ads", run.ads, "Simulated ad network: fill, nofill or script:ok,fail,displayfail,...")
-        ->capture_default_str();
-    run_cmd->add_option("--trace", run.trace, "Write the trace (JSON lines) to a file, - for standard output");
 
     std::string check_dir = cr::app::default_content_dir();
     std::string start = "Menu";
@@ -47,6 +59,17 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (*play_cmd) {
+            if (!size.empty()) {
+                char x = 0;
+                std::istringstream in(size);
+                if (!(in >> play.width >> x >> play.height) || x != 'x' || !in.eof()) {
+                    fmt::print(stderr, "crossroads play: --size \"{}\": expected WIDTHxHEIGHT, e.g. 450x800\n", size);
+                    return 2;
+                }
+            }
+            return cr::app::play_window(play);
+        }
         if (*run_cmd) {
             if (!run.seconds && !run.frames) run.seconds = 60.0;
             return cr::app::run_headless(run);

@@ -23,8 +23,8 @@ struct Result {
     std::string out;  // standard output and standard error together
 };
 
-Result run(const std::string& args) {
-    const std::string command = fmt::format("{} {} 2>&1", CROSSROADS_BIN, args);
+Result run(const std::string& args, const char* env = "") {
+    const std::string command = fmt::format("{}{} {} 2>&1", env, CROSSROADS_BIN, args);
     std::FILE* pipe = ::popen(command.c_str(), "r");
     Result r{-1, {}};
     if (!pipe) return r;
@@ -34,6 +34,10 @@ Result run(const std::string& args) {
     const int status = ::pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Result run_without_display(const std::string& args) {
+    return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
 }
 
 std::string temp_file(const std::string& name, const std::string& text) {
@@ -114,6 +118,13 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
         {"run --scene Lvl_1_i --trace /nonexistent/dir/trace.jsonl", "cannot be written"},
         {"check /nonexistent", "no such content folder"},
+        {"play Nowhere", "no scene \"Nowhere\""},
+        {"play Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
+        {"play Lvl_1_i --tap-at \"soon 360 1060\"", "--tap-at \"soon 360 1060\": expected \"TIME X Y\""},
+        {"play Lvl_1_i --press-at \"1 NoSuchKey\"", "--press-at \"1 NoSuchKey\": expected \"TIME KEY\""},
+        {"play Lvl_1_i --screenshot 3", "--screenshot \"3\": expected \"TIME FILE\""},
+        {"play Lvl_1_i --size 450by800", "--size \"450by800\": expected WIDTHxHEIGHT"},
+        {"play Lvl_1_i --size 9x16", "--size must be at least 90x160"},
         {"fly", "subcommand"},
     };
     for (const auto& c : cases) {
@@ -128,6 +139,14 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
     const Result ghost = run("run --scene Lvl_1_i --taps " + ghost_taps);
     EXPECT_NE(ghost.status, 0);
     EXPECT_THAT(ghost.out, HasSubstr("\"NoSuchButton\" is the name of no object"));
+}
+
+TEST(Command, PlayWithoutADisplaySaysHowToPlayHeadless) {
+    const Result r = run_without_display("play");
+    EXPECT_NE(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("no display"));
+    EXPECT_THAT(r.out, HasSubstr("crossroads run --scene"));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 }  // namespace

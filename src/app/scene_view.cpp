@@ -1,0 +1,126 @@
+#include "app/scene_view.h"
+
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
+
+namespace cr::app {
+
+namespace {
+
+using platform::Rgba;
+using platform::Vec2;
+
+constexpr Rgba kWhite{1, 1, 1, 1};
+constexpr Rgba kTestAdYellow{0.96f, 0.77f, 0.09f, 1};
+constexpr Rgba kTestAdInk{0.07f, 0.07f, 0.09f, 1};
+constexpr Rgba kTestAdScreen{0.05f, 0.05f, 0.08f, 1};
+constexpr Rgba kTestAdCard{0.16f, 0.16f, 0.23f, 1};
+constexpr Rgba kDim{0.75f, 0.75f, 0.80f, 1};
+
+std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+}  // namespace
+
+void SceneView::prepare(const engine::Scene& scene, const Letterbox& box) {
+    if (prepared_ == &scene.def() && prepared_scale_ == box.scale) return;
+    prepared_ = &scene.def();
+    prepared_scale_ = box.scale;
+    sprites_.clear();
+    text_.clear();
+    // The sprites its objects start with, each in its own box; and the
+    // sprites its scripts may put into a slot, in the box of every object
+    // that has a slot.
+    const engine::SceneDef& def = scene.def();
+    std::set<std::pair<float, float>> slot_boxes;
+    bool natural_slot = false;
+    for (const engine::NodeDef& n : def.nodes) {
+        if (n.sprite) sprites_.get(n.sprite, n.size, box.scale);
+        if (n.has_sprite) {
+            if (n.size) slot_boxes.insert({n.size->x, n.size->y});
+            else natural_slot = true;
+        }
+    }
+    for (const engine::ScriptDef& s : def.scripts)
+        for (const engine::BoundField& f : s.fields) {
+            if (f.decl->type != platform::FieldType::Sprite || !f.value.sprite) continue;
+            for (const auto& [w, h] : slot_boxes) sprites_.get(f.value.sprite.asset(), Vec2{w, h}, box.scale);
+            if (natural_slot) sprites_.get(f.value.sprite.asset(), std::nullopt, box.scale);
+        }
+}
+
+void SceneView::fill(Vec2 centre, Vec2 size, Rgba c) {
+    steps_.push_back({nullptr, box_.to_pixels(centre, size), channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+}
+
+void SceneView::texture(const Texture& t, Vec2 centre) {
+    if (!t.texture) return;
+    const Vec2 at = box_.to_output(centre);
+    const int x = static_cast<int>(std::lround(at.x - static_cast<float>(t.w) / 2));
+    const int y = static_cast<int>(std::lround(at.y - static_cast<float>(t.h) / 2));
+    steps_.push_back({t.texture, {x, y, t.w, t.h}});
+}
+
+void SceneView::text(std::string_view s, Vec2 centre, float size, Rgba color, float wrap) {
+    const int wrap_px = static_cast<int>(std::lround(wrap * box_.scale));
+    texture(text_.get(s, size * box_.scale, color, wrap_px), centre);
+}
+
+const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, const engine::AdNetwork& network,
+                                              const TestAdScreen& ad, const Letterbox& box) {
+    box_ = box;
+    steps_.clear();
+    prepare(scene, box);
+    // Whatever the scene leaves uncovered is the canvas's own dark ground,
+    // told apart from the letterbox bars.
+    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, {0.08f, 0.08f, 0.11f, 1});
+    for (engine::Node& node : scene.nodes()) {
+        if (!node.visible()) continue;
+        const engine::NodeDef& d = node.def();
+        const Vec2 at = node.position();
+        if (d.fill && d.size) fill(at, *d.size, *d.fill);
+        if (const platform::Sprite sprite = node.sprite()) texture(sprites_.get(sprite.asset(), d.size, box.scale), at);
+        // A caption wraps inside its object's width, with a little margin.
+        if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
+    }
+    banners(network);
+    if (ad.shown()) fullscreen_ad(ad);
+    return steps_;
+}
+
+void SceneView::banners(const engine::AdNetwork& network) {
+    for (const auto& [unit, banner] : network.banners()) {
+        if (!banner.shown) continue;
+        fill(TestAdScreen::banner_strip(banner.position), banner.background);
+        const CanvasRect creative = TestAdScreen::banner_creative(banner.position);
+        fill(creative.centre, {creative.size.x - 8, creative.size.y - 8}, kTestAdYellow);
+        text("TEST AD  \xC2\xB7  banner", creative.centre, 34, kTestAdInk);
+    }
+}
+
+void SceneView::fullscreen_ad(const TestAdScreen& ad) {
+    // The whole screen is the ad's, as on a phone: nothing of the game shows.
+    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kTestAdScreen);
+    fill({kCanvasWidth / 2, 70}, {kCanvasWidth, 140}, kTestAdYellow);
+    text("TEST AD", {300, 70}, 64, kTestAdInk);
+    const bool rewarded = ad.rewarded();
+    text(rewarded ? "Rewarded test ad" : "Interstitial test ad", {kCanvasWidth / 2, 330}, 52, kWhite);
+    fill({kCanvasWidth / 2, 640}, {600, 420}, kTestAdCard);
+    text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
+         {kCanvasWidth / 2, 640}, 34, kDim, 520);
+
+    const int left = ad.seconds_left();
+    std::string line;
+    if (rewarded) line = left > 0 ? fmt::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    else line = left > 0 ? fmt::format("You can close this ad in {} s", left) : "You can close this ad now";
+    text(line, {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
+
+    // The top-right corner counts down, then holds the close button.
+    const CanvasRect close = TestAdScreen::close_button();
+    fill(close, {0, 0, 0, 0.55f});
+    if (ad.closable()) text("\xC3\x97", close.centre, 80, kWhite);
+    else text(fmt::format("{}", left), close.centre, 48, kDim);
+}
+
+}  // namespace cr::app

@@ -1,0 +1,49 @@
+// What the window shows in a frame, as drawing steps: the scene's objects in
+// node order (later over earlier, children over their parent), then the
+// banner, then a full-screen test ad over everything. Equal steps from one
+// frame to the next mean nothing on screen changed.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "app/canvas.h"
+#include "app/sprites.h"
+#include "app/test_ads.h"
+#include "app/text.h"
+#include "app/window.h"
+#include "engine/scene.h"
+
+namespace cr::app {
+
+class SceneView {
+public:
+    SceneView(SDL_Renderer* renderer, const engine::Content& content, std::filesystem::path font)
+        : sprites_(renderer, content), text_(renderer, std::move(font)) {}
+
+    // Rasterises every sprite the scene may show, once: when the scene or the
+    // window's scale changes, the old textures go and the new ones are made.
+    void prepare(const engine::Scene& scene, const Letterbox& box);
+
+    const std::vector<DrawStep>& build(engine::Scene& scene, const engine::AdNetwork& network,
+                                       const TestAdScreen& ad, const Letterbox& box);
+
+    std::size_t textures() const { return sprites_.count() + text_.count(); }
+
+private:
+    void fill(platform::Vec2 centre, platform::Vec2 size, platform::Rgba color);
+    void fill(const CanvasRect& r, platform::Rgba color) { fill(r.centre, r.size, color); }
+    void texture(const Texture& t, platform::Vec2 centre);
+    void text(std::string_view s, platform::Vec2 centre, float size, platform::Rgba color, float wrap = 0);
+    void banners(const engine::AdNetwork& network);
+    void fullscreen_ad(const TestAdScreen& ad);
+
+    SpriteTextures sprites_;
+    TextTextures text_;
+    std::vector<DrawStep> steps_;
+    Letterbox box_;
+    const engine::SceneDef* prepared_ = nullptr;
+    float prepared_scale_ = 0;
+};
+
+}  // namespace cr::app

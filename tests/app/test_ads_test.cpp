@@ -1,0 +1,123 @@
+// The window's test ads against the simulated network: a full-screen ad takes
+// every tap, can be closed only after its countdown, and closing it delivers
+// the events a real network would, in its order.
+#include <gtest/gtest.h>
+
+#include "app/test_ads.h"
+
+namespace cr::app {
+namespace {
+
+struct Screen {
+    engine::AdNetwork network{[] {
+        engine::AdNetworkConfig c;
+        c.auto_close = false;  // as in the window
+        return c;
+    }()};
+    TestAdScreen ad{network};
+    std::vector<std::string> heard;
+
+    Screen() {
+        network.on_event = [this](std::string_view e, std::string_view) { heard.emplace_back(e); };
+    }
+    // One frame of the window: the network's clock and its due events, then the ad's look.
+    void frame(double dt) {
+        network.advance(dt);
+        network.deliver_due([] { return true; });
+        ad.update();
+    }
+    void advance(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.01) frame(0.01);
+    }
+    void show(bool rewarded) {
+        if (rewarded) network.load_rewarded("r");
+        else network.load_interstitial("i");
+        advance(0.5);
+        if (rewarded) network.show_rewarded("r");
+        else network.show_interstitial("i");
+        frame(0.01);
+        heard.clear();
+    }
+    void tap_close() { ad.tap(TestAdScreen::close_button().centre); }
+};
+
+struct Format {
+    bool rewarded;
+    double countdown;
+    std::vector<std::string> on_close;
+};
+
+const Format kFormats[] = {
+    {false, kInterstitialCountdown_s, {"interstitial_hidden"}},
+    {true, kRewardedCountdown_s, {"rewarded_received_reward", "rewarded_hidden"}},
+};
+
+TEST(TestAdScreen, ClosesOnlyOnceItsCountdownHasRunAndThenDeliversTheCloseEventsInOrder) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.rewarded ? "rewarded" : "interstitial");
+        Screen s;
+        s.show(f.rewarded);
+        ASSERT_TRUE(s.ad.shown());
+        EXPECT_EQ(s.ad.rewarded(), f.rewarded);
+        EXPECT_EQ(s.ad.seconds_left(), static_cast<int>(f.countdown));
+
+        s.advance(f.countdown - 0.05);
+        EXPECT_FALSE(s.ad.closable());
+        EXPECT_EQ(s.ad.seconds_left(), 1);
+        s.tap_close();  // not there yet: the ad takes the tap and stays
+        s.frame(0.01);
+        EXPECT_TRUE(s.ad.shown());
+        EXPECT_TRUE(s.heard.empty());
+
+        s.advance(0.05);
+        EXPECT_TRUE(s.ad.closable());
+        EXPECT_EQ(s.ad.seconds_left(), 0);
+        s.tap_close();
+        s.frame(0.01);
+        EXPECT_FALSE(s.ad.shown());
+        EXPECT_EQ(s.heard, f.on_close);
+    }
+}
+
+TEST(TestAdScreen, TakesEveryTapWhileShownAndTheBackKeyClosesItOnceItMay) {
+    Screen s;
+    EXPECT_FALSE(s.ad.tap({360, 1060}));  // no ad: the game's tap
+    EXPECT_FALSE(s.ad.back());
+    s.show(false);
+    EXPECT_TRUE(s.ad.tap({360, 1060}));   // an ad: never the game's
+    EXPECT_TRUE(s.ad.back());             // too soon: swallowed, the ad stays
+    s.frame(0.01);
+    EXPECT_TRUE(s.ad.shown());
+    s.advance(kInterstitialCountdown_s);
+    EXPECT_TRUE(s.ad.tap({360, 640}));    // anywhere but the close button
+    s.frame(0.01);
+    EXPECT_TRUE(s.ad.shown());
+    EXPECT_TRUE(s.ad.back());
+    s.frame(0.01);
+    EXPECT_FALSE(s.ad.shown());
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"interstitial_hidden"}));
+}
+
+TEST(TestAdScreen, ANewAdCountsDownAfresh) {
+    Screen s;
+    s.show(false);
+    s.advance(kInterstitialCountdown_s + 1);
+    s.tap_close();
+    s.frame(0.01);
+    s.show(false);
+    EXPECT_FALSE(s.ad.closable());
+    EXPECT_EQ(s.ad.seconds_left(), static_cast<int>(kInterstitialCountdown_s));
+}
+
+TEST(TestAdScreen, AShownBannerTakesTheTapsOnItsStrip) {
+    Screen s;
+    s.network.create_banner("b", platform::BannerPosition::TopCenter);
+    EXPECT_FALSE(s.ad.banner_takes({360, 50}));  // created, not yet shown
+    s.network.show_banner("b");
+    EXPECT_TRUE(s.ad.banner_takes({10, 50}));    // the background strip is the banner's too
+    EXPECT_TRUE(s.ad.banner_takes({360, 99}));
+    EXPECT_FALSE(s.ad.banner_takes({360, 101}));
+}
+
+}  // namespace
+}  // namespace cr::app

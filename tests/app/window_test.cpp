@@ -1,0 +1,322 @@
+// The game in a real window under a virtual X server: scripted clicks go
+// through SDL's event queue as a player's do, and what the player would see
+// is read back from screenshots of the canvas. Skipped, saying why, only
+// where Xvfb cannot start at all.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> all(env);
+    for (char** e = environ; *e; ++e) all.emplace_back(*e);  // earlier entries win
+    for (const auto& e : all) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDERR_FILENO);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or -1 when it had to be killed after `limit`.
+int wait_for(pid_t pid, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One virtual X server for the test program, on a display number it picks
+// itself (so that tests run side by side never meet).
+class XServer {
+public:
+    static XServer& get() {
+        static XServer server;
+        return server;
+    }
+    bool up() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    const std::string& why_not() const { return why_; }
+
+private:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "no pipe";
+            return;
+        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        // Xvfb writes its display number to the descriptor once it takes clients.
+        const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                               "1280x1440x24", "-nolisten", "tcp"};
+        pid_ = spawn(args, {}, null);
+        ::close(null);
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            why_ = "Xvfb is not installed (Debian package xvfb)";
+            ::close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        for (int waited = 0; waited < 20000 && number.find('\n') == std::string::npos; waited += 100) {
+            if (poll(&p, 1, 100) > 0) {
+                char buf[16];
+                const ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                number.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        ::close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            why_ = "Xvfb did not start within 20 seconds";
+            return;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string why_;
+};
+
+// The window's environment: the virtual display, SDL's silent audio device.
+std::vector<std::string> window_env() {
+    std::vector<std::string> env = {"DISPLAY=" + XServer::get().display(), "SDL_AUDIODRIVER=dummy"};
+#ifdef CROSSROADS_PRELOAD
+    env.push_back("LD_PRELOAD=" CROSSROADS_PRELOAD);
+    env.push_back("LSAN_OPTIONS=suppressions=" CROSSROADS_LSAN_SUPPRESSIONS ":print_suppressions=0");
+#endif
+    return env;
+}
+
+struct Picture {
+    SDL_Surface* surface = nullptr;
+    explicit Picture(const fs::path& png) {
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        if (loaded) surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (loaded) SDL_FreeSurface(loaded);
+    }
+    ~Picture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    explicit operator bool() const { return surface != nullptr; }
+    // The colour at a point of the 720 x 1280 canvas, as 0xRRGGBB.
+    unsigned at(float cx, float cy) const {
+        const int x = static_cast<int>(cx * static_cast<float>(surface->w) / 720.f);
+        const int y = static_cast<int>(cy * static_cast<float>(surface->h) / 1280.f);
+        const auto* p = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
+        return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | unsigned{p[2]};
+    }
+};
+
+// Near enough, allowing for smoothing at the rasteriser's edges.
+bool near(unsigned a, unsigned b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 6) return false;
+    return true;
+}
+
+struct Played {
+    int status = -1;
+    std::string output;
+    std::vector<json> trace;
+    fs::path dir;
+
+    std::vector<json> events(const std::string& ev, const std::string& key = {}, const std::string& value = {}) const {
+        std::vector<json> out;
+        for (const auto& e : trace)
+            if (e["ev"] == ev && (key.empty() || (e.contains(key) && e[key] == value))) out.push_back(e);
+        return out;
+    }
+    fs::path file(const std::string& name) const { return dir / name; }
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XServer::get().up()) GTEST_SKIP() << "no virtual X server for the window tests: " << XServer::get().why_not();
+        dir_ = fs::temp_directory_path() / fmt::format("crossroads-window-{}-{}", ::getpid(),
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Plays with the given arguments (screenshot file names are taken to be
+    // in the test's own folder) and reads back its trace.
+    Played play(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(90)) {
+        Played r;
+        r.dir = dir_;
+        const fs::path out = dir_ / "output.txt", trace = dir_ / "trace.jsonl";
+        std::vector<std::string> argv = {CROSSROADS_BIN, "play"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--trace", trace.string()});
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = spawn(argv, window_env(), fd);
+        ::close(fd);
+        r.status = pid < 0 ? -1 : wait_for(pid, limit);
+        std::ifstream o(out);
+        std::stringstream text;
+        text << o.rdbuf();
+        r.output = text.str();
+        std::ifstream t(trace);
+        for (std::string line; std::getline(t, line);)
+            if (!line.empty()) r.trace.push_back(json::parse(line));
+        return r;
+    }
+    std::string shot(double time, const std::string& name) const {
+        return fmt::format("{} {}", time, (dir_ / name).string());
+    }
+
+    fs::path dir_;
+};
+
+constexpr unsigned kPuncherButton = 0x2e86c1;
+constexpr unsigned kTestAdYellow = 0xf5c417;
+
+TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
+    // A window wider than the canvas's shape: the canvas sits between bars,
+    // and the click must still land where the player sees the button.
+    const Played r = play({"Lvl_1_i", "--size", "520x700", "--seconds", "5.5",                    //
+                        "--screenshot", shot(2.5, "waiting.png"), "--screenshot", shot(3.5, "panel.png"),  //
+                        "--tap-at", "4 200 1060", "--screenshot", shot(5, "answered.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    const auto taps = r.events("tap");
+    ASSERT_EQ(taps.size(), 1u) << r.output;
+    EXPECT_EQ(taps[0]["obj"], "PuncherButton");
+    EXPECT_EQ(taps[0]["hit"], true);
+    EXPECT_GE(taps[0]["t"].get<double>(), 4.0);
+    EXPECT_LT(taps[0]["t"].get<double>(), 4.1);
+    // The answer's first step, in the frame of the tap.
+    const auto hidden = r.events("hide", "obj", "btnPanel");
+    const auto anim = r.events("anim", "param", "puncher");
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_EQ(anim.size(), 1u);
+    EXPECT_EQ(hidden[0]["frame"], taps[0]["frame"]);
+    EXPECT_EQ(anim[0]["frame"], taps[0]["frame"]);
+    EXPECT_EQ(r.events("hide", "obj", "puncher").size(), 1u);
+
+    const Picture waiting(r.file("waiting.png")), panel(r.file("panel.png")), answered(r.file("answered.png"));
+    ASSERT_TRUE(waiting && panel && answered) << r.output;
+    EXPECT_EQ(panel.surface->h, 700);  // the canvas's own pixels, not the bars
+    EXPECT_FALSE(near(waiting.at(200, 1060), kPuncherButton));
+    EXPECT_TRUE(near(panel.at(200, 1060), kPuncherButton)) << std::hex << panel.at(200, 1060);
+    EXPECT_FALSE(near(answered.at(200, 1060), kPuncherButton));
+    EXPECT_EQ(answered.at(200, 1060), waiting.at(200, 1060));  // the floor again, where the panel was
+    EXPECT_NE(answered.at(500, 815), panel.at(500, 815));      // the puncher is gone from the desk
+}
+
+TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
+    // The answer asks for an interstitial 7 s on; it shows at about 11.5 s.
+    const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21.6", "--tap-at", "4 360 1060",  //
+                        "--screenshot", shot(12.5, "ad.png"),                                           //
+                        "--tap-at", "13 650 70",    // too soon: the close button is not there yet
+                        "--tap-at", "15.5 650 70",  // closes it
+                        "--screenshot", shot(16, "closed.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto displayed = r.events("ad", "event", "interstitial_displayed");
+    const auto hidden = r.events("ad", "event", "interstitial_hidden");
+    ASSERT_EQ(displayed.size(), 1u) << r.output;
+    ASSERT_EQ(hidden.size(), 1u) << r.output;
+    // Four seconds and more of frames, and the game's clock moved a frame at most.
+    EXPECT_GT(hidden[0]["frame"].get<int>() - displayed[0]["frame"].get<int>(), 120);
+    EXPECT_LT(hidden[0]["t"].get<double>() - displayed[0]["t"].get<double>(), 0.1);
+    // No tap on the ad reached the game.
+    EXPECT_EQ(r.events("tap").size(), 1u);
+    // The sequence went on by the game's clock: the next scene at 17 s of it.
+    const auto next = r.events("scene", "name", "Lvl_1_iv");
+    ASSERT_EQ(next.size(), 1u) << r.output;
+    EXPECT_NEAR(next[0]["t"].get<double>(), 17.0, 0.1);
+
+    const Picture ad(r.file("ad.png")), closed(r.file("closed.png"));
+    ASSERT_TRUE(ad && closed) << r.output;
+    EXPECT_TRUE(near(ad.at(100, 70), kTestAdYellow)) << std::hex << ad.at(100, 70);
+    EXPECT_FALSE(near(closed.at(100, 70), kTestAdYellow));
+}
+
+TEST_F(Window, TheBackKeyReturnsToTheMenu) {
+    const bool has_menu = fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Menu.json");
+    for (const char* key : {"Escape", "AC Back"}) {
+        SCOPED_TRACE(key);
+        const Played r = play({"Lvl_1_ii", "--seconds", "1.5", "--press-at", fmt::format("1 {}", key)});
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto scenes = r.events("scene");
+        ASSERT_EQ(scenes.size(), 2u) << r.output;
+        // Until the menu exists, the game's first level stands for it.
+        EXPECT_EQ(scenes[1]["name"], has_menu ? "Menu" : "Lvl_1_i");
+        EXPECT_NEAR(scenes[1]["t"].get<double>(), 1.0, 0.1);
+    }
+}
+
+TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
+    // SDL turns the termination signal into the same quit event as the
+    // window's close button.
+    const fs::path out = dir_ / "output.txt", trace = dir_ / "trace.jsonl";
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = spawn({CROSSROADS_BIN, "play", "Lvl_1_i", "--trace", trace.string()}, window_env(), fd);
+    ::close(fd);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, std::chrono::seconds(30)), 0);
+    // The trace was written out whole on the way.
+    std::ifstream t(trace);
+    std::string first;
+    std::getline(t, first);
+    EXPECT_EQ(first, R"({"t":0,"frame":0,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})");
+}
+
+}  // namespace
