@@ -29,14 +29,19 @@ void SceneView::prepare(const engine::Scene& scene, const Letterbox& box) {
     prepared_scale_ = box.scale;
     sprites_.clear();
     text_.clear();
-    // The sprites its objects start with, each in its own box; and the
-    // sprites its scripts may put into a slot, in the box of every object
-    // that has a slot.
+    // The sprites its objects start with and its animators show, each in its
+    // object's box; and the sprites its scripts may put into a slot, in the
+    // box of every object that has a slot.
     const engine::SceneDef& def = scene.def();
     std::set<std::pair<float, float>> slot_boxes;
     bool natural_slot = false;
     for (const engine::NodeDef& n : def.nodes) {
         if (n.sprite) sprites_.get(n.sprite, n.size, box.scale);
+        // Every look its animator's states may give it.
+        for (const engine::AnimState& state : n.animator.states) {
+            if (state.sprite) sprites_.get(state.sprite, n.size, box.scale);
+            for (const platform::SpriteAsset* frame : state.frames) sprites_.get(frame, n.size, box.scale);
+        }
         if (n.has_sprite) {
             if (n.size) slot_boxes.insert({n.size->x, n.size->y});
             else natural_slot = true;
@@ -67,7 +72,7 @@ void SceneView::text(std::string_view s, Vec2 centre, float size, Rgba color, fl
     texture(text_.get(s, size * box_.scale, color, wrap_px), centre);
 }
 
-const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, const engine::AdNetwork& network,
+const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock, const engine::AdNetwork& network,
                                               const TestAdScreen& ad, const Letterbox& box) {
     box_ = box;
     steps_.clear();
@@ -78,9 +83,11 @@ const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, const engine
     for (engine::Node& node : scene.nodes()) {
         if (!node.visible()) continue;
         const engine::NodeDef& d = node.def();
-        const Vec2 at = node.position();
+        // Where its animators have moved it, showing its animator's frame.
+        const Vec2 at = node.position_at(clock);
         if (d.fill && d.size) fill(at, *d.size, *d.fill);
-        if (const platform::Sprite sprite = node.sprite()) texture(sprites_.get(sprite.asset(), d.size, box.scale), at);
+        if (const platform::Sprite sprite = node.sprite_at(clock))
+            texture(sprites_.get(sprite.asset(), d.size, box.scale), at);
         // A caption wraps inside its object's width, with a little margin.
         if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
     }

@@ -25,7 +25,9 @@ public:
     // window's scale changes, the old textures go and the new ones are made.
     void prepare(const engine::Scene& scene, const Letterbox& box);
 
-    const std::vector<DrawStep>& build(engine::Scene& scene, const engine::AdNetwork& network,
+    // The frame at a time of the scene's clock (animators move and change
+    // frames by it).
+    const std::vector<DrawStep>& build(engine::Scene& scene, double clock, const engine::AdNetwork& network,
                                        const TestAdScreen& ad, const Letterbox& box);
 
     std::size_t textures() const { return sprites_.count() + text_.count(); }

@@ -1,6 +1,10 @@
 #include "app/sprites.h"
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,18 +18,74 @@ int round_px(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
 }  // namespace
 
+std::string with_alpha_as_opacity(std::string svg) {
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (const char* paint : {"fill", "stroke", "stop-color"}) {
+        const std::string opacity = paint == std::string_view("stop-color") ? "stop-opacity" : std::string(paint) + "-opacity";
+        const std::string name = paint;
+        for (std::size_t at = svg.find(name); at != std::string::npos; at = svg.find(name, at + 1)) {
+            // fill="#rrggbbaa" as an attribute, fill:#rrggbbaa in a style.
+            std::size_t i = at + name.size();
+            const bool attribute = i + 1 < svg.size() && svg[i] == '=' && (svg[i + 1] == '"' || svg[i + 1] == '\'');
+            const bool style = i < svg.size() && svg[i] == ':';
+            if (!attribute && !style) continue;
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(svg[at - 1])) || svg[at - 1] == '-')) continue;
+            i += attribute ? 2 : 1;
+            while (style && i < svg.size() && svg[i] == ' ') ++i;
+            if (i >= svg.size() || svg[i] != '#') continue;
+            std::size_t n = 0;
+            while (i + 1 + n < svg.size() && hex(svg[i + 1 + n])) ++n;
+            if (n != 4 && n != 8) continue;
+            std::string rgb;
+            int alpha = 0;
+            if (n == 8) {
+                rgb = svg.substr(i + 1, 6);
+                alpha = digit(svg[i + 7]) * 16 + digit(svg[i + 8]);
+            } else {
+                for (std::size_t k = 0; k < 3; ++k) rgb += std::string(2, svg[i + 1 + k]);
+                alpha = digit(svg[i + 4]) * 17;
+            }
+            const std::string value = fmt::format("{:.3f}", alpha / 255.0);
+            const std::size_t end = i + 1 + n;
+            if (attribute) {
+                const char quote = svg[at + name.size() + 1];
+                svg.replace(i, end - i + 1, fmt::format("#{}{} {}={}{}{}", rgb, quote, opacity, quote, value, quote));
+            } else {
+                svg.replace(i, end - i, fmt::format("#{};{}:{}", rgb, opacity, value));
+            }
+        }
+    }
+    return svg;
+}
+
+SDL_Surface* rasterise_svg(const std::string& text, int box_w, int box_h, std::string* error) {
+    // The rasteriser reads #rrggbb only, and would draw an 8-digit colour
+    // opaque: its alpha is handed over as an opacity instead.
+    const std::string svg = with_alpha_as_opacity(text);
+    SDL_RWops* in = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    // Rasterised at the size it is drawn, so that it is sharp at any scale;
+    // the rasteriser keeps the proportions inside the box.
+    SDL_Surface* surface = nullptr;
+    if (in) surface = box_w > 0 && box_h > 0 ? IMG_LoadSizedSVG_RW(in, box_w, box_h) : IMG_LoadSVG_RW(in);
+    if (in) SDL_RWclose(in);
+    if (!surface && error) *error = IMG_GetError();
+    return surface;
+}
+
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error) {
     SDL_Surface* surface = nullptr;
     if (file.extension() == ".svg") {
-        SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-        // Rasterised at the size it is drawn, so that it is sharp at any scale;
-        // the rasteriser keeps the proportions inside the box.
-        if (in) surface = box_w > 0 && box_h > 0 ? IMG_LoadSizedSVG_RW(in, box_w, box_h) : IMG_LoadSVG_RW(in);
-        if (in) SDL_RWclose(in);
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in) surface = rasterise_svg(text.str(), box_w, box_h, error);
+        else if (error) *error = "cannot be read";
     } else {
         surface = IMG_Load(file.c_str());
+        if (!surface && error) *error = IMG_GetError();
     }
-    if (!surface && error) *error = fmt::format("{}: {}", file.string(), IMG_GetError());
+    if (!surface && error) *error = fmt::format("{}: {}", file.string(), *error);
     return surface;
 }
 

@@ -23,6 +23,10 @@ namespace cr::app {
 // proportions; with a box of 0 x 0, at its own size. Null, with the reason in
 // `error`, when it cannot be read. The caller frees the surface.
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error);
+SDL_Surface* rasterise_svg(const std::string& svg, int box_w, int box_h, std::string* error);
+// The SVG with every #rrggbbaa (and #rgba) paint turned into #rrggbb and an
+// opacity, which is what the rasteriser reads.
+std::string with_alpha_as_opacity(std::string svg);
 
 struct Texture {
     SDL_Texture* texture = nullptr;

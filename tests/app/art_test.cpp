@@ -89,19 +89,12 @@ TEST(Art, EverySpriteAScenesNamesRasterisesAtTheSizeTheSceneDrawsIt) {
 }
 
 // What the rasteriser passes over in an SVG file: nothing, or what it finds
-// and why it will not draw as meant.
+// and why it will not draw as meant. (Colours with alpha it is handed as
+// opacities: see AColourWithAlphaDrawsSeeThrough.)
 std::string unsupported(const std::string& svg) {
-    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    for (std::size_t i = svg.find('#'); i != std::string::npos; i = svg.find('#', i + 1)) {
-        std::size_t n = 0;
-        while (i + 1 + n < svg.size() && hex(svg[i + 1 + n])) ++n;
-        if (n == 4 || n == 8)
-            return fmt::format("\"{}\": a colour with alpha draws opaque; use #rrggbb with fill-opacity",
-                               svg.substr(i, n + 1));
-    }
     for (const char* f : {"rgba(", "hsl(", "hsla("})
         if (svg.find(f) != std::string::npos)
-            return fmt::format("\"{}\": such colours are not read; use #rrggbb with fill-opacity", f);
+            return fmt::format("\"{}\": such colours are not read; use #rrggbb or #rrggbbaa", f);
     for (const char* e : {"text", "use", "image", "style", "filter", "mask", "pattern"}) {
         const std::string tag = fmt::format("<{}", e);
         for (std::size_t i = svg.find(tag); i != std::string::npos; i = svg.find(tag, i + 1)) {
@@ -114,9 +107,9 @@ std::string unsupported(const std::string& svg) {
 }
 
 TEST(Art, SvgFilesUseOnlyWhatTheRasteriserDraws) {
-    EXPECT_NE(unsupported(R"(<ellipse fill="#00000033"/>)"), "");
+    EXPECT_NE(unsupported(R"svg(<rect fill="rgba(0,0,0,0.2)"/>)svg"), "");
     EXPECT_NE(unsupported(R"(<text x="1">A</text>)"), "");
-    EXPECT_EQ(unsupported(R"(<ellipse fill="#000000" fill-opacity="0.2"/><textPath/>)"), "");
+    EXPECT_EQ(unsupported(R"(<ellipse fill="#00000033"/><textPath/>)"), "");
     for (const auto& file : sprite_files()) {
         if (file.extension() != ".svg") continue;
         std::ifstream in(file);
@@ -125,6 +118,36 @@ TEST(Art, SvgFilesUseOnlyWhatTheRasteriserDraws) {
         const std::string problem = unsupported(text.str());
         EXPECT_EQ(problem, "") << file.filename().string();
     }
+}
+
+TEST(Art, AColourWithAlphaBecomesAnOpacityTheRasteriserReads) {
+    struct Case {
+        const char* svg;
+        const char* read_as;
+    };
+    const Case cases[] = {
+        {R"(<rect fill="#00000033"/>)", R"(<rect fill="#000000" fill-opacity="0.200"/>)"},
+        {R"(<rect stroke='#ffffff80'/>)", R"(<rect stroke='#ffffff' stroke-opacity='0.502'/>)"},
+        {R"(<stop stop-color="#0f08"/>)", R"(<stop stop-color="#00ff00" stop-opacity="0.533"/>)"},
+        {R"(<path style="fill: #11223344;stroke:#000"/>)", R"(<path style="fill: #112233;fill-opacity:0.267;stroke:#000"/>)"},
+        {R"(<rect fill="#123456" fill-opacity="0.5"/>)", R"(<rect fill="#123456" fill-opacity="0.5"/>)"},
+        {R"(<rect id="stroke-fill" data-fill="#00000033"/>)", R"(<rect id="stroke-fill" data-fill="#00000033"/>)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with_alpha_as_opacity(c.svg), c.read_as) << c.svg;
+}
+
+TEST(Art, AColourWithAlphaDrawsSeeThrough) {
+    std::string error;
+    SDL_Surface* s = rasterise_svg(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#ff000080"/></svg>)",
+        0, 0, &error);
+    ASSERT_NE(s, nullptr) << error;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* p = static_cast<const Uint8*>(rgba->pixels) + 5 * rgba->pitch + 5 * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_NEAR(p[3], 128, 2);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace

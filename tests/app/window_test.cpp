@@ -287,6 +287,26 @@ TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
     EXPECT_FALSE(near(closed.at(100, 70), kTestAdYellow));
 }
 
+TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
+    // A content folder of one white scene with the ad start-up on it.
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content / "scenes");
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", content / "ads.json");
+    std::ofstream(content / "scenes" / "White.json") << R"({
+        "objects": [ { "name": "ground", "at": [360, 640], "size": [720, 1280], "fill": "#ffffff" } ],
+        "scripts": [ { "class": "ADS" } ] })";
+    const Played r = play({"White", "--content", content.string(), "--size", "360x640", "--seconds", "1.1",
+                           "--screenshot", shot(0.1, "starting.png"), "--screenshot", shot(1, "banner.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.events("sdk", "call", "show_banner").size(), 1u) << r.output;
+    const Picture starting(r.file("starting.png")), banner(r.file("banner.png"));
+    ASSERT_TRUE(starting && banner) << r.output;
+    EXPECT_EQ(starting.at(10, 50), 0xffffffu);          // not before the SDK is initialised
+    EXPECT_EQ(banner.at(10, 50), 0x000000u);            // its black background, edge to edge
+    EXPECT_TRUE(near(banner.at(100, 20), kTestAdYellow)) << std::hex << banner.at(100, 20);  // the test ad
+    EXPECT_EQ(banner.at(360, 300), 0xffffffu);          // and the game beneath it
+}
+
 TEST_F(Window, TheBackKeyReturnsToTheMenu) {
     const bool has_menu = fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Menu.json");
     for (const char* key : {"Escape", "AC Back"}) {
