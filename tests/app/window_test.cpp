@@ -283,8 +283,9 @@ TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
 
     const Picture ad(r.file("ad.png")), closed(r.file("closed.png"));
     ASSERT_TRUE(ad && closed) << r.output;
-    EXPECT_TRUE(near(ad.at(100, 70), kTestAdYellow)) << std::hex << ad.at(100, 70);
-    EXPECT_FALSE(near(closed.at(100, 70), kTestAdYellow));
+    // The ad's band reaches below where a banner would end.
+    EXPECT_TRUE(near(ad.at(100, 120), kTestAdYellow)) << std::hex << ad.at(100, 120);
+    EXPECT_FALSE(near(closed.at(100, 120), kTestAdYellow));
 }
 
 TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
