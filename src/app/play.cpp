@@ -35,6 +35,7 @@ constexpr double kTick_s = 1.0 / 60;
 struct ScriptedTap {
     double time;
     platform::Vec2 at;
+    bool touch;  // a finger on a touch screen, else a mouse click
 };
 struct ScriptedKey {
     double time;
@@ -59,21 +60,25 @@ struct ScriptedInput {
 
 bool parse_script(const PlayOptions& o, ScriptedInput& script) {
     auto& [taps, keys, shots] = script;
-    for (const auto& spec : o.taps_at) {
-        std::istringstream words(spec);
-        std::string t, x, y, extra;
-        words >> t >> x >> y >> extra;
-        ScriptedTap tap{};
-        double px = 0, py = 0;
-        if (!parse_number(t, tap.time) || tap.time < 0 || !parse_number(x, px) || !parse_number(y, py) ||
-            !extra.empty()) {
-            fmt::print(stderr, "crossroads play: --tap-at \"{}\": expected \"TIME X Y\" (seconds, canvas point)\n",
-                       spec);
-            return false;
+    auto parse_taps = [&taps](const std::vector<std::string>& specs, const char* option, bool touch) {
+        for (const auto& spec : specs) {
+            std::istringstream words(spec);
+            std::string t, x, y, extra;
+            words >> t >> x >> y >> extra;
+            ScriptedTap tap{0, {}, touch};
+            double px = 0, py = 0;
+            if (!parse_number(t, tap.time) || tap.time < 0 || !parse_number(x, px) || !parse_number(y, py) ||
+                !extra.empty()) {
+                fmt::print(stderr, "crossroads play: {} \"{}\": expected \"TIME X Y\" (seconds, canvas point)\n",
+                           option, spec);
+                return false;
+            }
+            tap.at = {static_cast<float>(px), static_cast<float>(py)};
+            taps.push_back(tap);
         }
-        tap.at = {static_cast<float>(px), static_cast<float>(py)};
-        taps.push_back(tap);
-    }
+        return true;
+    };
+    if (!parse_taps(o.taps_at, "--tap-at", false) || !parse_taps(o.touches_at, "--touch-at", true)) return false;
     for (const auto& spec : o.presses_at) {
         std::istringstream words(spec);
         std::string t, name;
@@ -268,6 +273,21 @@ void Player::push_scripted_input() {
     // player's takes: window coordinates, letterbox, ad, game.
     const auto& taps = script_.taps;
     for (; next_tap_ < taps.size() && taps[next_tap_].time <= network_.now(); ++next_tap_) {
+        if (taps[next_tap_].touch) {
+            const platform::Vec2 at = window_.to_touch(taps[next_tap_].at);
+            SDL_Event e{};
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = at.x;
+            e.tfinger.y = at.y;
+            e.tfinger.pressure = 1;
+            e.tfinger.windowID = window_.id();
+            e.type = SDL_FINGERDOWN;
+            SDL_PushEvent(&e);
+            e.type = SDL_FINGERUP;
+            SDL_PushEvent(&e);
+            continue;
+        }
         const platform::Vec2 at = window_.to_window(taps[next_tap_].at);
         SDL_Event e{};
         e.button.windowID = window_.id();

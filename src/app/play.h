@@ -19,6 +19,7 @@ struct PlayOptions : GameOptions {
     // Scripted input for tests and measurements, on the window's real clock
     // (seconds since the first frame; it goes on under a full-screen ad):
     std::vector<std::string> taps_at;      // "TIME X Y": a click at a canvas point
+    std::vector<std::string> touches_at;   // "TIME X Y": a finger's tap there
     std::vector<std::string> presses_at;   // "TIME KEY": a key by SDL's name for it ("Escape", "AC Back")
     std::vector<std::string> screenshots;  // "TIME FILE": the canvas as a PNG
     bool stats = false;                    // start-up time, memory, frames on stderr at exit

@@ -66,6 +66,13 @@ platform::Vec2 Window::touch_to_canvas(float x, float y) const {
     return to_canvas(x * static_cast<float>(ww), y * static_cast<float>(wh));
 }
 
+platform::Vec2 Window::to_touch(platform::Vec2 canvas_point) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const platform::Vec2 at = to_window(canvas_point);
+    return {ww > 0 ? at.x / static_cast<float>(ww) : 0, wh > 0 ? at.y / static_cast<float>(wh) : 0};
+}
+
 void Window::draw(const std::vector<DrawStep>& steps) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -44,8 +44,9 @@ public:
     // Window coordinates (points, as mouse events give them) and the canvas.
     platform::Vec2 to_canvas(float window_x, float window_y) const;
     platform::Vec2 to_window(platform::Vec2 canvas_point) const;
-    // A touch's place (0 to 1 across the window) on the canvas.
+    // A touch's place (0 to 1 across the window) on the canvas, and back.
     platform::Vec2 touch_to_canvas(float x, float y) const;
+    platform::Vec2 to_touch(platform::Vec2 canvas_point) const;
 
     // Draws a frame into the back buffer; present() shows it.
     void draw(const std::vector<DrawStep>& steps);

@@ -78,5 +78,24 @@ TEST(MixerAudio, EveryPlayIsANewPlaybackThatOverlapsTheOthers) {
     fs::remove_all(content->dir());
 }
 
+TEST(MixerAudio, PlaysEveryClipOfTheGame) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    const auto content = engine::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+    {
+        MixerAudio audio(*content);
+        ASSERT_TRUE(audio.has_device());
+        int clips = 0;
+        for (const auto& file : fs::directory_iterator(fs::path(CROSSROADS_CONTENT_DIR) / "sounds")) {
+            const platform::SoundClip* clip = content->sound(file.path().stem().string());
+            ASSERT_NE(clip, nullptr) << file.path();
+            audio.play(*clip, {}, 1.0f);
+            EXPECT_EQ(audio.playing(), ++clips) << file.path() << " did not play";
+        }
+        EXPECT_GT(clips, 0);
+    }
+    SDL_Quit();
+}
+
 }  // namespace
 }  // namespace cr::app

@@ -259,6 +259,19 @@ TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
     EXPECT_NE(answered.at(500, 815), panel.at(500, 815));      // the puncher is gone from the desk
 }
 
+TEST_F(Window, ATouchTapsAButtonOnceAndATouchBesideTheCanvasNothing) {
+    // A window taller than the canvas's shape: bars above and below.
+    const Played r = play({"Lvl_1_i", "--size", "360x800", "--seconds", "4.5",  //
+                           "--touch-at", "3.5 360 1300",  // below the canvas, in the bar
+                           "--touch-at", "4 360 1180"});  // Take the call
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto taps = r.events("tap");
+    ASSERT_EQ(taps.size(), 1u) << r.output;
+    EXPECT_EQ(taps[0]["obj"], "PhoneButton");
+    EXPECT_EQ(taps[0]["hit"], true);
+    EXPECT_EQ(r.events("anim", "param", "phone").size(), 1u);
+}
+
 TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
     // The answer asks for an interstitial 7 s on; it shows at about 11.5 s.
     const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21.6", "--tap-at", "4 360 1060",  //
