@@ -41,6 +41,10 @@ struct ScriptedKey {
     double time;
     SDL_Keycode key;
 };
+struct ScriptedResize {
+    double time;
+    int width, height;
+};
 struct ScriptedShot {
     double time;
     std::string file;
@@ -55,11 +59,12 @@ bool parse_number(const std::string& word, double& out) {
 struct ScriptedInput {
     std::vector<ScriptedTap> taps;
     std::vector<ScriptedKey> keys;
+    std::vector<ScriptedResize> resizes;
     std::vector<ScriptedShot> shots;
 };
 
 bool parse_script(const PlayOptions& o, ScriptedInput& script) {
-    auto& [taps, keys, shots] = script;
+    auto& [taps, keys, resizes, shots] = script;
     auto parse_taps = [&taps](const std::vector<std::string>& specs, const char* option, bool touch) {
         for (const auto& spec : specs) {
             std::istringstream words(spec);
@@ -92,6 +97,20 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
         }
         keys.push_back(key);
     }
+    for (const auto& spec : o.resizes_at) {
+        std::istringstream words(spec);
+        std::string t, size, extra;
+        words >> t >> size >> extra;
+        ScriptedResize r{};
+        char x = 0;
+        std::istringstream dims(size);
+        if (!parse_number(t, r.time) || r.time < 0 || !(dims >> r.width >> x >> r.height) || x != 'x' ||
+            !dims.eof() || r.width < 1 || r.height < 1 || !extra.empty()) {
+            fmt::print(stderr, "crossroads play: --resize-at \"{}\": expected \"TIME WIDTHxHEIGHT\"\n", spec);
+            return false;
+        }
+        resizes.push_back(r);
+    }
     for (const auto& spec : o.screenshots) {
         std::istringstream words(spec);
         std::string t, file, extra;
@@ -106,6 +125,7 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
     }
     std::stable_sort(taps.begin(), taps.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(resizes.begin(), resizes.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     return true;
 }
@@ -209,7 +229,7 @@ private:
     bool exposed_ = true;  // the window needs drawing whatever changed
     std::vector<DrawStep> on_screen_;
     ScriptedInput script_;
-    std::size_t next_tap_ = 0, next_key_ = 0, next_shot_ = 0;
+    std::size_t next_tap_ = 0, next_key_ = 0, next_resize_ = 0, next_shot_ = 0;
     std::size_t errors_told_ = 0;
     int status_ = 0;
 
@@ -316,6 +336,11 @@ void Player::push_scripted_input() {
         e.key.state = SDL_RELEASED;
         SDL_PushEvent(&e);
     }
+    // As a player drags the window's edge: the window system answers with
+    // the size events that the window then follows.
+    const auto& resizes = script_.resizes;
+    for (; next_resize_ < resizes.size() && resizes[next_resize_].time <= network_.now(); ++next_resize_)
+        window_.resize(resizes[next_resize_].width, resizes[next_resize_].height);
 }
 
 void Player::draw_if_changed() {

@@ -21,6 +21,7 @@ struct PlayOptions : GameOptions {
     std::vector<std::string> taps_at;      // "TIME X Y": a click at a canvas point
     std::vector<std::string> touches_at;   // "TIME X Y": a finger's tap there
     std::vector<std::string> presses_at;   // "TIME KEY": a key by SDL's name for it ("Escape", "AC Back")
+    std::vector<std::string> resizes_at;   // "TIME WIDTHxHEIGHT": the window's new size in points
     std::vector<std::string> screenshots;  // "TIME FILE": the canvas as a PNG
     bool stats = false;                    // start-up time, memory, frames on stderr at exit
 };

@@ -73,6 +73,8 @@ platform::Vec2 Window::to_touch(platform::Vec2 canvas_point) const {
     return {ww > 0 ? at.x / static_cast<float>(ww) : 0, wh > 0 ? at.y / static_cast<float>(wh) : 0};
 }
 
+void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
 void Window::draw(const std::vector<DrawStep>& steps) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -48,6 +48,8 @@ public:
     platform::Vec2 touch_to_canvas(float x, float y) const;
     platform::Vec2 to_touch(platform::Vec2 canvas_point) const;
 
+    void resize(int width, int height);
+
     // Draws a frame into the back buffer; present() shows it.
     void draw(const std::vector<DrawStep>& steps);
     // The canvas as drawn, before it is presented. False, with the reason.

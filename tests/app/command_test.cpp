@@ -122,6 +122,7 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"play Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
         {"play Lvl_1_i --tap-at \"soon 360 1060\"", "--tap-at \"soon 360 1060\": expected \"TIME X Y\""},
         {"play Lvl_1_i --touch-at \"1 2\"", "--touch-at \"1 2\": expected \"TIME X Y\""},
+        {"play Lvl_1_i --resize-at \"1 big\"", "--resize-at \"1 big\": expected \"TIME WIDTHxHEIGHT\""},
         {"play Lvl_1_i --press-at \"1 NoSuchKey\"", "--press-at \"1 NoSuchKey\": expected \"TIME KEY\""},
         {"play Lvl_1_i --screenshot 3", "--screenshot \"3\": expected \"TIME FILE\""},
         {"play Lvl_1_i --size 450by800", "--size \"450by800\": expected WIDTHxHEIGHT"},

@@ -259,6 +259,23 @@ TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
     EXPECT_NE(answered.at(500, 815), panel.at(500, 815));      // the puncher is gone from the desk
 }
 
+TEST_F(Window, AResizedWindowDrawsTheCanvasAfreshAndClicksStillLandOnTheirButtons) {
+    const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "4.5",                     //
+                           "--screenshot", shot(3.4, "small.png"), "--resize-at", "3.5 720x1000",  //
+                           "--screenshot", shot(3.9, "large.png"), "--tap-at", "4 200 1060"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture small(r.file("small.png")), large(r.file("large.png"));
+    ASSERT_TRUE(small && large) << r.output;
+    EXPECT_EQ(small.surface->h, 640);
+    EXPECT_EQ(large.surface->h, 1000);  // the new height, with bars to either side
+    EXPECT_EQ(large.surface->w, 563);
+    EXPECT_TRUE(near(large.at(200, 1060), kPuncherButton)) << std::hex << large.at(200, 1060);
+    const auto taps = r.events("tap");
+    ASSERT_EQ(taps.size(), 1u) << r.output;
+    EXPECT_EQ(taps[0]["obj"], "PuncherButton");
+    EXPECT_EQ(taps[0]["hit"], true);
+}
+
 TEST_F(Window, ATouchTapsAButtonOnceAndATouchBesideTheCanvasNothing) {
     // A window taller than the canvas's shape: bars above and below.
     const Played r = play({"Lvl_1_i", "--size", "360x800", "--seconds", "4.5",  //
