@@ -347,7 +347,7 @@ void Player::draw_if_changed() {
     const bool shot_due = next_shot_ < script_.shots.size() && script_.shots[next_shot_].time <= network_.now();
     if ((minimised_ || hidden_) && !shot_due) return;
     const Letterbox box = window_.letterbox();
-    const auto& steps = view_.build(*game_.scene(), game_.clock(), network_, ad_, box);
+    const auto& steps = view_.build(*game_.scene(), game_.clock(), ad_, box);
     if (steps == on_screen_ && !exposed_ && !shot_due) return;  // an idle scene costs no drawing
     window_.draw(steps);
     for (; next_shot_ < script_.shots.size() && script_.shots[next_shot_].time <= network_.now(); ++next_shot_) {

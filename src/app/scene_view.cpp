@@ -3,8 +3,6 @@
 #include <cmath>
 #include <set>
 
-#include <fmt/format.h>
-
 namespace cr::app {
 
 namespace {
@@ -13,11 +11,6 @@ using platform::Rgba;
 using platform::Vec2;
 
 constexpr Rgba kWhite{1, 1, 1, 1};
-constexpr Rgba kTestAdYellow{0.96f, 0.77f, 0.09f, 1};
-constexpr Rgba kTestAdInk{0.07f, 0.07f, 0.09f, 1};
-constexpr Rgba kTestAdScreen{0.05f, 0.05f, 0.08f, 1};
-constexpr Rgba kTestAdCard{0.16f, 0.16f, 0.23f, 1};
-constexpr Rgba kDim{0.75f, 0.75f, 0.80f, 1};
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 
@@ -72,8 +65,8 @@ void SceneView::text(std::string_view s, Vec2 centre, float size, Rgba color, fl
     texture(text_.get(s, size * box_.scale, color, wrap_px), centre);
 }
 
-const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock, const engine::AdNetwork& network,
-                                              const TestAdScreen& ad, const Letterbox& box) {
+const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock, const TestAdScreen& ad,
+                                              const Letterbox& box) {
     box_ = box;
     steps_.clear();
     prepare(scene, box);
@@ -91,43 +84,15 @@ const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock
         // A caption wraps inside its object's width, with a little margin.
         if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
     }
-    banners(network);
-    if (ad.shown()) fullscreen_ad(ad);
-    return steps_;
-}
-
-void SceneView::banners(const engine::AdNetwork& network) {
-    for (const auto& [unit, banner] : network.banners()) {
-        if (!banner.shown) continue;
-        fill(TestAdScreen::banner_strip(banner.position), banner.background);
-        const CanvasRect creative = TestAdScreen::banner_creative(banner.position);
-        fill(creative.centre, {creative.size.x - 8, creative.size.y - 8}, kTestAdYellow);
-        text("TEST AD  \xC2\xB7  banner", creative.centre, 34, kTestAdInk);
+    // The banner and the full-screen test ad over the game, as the web page
+    // draws them too.
+    ad_paint_.clear();
+    ad.paint(ad_paint_);
+    for (const AdPaint& p : ad_paint_) {
+        if (p.text.empty()) fill(p.rect, p.color);
+        else text(p.text, p.rect.centre, p.font_size, p.color, p.wrap);
     }
-}
-
-void SceneView::fullscreen_ad(const TestAdScreen& ad) {
-    // The whole screen is the ad's, as on a phone: nothing of the game shows.
-    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kTestAdScreen);
-    fill({kCanvasWidth / 2, 70}, {kCanvasWidth, 140}, kTestAdYellow);
-    text("TEST AD", {300, 70}, 64, kTestAdInk);
-    const bool rewarded = ad.rewarded();
-    text(rewarded ? "Rewarded test ad" : "Interstitial test ad", {kCanvasWidth / 2, 330}, 52, kWhite);
-    fill({kCanvasWidth / 2, 640}, {600, 420}, kTestAdCard);
-    text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
-         {kCanvasWidth / 2, 640}, 34, kDim, 520);
-
-    const int left = ad.seconds_left();
-    std::string line;
-    if (rewarded) line = left > 0 ? fmt::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
-    else line = left > 0 ? fmt::format("You can close this ad in {} s", left) : "You can close this ad now";
-    text(line, {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
-
-    // The top-right corner counts down, then holds the close button.
-    const CanvasRect close = TestAdScreen::close_button();
-    fill(close, {0, 0, 0, 0.55f});
-    if (ad.closable()) text("\xC3\x97", close.centre, 80, kWhite);
-    else text(fmt::format("{}", left), close.centre, 48, kDim);
+    return steps_;
 }
 
 }  // namespace cr::app

@@ -27,8 +27,8 @@ public:
 
     // The frame at a time of the scene's clock (animators move and change
     // frames by it).
-    const std::vector<DrawStep>& build(engine::Scene& scene, double clock, const engine::AdNetwork& network,
-                                       const TestAdScreen& ad, const Letterbox& box);
+    const std::vector<DrawStep>& build(engine::Scene& scene, double clock, const TestAdScreen& ad,
+                                       const Letterbox& box);
 
     std::size_t textures() const { return sprites_.count() + text_.count(); }
 
@@ -37,12 +37,11 @@ private:
     void fill(const CanvasRect& r, platform::Rgba color) { fill(r.centre, r.size, color); }
     void texture(const Texture& t, platform::Vec2 centre);
     void text(std::string_view s, platform::Vec2 centre, float size, platform::Rgba color, float wrap = 0);
-    void banners(const engine::AdNetwork& network);
-    void fullscreen_ad(const TestAdScreen& ad);
 
     SpriteTextures sprites_;
     TextTextures text_;
     std::vector<DrawStep> steps_;
+    std::vector<AdPaint> ad_paint_;  // scratch, kept to avoid allocating
     Letterbox box_;
     const engine::SceneDef* prepared_ = nullptr;
     float prepared_scale_ = 0;

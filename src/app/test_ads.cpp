@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "app/canvas.h"
 
 namespace cr::app {
@@ -11,6 +13,14 @@ namespace {
 // 720-wide canvas, 100 units.
 constexpr float kBannerHeight = 100;
 constexpr float kBannerCreativeWidth = 640;
+
+using platform::Rgba;
+constexpr Rgba kWhite{1, 1, 1, 1};
+constexpr Rgba kTestAdYellow{0.96f, 0.77f, 0.09f, 1};
+constexpr Rgba kTestAdInk{0.07f, 0.07f, 0.09f, 1};
+constexpr Rgba kTestAdScreen{0.05f, 0.05f, 0.08f, 1};
+constexpr Rgba kTestAdCard{0.16f, 0.16f, 0.23f, 1};
+constexpr Rgba kDim{0.75f, 0.75f, 0.80f, 1};
 }  // namespace
 
 void TestAdScreen::update() {
@@ -71,5 +81,41 @@ bool TestAdScreen::banner_takes(platform::Vec2 p) const {
 }
 
 CanvasRect TestAdScreen::close_button() { return {{kCanvasWidth - 70, 70}, {96, 96}}; }
+
+void TestAdScreen::paint(std::vector<AdPaint>& out) const {
+    const auto fill = [&](CanvasRect r, Rgba c) { out.push_back({r, c, {}, 0, 0}); };
+    const auto text = [&](std::string s, platform::Vec2 at, float size, Rgba c, float wrap = 0) {
+        out.push_back({{at, {}}, c, std::move(s), size, wrap});
+    };
+    for (const auto& [unit, banner] : network_.banners()) {
+        if (!banner.shown) continue;
+        fill(banner_strip(banner.position), banner.background);
+        const CanvasRect creative = banner_creative(banner.position);
+        fill({creative.centre, {creative.size.x - 8, creative.size.y - 8}}, kTestAdYellow);
+        text("TEST AD  \xC2\xB7  banner", creative.centre, 34, kTestAdInk);
+    }
+    if (!shown()) return;
+
+    // The whole screen is the ad's, as on a phone: nothing of the game shows.
+    fill({{kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}}, kTestAdScreen);
+    fill({{kCanvasWidth / 2, 70}, {kCanvasWidth, 140}}, kTestAdYellow);
+    text("TEST AD", {300, 70}, 64, kTestAdInk);
+    text(rewarded() ? "Rewarded test ad" : "Interstitial test ad", {kCanvasWidth / 2, 330}, 52, kWhite);
+    fill({{kCanvasWidth / 2, 640}, {600, 420}}, kTestAdCard);
+    text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
+         {kCanvasWidth / 2, 640}, 34, kDim, 520);
+
+    const int left = seconds_left();
+    std::string line;
+    if (rewarded()) line = left > 0 ? fmt::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    else line = left > 0 ? fmt::format("You can close this ad in {} s", left) : "You can close this ad now";
+    text(std::move(line), {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
+
+    // The top-right corner counts down, then holds the close button.
+    const CanvasRect close = close_button();
+    fill(close, {0, 0, 0, 0.55f});
+    if (closable()) text("\xC3\x97", close.centre, 80, kWhite);
+    else text(fmt::format("{}", left), close.centre, 48, kDim);
+}
 
 }  // namespace cr::app

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ad_network.h"
 #include "platform/handles.h"
@@ -18,6 +19,17 @@ struct CanvasRect {
         return p.x >= centre.x - size.x / 2 && p.x <= centre.x + size.x / 2 && p.y >= centre.y - size.y / 2 &&
                p.y <= centre.y + size.y / 2;
     }
+};
+
+// One thing the test ads put on the screen, for a front end to draw: a
+// filled rectangle, or (with text) a caption centred in it, wrapped at `wrap`
+// canvas units (0: only at line breaks).
+struct AdPaint {
+    CanvasRect rect;
+    platform::Rgba color;
+    std::string text;
+    float font_size = 0;
+    float wrap = 0;
 };
 
 // How long a full-screen test ad holds the screen before it can be closed,
@@ -52,6 +64,10 @@ public:
     bool banner_takes(platform::Vec2 canvas_point) const;
 
     static CanvasRect close_button();
+
+    // What the ads show this frame, in drawing order over the game: the
+    // banners, then the full-screen ad over everything. Appends to `out`.
+    void paint(std::vector<AdPaint>& out) const;
 
 private:
     void close();

@@ -9,13 +9,14 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/canvas.h"
+#include "app/test_ads.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
 #include "engine/game.h"
@@ -59,11 +60,8 @@ EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
 // ---- layout and clock -------------------------------------------------------
 
-constexpr float kCanvasWidth = 720;
-constexpr float kCanvasHeight = 1280;
-// After a stall (a debugger, a phone busy elsewhere) the game goes on from
-// where it was instead of leaping.
-constexpr double kMaxFrame_s = 0.25;
+using app::kCanvasHeight;
+using app::kCanvasWidth;
 // A finger that wanders further than this between touching and lifting was
 // not tapping (canvas units).
 constexpr float kTapSlop = 40;
@@ -72,74 +70,6 @@ constexpr int kSpritesAFrame = 3;
 
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
-constexpr Rgba kTestAdYellow{0.96f, 0.77f, 0.09f, 1};
-constexpr Rgba kTestAdInk{0.07f, 0.07f, 0.09f, 1};
-constexpr Rgba kTestAdScreen{0.05f, 0.05f, 0.08f, 1};
-constexpr Rgba kTestAdCard{0.16f, 0.16f, 0.23f, 1};
-constexpr Rgba kDim{0.75f, 0.75f, 0.80f, 1};
-
-struct CanvasRect {
-    Vec2 centre;
-    Vec2 size;
-    bool contains(Vec2 p) const {
-        return std::abs(p.x - centre.x) <= size.x / 2 && std::abs(p.y - centre.y) <= size.y / 2;
-    }
-};
-
-// ---- the simulated network's test ads, as a phone shows them ---------------
-
-// How long a full-screen test ad holds the screen before it can be closed,
-// on the network's clock (which goes on while the game's stands still).
-constexpr double kInterstitialCountdown_s = 3.0;
-constexpr double kRewardedCountdown_s = 5.0;
-// A phone banner is 50 points high on a screen about 360 points wide.
-constexpr float kBannerHeight = 100;
-
-CanvasRect banner_strip(platform::BannerPosition position) {
-    const float y = position == platform::BannerPosition::TopCenter ? kBannerHeight / 2 : kCanvasHeight - kBannerHeight / 2;
-    return {{kCanvasWidth / 2, y}, {kCanvasWidth, kBannerHeight}};
-}
-const CanvasRect kCloseButton{{kCanvasWidth - 70, 70}, {96, 96}};
-
-class TestAds {
-public:
-    explicit TestAds(engine::AdNetwork& network) : network_(network) {}
-
-    void update() {
-        if (!network_.fullscreen_ad_shown()) {
-            since_.reset();
-        } else if (!since_) {
-            since_ = network_.now();
-        }
-    }
-    bool shown() const { return network_.fullscreen_ad_shown(); }
-    bool rewarded() const { return network_.fullscreen_format() == "rewarded"; }
-    int seconds_left() const {
-        if (!shown() || !since_) return 0;
-        const double left = (rewarded() ? kRewardedCountdown_s : kInterstitialCountdown_s) - (network_.now() - *since_);
-        return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
-    }
-    bool closable() const { return shown() && since_ && seconds_left() == 0; }
-
-    // A tap while an ad holds the screen is the ad's; a tap on a banner is
-    // the banner's. True when the ads took it.
-    bool tap(Vec2 p) {
-        if (shown()) {
-            if (closable() && kCloseButton.contains(p)) {
-                network_.close_fullscreen_ad();
-                since_.reset();  // an ad beneath it counts down afresh
-            }
-            return true;
-        }
-        for (const auto& [unit, banner] : network_.banners())
-            if (banner.shown && banner_strip(banner.position).contains(p)) return true;
-        return false;
-    }
-
-private:
-    engine::AdNetwork& network_;
-    std::optional<double> since_;  // when the ad on top came up, on the network's clock
-};
 
 // ---- sound ------------------------------------------------------------------
 
@@ -221,12 +151,11 @@ public:
         if (!shown_ && !page_sprites_ready()) return true;
         const double elapsed = last_ms_ < 0 ? 0 : (now_ms - last_ms_) / 1000;
         last_ms_ = now_ms;
-        const double real_dt = std::isfinite(elapsed) ? std::clamp(elapsed, 0.0, kMaxFrame_s) : 0.0;
         // A phone's game stands still while it is in the background, and
         // while a full-screen ad has the screen; the ad network goes on under
         // an ad, but not in the background.
-        const bool held = hidden_ || network_.fullscreen_ad_shown();
-        if (!hidden_) game_.frame(held ? 0.0 : real_dt, real_dt);
+        const app::FrameTimes t = app::frame_times(elapsed, network_.fullscreen_ad_shown());
+        if (!hidden_) game_.frame(t.game_dt, t.real_dt);
         ads_.update();
         for (; errors_shown_ < game_.errors().size(); ++errors_shown_)
             page_problem(game_.errors()[errors_shown_].c_str());
@@ -256,9 +185,12 @@ public:
     void tap(Vec2 p) {
         // Browsers allow sound only from inside a tap's own event.
         page_unlock_audio();
-        if (!shown_ || ads_.tap(p)) return;
+        if (!shown_ || ads_.tap(p) || ads_.banner_takes(p)) return;
         game_.tap_at(p);
     }
+
+    // The back key (Escape) closes a test ad once it can be closed.
+    bool back() { return ads_.back(); }
 
     void set_hidden(bool hidden) {
         hidden_ = hidden;
@@ -285,13 +217,14 @@ private:
         page_text(s.data(), static_cast<int>(s.size()), at.x, at.y, size, c.r, c.g, c.b, c.a, wrap);
     }
     void fill(Vec2 at, Vec2 size, Rgba c) { page_fill(at.x, at.y, size.x, size.y, c.r, c.g, c.b, c.a); }
-    void fill(const CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
+    void fill(const app::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
 
     std::unique_ptr<engine::Content> content_;
     engine::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
-    TestAds ads_;
+    app::TestAdScreen ads_;
+    std::vector<app::AdPaint> ad_paint_;  // scratch, kept to avoid allocating
     WebAudio audio_;
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
@@ -359,33 +292,15 @@ void WebGame::draw_node(const engine::Node& node, double clock) {
     if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
 }
 
+// The banner and the full-screen test ad over the game, as the window draws
+// them too.
 void WebGame::draw_ads() {
-    for (const auto& [unit, banner] : network_.banners()) {
-        if (!banner.shown) continue;
-        const CanvasRect strip = banner_strip(banner.position);
-        fill(strip, banner.background);
-        fill(strip.centre, {640 - 8, kBannerHeight - 8}, kTestAdYellow);
-        text("TEST AD  \xC2\xB7  banner", strip.centre, 34, kTestAdInk);
+    ad_paint_.clear();
+    ads_.paint(ad_paint_);
+    for (const app::AdPaint& p : ad_paint_) {
+        if (p.text.empty()) fill(p.rect, p.color);
+        else text(p.text, p.rect.centre, p.font_size, p.color, p.wrap);
     }
-    if (!ads_.shown()) return;
-    // The whole screen is the ad's, as on a phone: nothing of the game shows.
-    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kTestAdScreen);
-    fill({kCanvasWidth / 2, 70}, {kCanvasWidth, 140}, kTestAdYellow);
-    text("TEST AD", {300, 70}, 64, kTestAdInk);
-    const bool rewarded = ads_.rewarded();
-    text(rewarded ? "Rewarded test ad" : "Interstitial test ad", {kCanvasWidth / 2, 330}, 52, kWhite);
-    fill({kCanvasWidth / 2, 640}, {600, 420}, kTestAdCard);
-    text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
-         {kCanvasWidth / 2, 640}, 34, kDim, 520);
-    const int left = ads_.seconds_left();
-    std::string line;
-    if (rewarded) line = left > 0 ? fmt::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
-    else line = left > 0 ? fmt::format("You can close this ad in {} s", left) : "You can close this ad now";
-    text(line, {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
-    // The top-right corner counts down, then holds the close button.
-    fill(kCloseButton, {0, 0, 0, 0.55f});
-    if (ads_.closable()) text("\xC3\x97", kCloseButton.centre, 80, kWhite);
-    else text(fmt::format("{}", left), kCloseButton.centre, 48, kDim);
 }
 
 // What a test of the page reads back: where the game is, what can be tapped
@@ -399,7 +314,8 @@ std::string WebGame::state() const {
     s["hidden"] = hidden_;
     s["ad"] = ads_.shown() ? std::string(network_.fullscreen_format()) : std::string();
     s["adClosable"] = ads_.closable();
-    s["closeButton"] = {kCloseButton.centre.x, kCloseButton.centre.y};
+    const Vec2 close = app::TestAdScreen::close_button().centre;
+    s["closeButton"] = {close.x, close.y};
     int banners = 0;
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;
     s["banners"] = banners;
@@ -458,6 +374,10 @@ EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
     g_game->tap(canvas_point(e->targetX, e->targetY));
     return EM_TRUE;
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
+    return std::string_view(e->key) == "Escape" && !e->repeat && g_game->back();
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -519,6 +439,7 @@ int main() {
     emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, on_touch);
     emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, on_touch);
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, on_mouse_down);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_key_down);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
     emscripten_request_animation_frame_loop(on_frame, nullptr);
     return 0;

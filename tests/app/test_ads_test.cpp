@@ -3,6 +3,8 @@
 // the events a real network would, in its order.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include "app/test_ads.h"
 
 namespace cr::app {
@@ -117,6 +119,46 @@ TEST(TestAdScreen, AShownBannerTakesTheTapsOnItsStrip) {
     EXPECT_TRUE(s.ad.banner_takes({10, 50}));    // the background strip is the banner's too
     EXPECT_TRUE(s.ad.banner_takes({360, 99}));
     EXPECT_FALSE(s.ad.banner_takes({360, 101}));
+}
+
+// What both front ends draw: the banner first, the full-screen ad over it
+// and over everything, and its corner counting down before the close mark.
+TEST(TestAdScreen, PaintsTheBannerThenTheAdOverItAndTheCloseMarkOnlyOnceItMayClose) {
+    Screen s;
+    std::vector<AdPaint> paint;
+    const auto captions = [&] {
+        std::vector<std::string> out;
+        for (const AdPaint& p : paint)
+            if (!p.text.empty()) out.push_back(p.text);
+        return out;
+    };
+    s.ad.paint(paint);
+    EXPECT_TRUE(paint.empty());  // no banner shown, no ad
+
+    s.network.create_banner("b", platform::BannerPosition::TopCenter);
+    s.network.set_banner_background_color("b", {0, 0, 0, 1});
+    s.network.show_banner("b");
+    s.ad.paint(paint);
+    ASSERT_FALSE(paint.empty());
+    EXPECT_TRUE(paint.front().rect.contains({1, 1}) && paint.front().rect.contains({719, 99}));
+    EXPECT_EQ(paint.front().color, (platform::Rgba{0, 0, 0, 1}));
+    const std::size_t banner = paint.size();
+
+    s.show(false);
+    s.advance(kInterstitialCountdown_s - 0.05);
+    paint.clear();
+    s.ad.paint(paint);
+    ASSERT_GT(paint.size(), banner);
+    const AdPaint& screen = paint[banner];  // the ad comes after the banner, over it
+    EXPECT_TRUE(screen.text.empty() && screen.rect.contains({0, 0}) && screen.rect.contains({720, 1280}));
+    EXPECT_EQ(captions().back(), "1");
+    EXPECT_THAT(captions(), ::testing::Contains("You can close this ad in 1 s"));
+
+    s.advance(0.1);
+    paint.clear();
+    s.ad.paint(paint);
+    EXPECT_EQ(captions().back(), "\xC3\x97");
+    EXPECT_TRUE(paint.back().rect.centre == TestAdScreen::close_button().centre);
 }
 
 }  // namespace
