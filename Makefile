@@ -86,7 +86,7 @@ web-test: web
 # virtual time, and the whole process headless and in the window under Xvfb
 # beside a bare SDL2 program of the same minimal level; then the budgets.
 # Exits non-zero when a figure is over its budget.
-BENCH_RUNS ?= 5
+BENCH_RUNS ?= 9
 bench: release web
 	@./scripts/install-deps.sh xvfb fonts-dejavu-core binutils
 	$(RELEASE)/bench/crossroads_measure bench --runs $(BENCH_RUNS) --out bench/results.json

@@ -73,8 +73,10 @@ std::string quoted(const fs::path& p) {
 class Table {
 public:
     explicit Table(std::vector<std::string> columns) : columns_(std::move(columns)) {}
-    void heading(std::string title) { rows_.push_back({{std::move(title)}, true}); }
-    void row(std::vector<std::string> cells) { rows_.push_back({std::move(cells), false}); }
+    void heading(std::string title) { rows_.push_back({{std::move(title)}, Kind::Heading}); }
+    void row(std::vector<std::string> cells) { rows_.push_back({std::move(cells), Kind::Cells}); }
+    // A first cell, then a line of text that no column's width is set by.
+    void note(std::string what, std::string text) { rows_.push_back({{std::move(what), std::move(text)}, Kind::Note}); }
     void row(std::string what, std::string figure, std::string budget = {}, std::string verdict = {}) {
         row({std::move(what), std::move(figure), std::move(budget), std::move(verdict)});
     }
@@ -82,23 +84,29 @@ public:
         std::vector<std::size_t> w;
         for (const auto& c : columns_) w.push_back(width(c));
         for (const Row& r : rows_)
-            if (!r.heading)
-                for (std::size_t i = 0; i < r.cells.size() && i < w.size(); ++i) w[i] = std::max(w[i], width(r.cells[i]));
+            for (std::size_t i = 0; i < r.cells.size() && i < w.size(); ++i)
+                if (r.kind == Kind::Cells || (r.kind == Kind::Note && i == 0)) w[i] = std::max(w[i], width(r.cells[i]));
         std::size_t total = 0;
         for (std::size_t x : w) total += x + 2;
         fmt::print("\n{}\n{}\n", title, std::string(total, '='));
         line(columns_, w);
         for (const Row& r : rows_) {
-            if (r.heading) fmt::print("-- {} {}\n", r.cells[0], std::string(total > width(r.cells[0]) + 4 ? total - width(r.cells[0]) - 4 : 0, '-'));
-            else line(r.cells, w);
+            if (r.kind == Kind::Heading)
+                fmt::print("-- {} {}\n", r.cells[0],
+                           std::string(total > width(r.cells[0]) + 4 ? total - width(r.cells[0]) - 4 : 0, '-'));
+            else if (r.kind == Kind::Note)
+                fmt::print("{}{}  {}\n", r.cells[0], std::string(w[0] - width(r.cells[0]), ' '), r.cells[1]);
+            else
+                line(r.cells, w);
         }
         fmt::print("{}\n", std::string(total, '='));
     }
 
 private:
+    enum class Kind { Heading, Cells, Note };
     struct Row {
         std::vector<std::string> cells;
-        bool heading;
+        Kind kind;
     };
     static std::size_t width(const std::string& s) {
         std::size_t n = 0;
@@ -540,7 +548,12 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     }
     Json web_files = Json::object();
     if (const auto web = web_gzipped(paths, web_files)) {
-        budgets.check(table, "web build, gzipped", fmt::format("{:.1f} KB in {} files", *web / 1e3, web_files.size()),
+        double code = 0;
+        for (const auto& [file, size] : web_files.items())
+            if (file.rfind("sounds/", 0) != 0) code += size.get<double>();
+        budgets.check(table, "web build, gzipped",
+                      fmt::format("{:.1f} KB in {} files (program and page {:.1f} KB, the rest {:.1f} KB)", *web / 1e3,
+                                  web_files.size(), code / 1e3, (*web - code) / 1e3),
                       "< 150 KB", *web < 150e3, *web / 1e3, 150, "KB");
         json["web_gzipped_bytes"] = *web;
         json["web_files_gzipped"] = web_files;
@@ -632,7 +645,7 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
         const Figures& f = figures[i];
         if (!all[i].missing.empty() || !f.measured()) {
             const std::string why = !all[i].missing.empty() ? all[i].missing : "did not start: " + f.problem;
-            table.row({all[i].name, why});
+            table.note(all[i].name, why);
             json[all[i].name] = {{"problem", why}};
             continue;
         }
@@ -644,13 +657,18 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
             cells[4] = ratio_text(pr, rss);
             cells[6] = ratio_text(pc, cpu);
             const bool floor = all[i].name.rfind("floor", 0) == 0;
-            // Against the floor, within 10 % (or half a percent of a core);
-            // against a peer, ahead on every figure.
-            const bool ok = floor ? first <= 1.1 * pf && rss <= 1.1 * pr && cpu <= std::max(1.1 * pc, pc + 0.5)
-                                  : first < pf && rss < pr && cpu < pc;
-            cells[7] = ok ? (floor ? "Crossroads within 10 %" : "Crossroads ahead")
-                          : (floor ? "Crossroads OVER the floor" : "Crossroads BEHIND");
-            behind += ok ? 0 : 1;
+            // Against the floor, within 10 % on every figure; against a peer,
+            // ahead on every figure.
+            std::vector<std::string> over;
+            const char* names[] = {"start", "memory", "idle CPU"};
+            const double ours[] = {first, rss, cpu}, theirs[] = {pf, pr, pc};
+            for (int k = 0; k < 3; ++k)
+                if (floor ? ours[k] > 1.1 * theirs[k] : ours[k] >= theirs[k]) over.push_back(names[k]);
+            std::string list;
+            for (const auto& o : over) list += (list.empty() ? "" : ", ") + o;
+            cells[7] = over.empty() ? (floor ? "Crossroads within 10 %" : "Crossroads ahead")
+                                    : (floor ? "Crossroads over 1.1× on " : "Crossroads behind on ") + list;
+            behind += over.empty() ? 0 : 1;
         }
         table.row(cells);
         json[all[i].name] = figures_json(f);
