@@ -4,12 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace cr::platform {
+
+// Every call of a handler subscribed for an object that can tell whether it
+// still lives (every script can): how many there were, and how many found
+// their object gone. Tokens end a subscription with its object, so `stale`
+// stays at zero; the check behind them is what soaks and tests read to prove it.
+struct HandlerCalls {
+    std::uint64_t checked = 0;
+    std::uint64_t stale = 0;
+};
+inline HandlerCalls& handler_calls() {
+    static HandlerCalls calls;
+    return calls;
+}
 
 namespace detail {
 class SlotList {
@@ -62,7 +75,19 @@ public:
     }
     template <class T>
     Subscription subscribe(T* object, void (T::*handler)(Args...)) {
-        return subscribe([object, handler](Args... args) { (object->*handler)(args...); });
+        if constexpr (requires { object->life(); }) {
+            return subscribe([object, handler, life = object->life()](Args... args) {
+                HandlerCalls& calls = handler_calls();
+                ++calls.checked;
+                if (life.expired()) {
+                    ++calls.stale;  // never reached while tokens do their work
+                    return;
+                }
+                (object->*handler)(args...);
+            });
+        } else {
+            return subscribe([object, handler](Args... args) { (object->*handler)(args...); });
+        }
     }
 
     // Calls every live handler in subscription order while keep_going()
@@ -70,15 +95,16 @@ public:
     // not called this time.
     template <class KeepGoing>
     void emit_while(KeepGoing&& keep_going, Args... args) {
-        ++core_->depth;
-        const std::size_t count = core_->slots.size();
+        const std::shared_ptr<Core> core = core_;  // the event may go with a handler's scene
+        ++core->depth;
+        const std::size_t count = core->slots.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (!core_->slots[i].live) continue;
-            core_->slots[i].handler(args...);
+            if (!core->slots[i].live) continue;
+            core->slots[i].handler(args...);
             if (!keep_going()) break;
         }
-        --core_->depth;
-        core_->compact();
+        --core->depth;
+        core->compact();
     }
     void emit(Args... args) {
         emit_while([] { return true; }, args...);
@@ -97,7 +123,9 @@ private:
         std::function<void(Args...)> handler;
     };
     struct Core final : detail::SlotList {
-        std::vector<Slot> slots;
+        // A deque, so that a handler subscribing others while it runs never
+        // moves the handler that is running.
+        std::deque<Slot> slots;
         std::uint64_t next_id = 0;
         int depth = 0;
         bool dirty = false;

@@ -60,5 +60,43 @@ TEST(Event, ATokenOutlivingItsEventIsHarmless) {
     token.reset();
 }
 
+TEST(Event, AHandlerMaySubscribeManyMoreToItsOwnEventAndStillUseWhatItHolds) {
+    // Small enough to be held inside the handler's own storage: moving the
+    // handlers as the list grows would pull it from under the running call.
+    Event<> ev;
+    std::vector<Subscription> subs;
+    int later = 0;
+    subs.push_back(ev.subscribe([&ev, &subs] {
+        for (int i = 0; i < 64; ++i) subs.push_back(ev.subscribe([] {}));
+        subs.push_back(ev.subscribe([] {}));
+    }));
+    subs.push_back(ev.subscribe([&later] { ++later; }));
+    ev.emit();
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(ev.subscriber_count(), 67u);
+}
+
+struct Listener {
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+    std::weak_ptr<const void> life() const { return alive; }
+    int heard = 0;
+    void hear(int n) { heard += n; }
+};
+
+TEST(Event, AHandlerWhoseObjectIsGoneIsNotCalledAndIsCounted) {
+    Event<int> ev;
+    Listener listener;
+    // A token kept beyond its object's life: the mistake the check is for.
+    Subscription kept = ev.subscribe(&listener, &Listener::hear);
+    const HandlerCalls before = handler_calls();
+    ev.emit(2);
+    EXPECT_EQ(listener.heard, 2);
+    listener.alive.reset();
+    ev.emit(3);
+    EXPECT_EQ(listener.heard, 2);
+    EXPECT_EQ(handler_calls().checked - before.checked, 2u);
+    EXPECT_EQ(handler_calls().stale - before.stale, 1u);
+}
+
 }  // namespace
 }  // namespace cr::platform
