@@ -1,6 +1,8 @@
 #include "engine/ad_network.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -8,6 +10,11 @@ namespace cr::engine {
 
 using platform::AdError;
 using platform::AdInfo;
+
+namespace {
+// What the player does to a shown ad answers no call.
+constexpr std::uint64_t kByPlayer = std::numeric_limits<std::uint64_t>::max();
+}  // namespace
 
 std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string* error) {
     AdNetworkConfig config;
@@ -34,7 +41,20 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
         }
         if (!config.script.empty()) return config;
     }
-    if (error) *error = fmt::format("--ads: \"{}\" is not fill, nofill or script:OUTCOME,...", mode);
+    constexpr std::string_view kRandom = "random:";
+    if (mode.substr(0, kRandom.size()) == kRandom) {
+        const std::string_view seed = mode.substr(kRandom.size());
+        std::uint64_t value = 0;
+        const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+        if (!seed.empty() && ec == std::errc() && end == seed.data() + seed.size()) {
+            config.random_seed = value;
+            return config;
+        }
+        if (error) *error = fmt::format("--ads random: \"{}\" is not a seed (a whole number from 0 to {})", seed,
+                                        std::numeric_limits<std::uint64_t>::max());
+        return std::nullopt;
+    }
+    if (error) *error = fmt::format("--ads: \"{}\" is not fill, nofill, script:OUTCOME,... or random:SEED", mode);
     return std::nullopt;
 }
 
@@ -45,11 +65,35 @@ std::string mask_secret(std::string_view secret) {
     return fmt::format("...{} ({} characters)", secret.substr(secret.size() - 4), secret.size());
 }
 
-AdNetwork::AdNetwork(AdNetworkConfig config) : config_(std::move(config)) { pending_.reserve(64); }
+AdNetwork::AdNetwork(AdNetworkConfig config) : config_(std::move(config)), dice_(config_.random_seed.value_or(0)) {
+    pending_.reserve(64);
+}
 
 std::size_t AdNetwork::count(std::string_view call) const {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const SdkCall& c) { return c.call == call; }));
+    auto it = counts_.find(call);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+double AdNetwork::uniform(double lo, double hi) {
+    std::uint64_t z = (dice_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// Mostly quick, but one answer in three slow enough to outlast a short
+// scene, and a few slower than any.
+float AdNetwork::load_latency_s() {
+    if (!config_.random_seed) return config_.load_latency_s;
+    const double roll = uniform(0, 1);
+    if (roll < 0.65) return static_cast<float>(uniform(0.02, 2));
+    if (roll < 0.95) return static_cast<float>(uniform(2, 30));
+    return static_cast<float>(uniform(30, 150));
+}
+
+float AdNetwork::ad_duration_s() {
+    return config_.random_seed ? static_cast<float>(uniform(0.5, 30)) : config_.ad_duration_s;
 }
 
 std::string_view AdNetwork::fullscreen_format() const {
@@ -58,7 +102,13 @@ std::string_view AdNetwork::fullscreen_format() const {
 }
 
 void AdNetwork::record(std::string call, std::string_view unit, std::string detail) {
-    calls_.push_back({now_, std::move(call), std::string(unit), std::move(detail)});
+    if (auto it = counts_.find(call); it != counts_.end()) ++it->second;
+    else counts_.emplace(call, 1);
+    // Dropped in halves, so that keeping the record costs nothing per call
+    // and its memory stays put however long the game runs.
+    if (const std::size_t limit = config_.record_limit; limit > 0 && calls_.size() >= 2 * limit)
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(limit));
+    calls_.push_back({++calls_made_, now_, std::move(call), std::string(unit), std::move(detail)});
     if (on_call) on_call(calls_.back());
 }
 
@@ -67,7 +117,8 @@ void AdNetwork::set_user_id(std::string_view user_id) { record("set_user_id", {}
 
 void AdNetwork::initialize() {
     record("initialize", {});
-    schedule(config_.init_latency_s, {Kind::Initialized, Format::Interstitial, {}});
+    const double latency = config_.random_seed ? uniform(0.02, 8) : config_.init_latency_s;
+    schedule(latency, {Kind::Initialized, Format::Interstitial, {}});
 }
 
 void AdNetwork::create_banner(std::string_view ad_unit, platform::BannerPosition position) {
@@ -102,9 +153,8 @@ void AdNetwork::load_rewarded(std::string_view ad_unit) {
 }
 bool AdNetwork::is_rewarded_ready(std::string_view ad_unit) {
     record("is_rewarded_ready", ad_unit);
-    const auto& ready = ready_[static_cast<int>(Format::Rewarded)];
-    auto it = ready.find(ad_unit);
-    return it != ready.end() && !it->second.empty();
+    const auto* ready = ready_ads(Format::Rewarded, ad_unit);
+    return ready && !ready->empty();
 }
 void AdNetwork::show_rewarded(std::string_view ad_unit) {
     record("show_rewarded", ad_unit);
@@ -113,57 +163,74 @@ void AdNetwork::show_rewarded(std::string_view ad_unit) {
 
 LoadOutcome AdNetwork::next_outcome() {
     const std::size_t n = loads_++;
+    if (config_.random_seed) {
+        const double roll = uniform(0, 1);
+        return roll < 0.5 ? LoadOutcome::Fill : roll < 0.8 ? LoadOutcome::NoFill : LoadOutcome::DisplayFail;
+    }
     return n < config_.script.size() ? config_.script[n] : config_.then;
+}
+
+std::deque<AdNetwork::ReadyAd>* AdNetwork::ready_ads(Format format, std::string_view unit) {
+    auto& ready = ready_[static_cast<int>(format)];
+    auto it = ready.find(unit);
+    if (it == ready.end()) return nullptr;
+    while (!it->second.empty() && it->second.front().expires_s <= now_) it->second.pop_front();
+    return &it->second;
 }
 
 void AdNetwork::load(Format format, std::string_view unit) {
     const LoadOutcome outcome = next_outcome();
+    const float latency = load_latency_s();
     if (outcome == LoadOutcome::NoFill) {
-        schedule(config_.load_latency_s, {Kind::LoadFailed, format, std::string(unit)});
+        schedule(latency, {Kind::LoadFailed, format, std::string(unit)});
         return;
     }
     // The ad is ready from the moment its loaded event is delivered; until
     // then a show finds nothing. DisplayFail marks the ad as one that will not show.
-    schedule(config_.load_latency_s,
-             {Kind::Loaded, format, std::string(unit), 0, outcome == LoadOutcome::DisplayFail});
+    schedule(latency, {Kind::Loaded, format, std::string(unit), 0, outcome == LoadOutcome::DisplayFail});
 }
 
 void AdNetwork::show(Format format, std::string_view unit) {
-    auto& ready = ready_[static_cast<int>(format)];
-    auto it = ready.find(unit);
-    if (it == ready.end() || it->second.empty()) {
-        schedule(0, {Kind::DisplayFailed, format, std::string(unit)});
+    auto* ready = ready_ads(format, unit);
+    const double answer = config_.random_seed ? uniform(0, 0.5) : 0;
+    if (!ready || ready->empty()) {
+        schedule(answer, {Kind::DisplayFailed, format, std::string(unit)});
         return;
     }
-    const bool fails = it->second.front();
-    it->second.pop_front();
+    const bool fails = ready->front().fails_display;
+    ready->pop_front();
     if (fails) {
-        schedule(0, {Kind::DisplayFailed, format, std::string(unit)});
+        schedule(answer, {Kind::DisplayFailed, format, std::string(unit)});
         return;
     }
     const std::uint64_t id = ++last_show_;
     showing_.push_back({id, format, std::string(unit)});
-    schedule(0, {Kind::Displayed, format, std::string(unit), id});
-    if (format == Format::Rewarded) schedule(0, {Kind::RevenuePaid, format, std::string(unit), id});
+    open_showings_.push_back(id);
+    schedule(answer, {Kind::Displayed, format, std::string(unit), id});
+    if (format == Format::Rewarded) schedule(answer, {Kind::RevenuePaid, format, std::string(unit), id});
+    const double duration = ad_duration_s();
+    if (config_.random_seed && chance(0.25))
+        schedule(answer + uniform(0, duration), {Kind::Clicked, format, std::string(unit), id});
     if (config_.auto_close) {
         if (format == Format::Rewarded)
-            schedule(config_.ad_duration_s, {Kind::ReceivedReward, format, std::string(unit), id});
-        schedule(config_.ad_duration_s, {Kind::Hidden, format, std::string(unit), id});
+            schedule(answer + duration, {Kind::ReceivedReward, format, std::string(unit), id});
+        schedule(answer + duration, {Kind::Hidden, format, std::string(unit), id});
     }
 }
 
 void AdNetwork::close_fullscreen_ad() {
     if (showing_.empty()) return;
     const Showing top = showing_.back();
-    if (top.format == Format::Rewarded) schedule(0, {Kind::ReceivedReward, top.format, top.unit, top.id});
-    schedule(0, {Kind::Hidden, top.format, top.unit, top.id});
+    if (top.format == Format::Rewarded)
+        schedule(0, {Kind::ReceivedReward, top.format, top.unit, top.id, false, kByPlayer});
+    schedule(0, {Kind::Hidden, top.format, top.unit, top.id, false, kByPlayer});
     showing_.pop_back();
 }
 
 void AdNetwork::click_fullscreen_ad() {
     if (showing_.empty()) return;
     const Showing& top = showing_.back();
-    schedule(0, {Kind::Clicked, top.format, top.unit, top.id});
+    schedule(0, {Kind::Clicked, top.format, top.unit, top.id, false, kByPlayer});
 }
 
 void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {
@@ -172,7 +239,16 @@ void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {
     const std::uint64_t limit = pending_.last_order();
     TimerQueue<Pending>::Entry entry;
     while (pending_.pop_due(now_, limit, entry)) {
-        deliver(entry.item, keep_going);
+        const Pending& p = entry.item;
+        // A showing's clicks, reward and end come while it is open, and it ends once.
+        if (p.show_id != 0 && (p.kind == Kind::Clicked || p.kind == Kind::ReceivedReward || p.kind == Kind::Hidden)) {
+            auto open = std::find(open_showings_.begin(), open_showings_.end(), p.show_id);
+            if (open == open_showings_.end()) continue;
+            if (p.kind == Kind::Hidden) open_showings_.erase(open);
+        }
+        answering_ = p.cause == kByPlayer ? 0 : p.cause;
+        deliver(p, keep_going);
+        answering_ = 0;
         if (!keep_going()) return;
     }
 }
@@ -190,7 +266,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             ev.initialized.emit_while(keep_going, platform::SdkConfiguration{});
             return;
         case Kind::Loaded:
-            ready_[static_cast<int>(p.format)][p.unit].push_back(p.fails_display);
+            ready_[static_cast<int>(p.format)][p.unit].push_back({p.fails_display, now_ + kReadyAdLifetime_s});
             trace("loaded");
             if (inter) ev.interstitial_loaded.emit_while(keep_going, p.unit, info);
             else ev.rewarded_loaded.emit_while(keep_going, p.unit, info);

@@ -1,6 +1,7 @@
 // The simulated ad network: our implementation of the SDK interface for
 // tests, the headless runner and the window. It answers after a latency,
-// fills or fails as told, and records every call made of it.
+// fills or fails as told (or as a seeded die says), and records the calls
+// made of it.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +29,21 @@ struct AdNetworkConfig {
     float load_latency_s = 0.5f;
     float ad_duration_s = 5.0f;  // a shown test ad closes by itself after this...
     bool auto_close = true;      // ...unless the player is to close it (the window)
+    // Random mode: outcomes, latencies, ad durations and clicks are drawn
+    // from this seed instead, mixing fills, no-fills, display failures and
+    // answers slow enough to arrive after the scene that asked has gone.
+    // The same seed gives the same network.
+    std::optional<std::uint64_t> random_seed;
+    // How many calls calls() keeps at least (the latest); count() counts all.
+    std::size_t record_limit = 10000;
 };
 
-// "fill", "nofill", or "script:ok,fail,displayfail,..." (after the list, fill).
+// "fill", "nofill", "script:ok,fail,displayfail,..." (after the list, fill)
+// or "random:SEED".
 std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string* error);
 
 struct SdkCall {
+    std::uint64_t number;  // 1 for the first call made of the network, and so on
     double time;
     std::string call;    // set_sdk_key, load_interstitial, ...
     std::string unit;    // empty when the call has none
@@ -67,6 +77,9 @@ public:
     // after each delivery. Events raised by the handlers wait for the next call.
     void deliver_due(const std::function<bool()>& keep_going);
     bool has_pending_events() const { return !pending_.empty(); }
+    // While an event is delivered: the number of the call it answers (0 for
+    // what the player does to a shown ad).
+    std::uint64_t answering() const { return answering_; }
 
     bool fullscreen_ad_shown() const { return !showing_.empty(); }
     // "interstitial" or "rewarded": the format of the ad on top.
@@ -76,7 +89,10 @@ public:
     // The player taps the full-screen ad on top; it stays on screen.
     void click_fullscreen_ad();
 
+    // The latest calls, in order: every call, until there are more than
+    // record_limit, and then at least the last record_limit.
     const std::vector<SdkCall>& calls() const { return calls_; }
+    // Every call of that name ever made.
     std::size_t count(std::string_view call) const;
     const std::map<std::string, Banner, std::less<>>& banners() const { return banners_; }
 
@@ -104,7 +120,16 @@ private:
         std::string unit;
         std::uint64_t show_id = 0;  // the showing that a Hidden event ends
         bool fails_display = false; // a Loaded ad that will not show
+        std::uint64_t cause = 0;    // the call it answers
     };
+    // A loaded ad nobody has shown yet. Served ads do not keep for ever, and
+    // nor do these, so ads loaded for a controller that has gone add up to
+    // no more than an hour's worth.
+    struct ReadyAd {
+        bool fails_display;
+        double expires_s;
+    };
+    static constexpr double kReadyAdLifetime_s = 3600;
     struct Showing {
         std::uint64_t id;
         Format format;
@@ -114,20 +139,38 @@ private:
     void record(std::string call, std::string_view unit, std::string detail = {});
     void load(Format format, std::string_view unit);
     void show(Format format, std::string_view unit);
-    void schedule(double delay_s, Pending p) { pending_.push(now_ + delay_s, std::move(p)); }
+    // Answers the latest call.
+    void schedule(double delay_s, Pending p) {
+        if (p.cause == 0) p.cause = calls_made_;
+        pending_.push(now_ + delay_s, std::move(p));
+    }
     void deliver(const Pending& p, const std::function<bool()>& keep_going);
     LoadOutcome next_outcome();
+    // The unit's ready ads, those that have expired dropped.
+    std::deque<ReadyAd>* ready_ads(Format format, std::string_view unit);
+
+    // Random mode's die: splitmix64, the same on every platform.
+    double uniform(double lo, double hi);
+    bool chance(double p) { return uniform(0, 1) < p; }
+    float load_latency_s();
+    float ad_duration_s();
 
     AdNetworkConfig config_;
+    std::uint64_t dice_ = 0;
     std::size_t loads_ = 0;
     double now_ = 0;
     TimerQueue<Pending> pending_;
-    // Loaded, unshown ads per format and unit; true where showing it will fail.
-    std::map<std::string, std::deque<bool>, std::less<>> ready_[2];
+    std::map<std::string, std::deque<ReadyAd>, std::less<>> ready_[2];
     std::map<std::string, Banner, std::less<>> banners_;
     std::vector<SdkCall> calls_;
+    std::uint64_t calls_made_ = 0;
+    std::map<std::string, std::size_t, std::less<>> counts_;
     std::vector<Showing> showing_;  // full-screen ads on screen, the newest last
+    // Showings whose hidden event has not been delivered: one showing ends
+    // once, whether the player closes it or it closes by itself.
+    std::vector<std::uint64_t> open_showings_;
     std::uint64_t last_show_ = 0;
+    std::uint64_t answering_ = 0;
 };
 
 }  // namespace cr::engine

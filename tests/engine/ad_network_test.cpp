@@ -18,7 +18,10 @@ TEST(AdMode, ParsesTheModesOfTheCommand) {
     ASSERT_TRUE(scripted);
     EXPECT_EQ(scripted->script,
               (std::vector<LoadOutcome>{LoadOutcome::Fill, LoadOutcome::NoFill, LoadOutcome::DisplayFail}));
-    for (const char* bad : {"", "fil", "script:", "script:ok,,fail", "script:maybe"}) {
+    EXPECT_EQ(parse_ad_mode("random:42", &error)->random_seed, 42u);
+    EXPECT_EQ(parse_ad_mode("random:18446744073709551615", &error)->random_seed, 18446744073709551615u);
+    for (const char* bad : {"", "fil", "script:", "script:ok,,fail", "script:maybe", "random:", "random:x",
+                            "random:-1", "random:1.5", "random:18446744073709551616", "random: 1", "Random:1"}) {
         EXPECT_FALSE(parse_ad_mode(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
@@ -232,6 +235,145 @@ TEST(AdNetwork, AWindowRewardedAdIsClickedAndClosedByThePlayer) {
     EXPECT_FALSE(net.fullscreen_ad_shown());
     EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid",
                                                "rewarded_clicked", "rewarded_received_reward", "rewarded_hidden"}));
+}
+
+// Plays `seconds` of a network that asks for an ad of each format every
+// second and shows each as soon as it has loaded, as the controllers do;
+// lists what it reported, with the time.
+std::vector<std::string> random_run(std::uint64_t seed, double seconds) {
+    AdNetworkConfig config;
+    config.random_seed = seed;
+    AdNetwork net(config);
+    std::vector<std::string> heard;
+    net.on_event = [&](std::string_view e, std::string_view) { heard.push_back(fmt::format("{:.3f} {}", net.now(), e)); };
+    auto& ev = net.events();
+    auto on_interstitial = ev.interstitial_loaded.subscribe(
+        [&](std::string_view unit, const platform::AdInfo&) { net.show_interstitial(unit); });
+    auto on_rewarded = ev.rewarded_loaded.subscribe(
+        [&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
+    net.initialize();
+    for (int frame = 0; frame < static_cast<int>(seconds * 10); ++frame) {
+        if (frame % 10 == 0) {
+            net.load_interstitial("i");
+            net.load_rewarded("r");
+        }
+        net.advance(0.1);
+        net.deliver_due([] { return true; });
+    }
+    return heard;
+}
+
+std::size_t count_of(const std::vector<std::string>& heard, std::string_view event) {
+    return static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(), [&](const std::string& h) {
+        return h.size() > event.size() && h.compare(h.size() - event.size(), event.size(), event) == 0 &&
+               h[h.size() - event.size() - 1] == ' ';
+    }));
+}
+
+TEST(AdNetworkRandom, TheSameSeedGivesTheSameNetworkAndAnotherSeedAnother) {
+    const auto once = random_run(7, 300), again = random_run(7, 300), other = random_run(8, 300);
+    EXPECT_EQ(once, again);
+    EXPECT_NE(once, other);
+}
+
+TEST(AdNetworkRandom, MixesFillsNoFillsDisplayFailuresClicksAndSlowAnswers) {
+    const auto heard = random_run(1, 1200);  // 2400 loads
+    for (const char* event : {"interstitial_loaded", "interstitial_load_failed", "interstitial_display_failed",
+                              "interstitial_displayed", "interstitial_clicked", "interstitial_hidden",
+                              "rewarded_loaded", "rewarded_load_failed", "rewarded_display_failed",
+                              "rewarded_displayed", "rewarded_clicked", "rewarded_revenue_paid",
+                              "rewarded_received_reward", "rewarded_hidden", "initialized"})
+        EXPECT_GT(count_of(heard, event), 0u) << event;
+    // A showing ends no more than once, and a reward comes only with its end.
+    EXPECT_LE(count_of(heard, "interstitial_hidden"), count_of(heard, "interstitial_displayed"));
+    EXPECT_LE(count_of(heard, "rewarded_hidden"), count_of(heard, "rewarded_displayed"));
+    EXPECT_LE(count_of(heard, "rewarded_received_reward"), count_of(heard, "rewarded_hidden"));
+    const std::size_t answers = count_of(heard, "interstitial_loaded") + count_of(heard, "interstitial_load_failed");
+    EXPECT_GT(answers, 1000u);
+    EXPECT_LT(answers, 1200u);  // some still on their way: answers slower than the gap between loads
+}
+
+TEST(AdNetworkRandom, SomeAnswersComeLaterThanAnyScenesLength) {
+    AdNetworkConfig config;
+    config.random_seed = 3;
+    AdNetwork net(config);
+    std::vector<double> latencies;
+    double asked = 0;
+    net.on_event = [&](std::string_view e, std::string_view) {
+        if (e == "interstitial_loaded" || e == "interstitial_load_failed") latencies.push_back(net.now() - asked);
+    };
+    for (int i = 0; i < 500; ++i) {
+        asked = net.now();
+        net.load_interstitial("i");
+        while (latencies.size() <= static_cast<std::size_t>(i)) {
+            net.advance(0.01);
+            net.deliver_due([] { return true; });
+        }
+    }
+    const auto quick = std::count_if(latencies.begin(), latencies.end(), [](double l) { return l < 2; });
+    const auto slow = std::count_if(latencies.begin(), latencies.end(), [](double l) { return l > 30; });
+    EXPECT_GT(quick, 250);
+    EXPECT_GT(slow, 5);
+    EXPECT_LT(*std::max_element(latencies.begin(), latencies.end()), 150.1);
+}
+
+TEST(AdNetwork, AShowingEndsOnceWhenThePlayerClosesItBeforeItClosesByItself) {
+    AdNetwork net;  // closes by itself after 5 s
+    std::vector<std::string> heard;
+    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
+    auto keep = [] { return true; };
+    net.load_rewarded("r");
+    net.advance(0.5);
+    net.deliver_due(keep);
+    net.show_rewarded("r");
+    net.advance(1);
+    net.deliver_due(keep);
+    net.close_fullscreen_ad();
+    net.click_fullscreen_ad();  // nothing is shown any more
+    net.advance(10);
+    net.deliver_due(keep);
+    EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid",
+                                               "rewarded_received_reward", "rewarded_hidden"}));
+}
+
+TEST(AdNetwork, KeepsTheLatestCallsAndCountsThemAll) {
+    AdNetworkConfig config;
+    config.record_limit = 10;
+    AdNetwork net(config);
+    for (int i = 0; i < 1000; ++i) net.load_interstitial(i % 2 ? "odd" : "even");
+    net.set_user_id("USER_ID");
+    EXPECT_EQ(net.count("load_interstitial"), 1000u);
+    EXPECT_EQ(net.count("set_user_id"), 1u);
+    EXPECT_GE(net.calls().size(), 10u);
+    EXPECT_LE(net.calls().size(), 20u);
+    EXPECT_EQ(net.calls().back().call, "set_user_id");
+    EXPECT_EQ(net.calls().back().number, 1001u);
+    EXPECT_EQ(net.calls()[net.calls().size() - 2].unit, "odd");
+}
+
+TEST(AdNetwork, AnEventSaysWhichCallItAnswers) {
+    AdNetwork net;
+    std::vector<std::uint64_t> answering;
+    net.on_event = [&](std::string_view, std::string_view) { answering.push_back(net.answering()); };
+    net.initialize();                // call 1
+    net.load_interstitial("first");  // call 2
+    net.advance(0.3);
+    net.load_interstitial("second");  // call 3
+    net.advance(1);
+    net.deliver_due([] { return true; });
+    EXPECT_EQ(answering, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(net.answering(), 0u);
+}
+
+TEST(AdNetwork, ALoadedAdNobodyShowsExpiresAfterAnHour) {
+    AdNetwork net;
+    net.load_rewarded("r");
+    net.advance(0.5);
+    net.deliver_due([] { return true; });  // loaded at 0.5 s
+    net.advance(3599.9);
+    EXPECT_TRUE(net.is_rewarded_ready("r"));
+    net.advance(0.2);
+    EXPECT_FALSE(net.is_rewarded_ready("r"));
 }
 
 }  // namespace
