@@ -1,5 +1,6 @@
 #include "app/headless.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -22,6 +22,10 @@ namespace cr::app {
 
 namespace {
 
+constexpr double kMaxRunSeconds = 1e6;        // eleven days of the game's clock
+constexpr long long kMaxRunFrames = 100'000'000;
+constexpr std::uintmax_t kMaxTapsFileBytes = 16 * 1024 * 1024;
+
 void print_problems(const std::vector<std::string>& problems) {
     for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
 }
@@ -33,20 +37,33 @@ int run_headless(const RunOptions& o) {
         fmt::print(stderr, "crossroads run: --dt must be more than 0 and at most 10 seconds\n");
         return 2;
     }
+    // A run must end: NaN, infinity or a length beyond any real use would
+    // not, and neither would a reasonable length in frames too short to count.
+    if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds >= 0 && *o.seconds <= kMaxRunSeconds)) {
+        fmt::print(stderr, "crossroads run: --seconds must be a number from 0 to {}\n", kMaxRunSeconds);
+        return 2;
+    }
+    if (o.frames && (*o.frames < 0 || *o.frames > kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --frames must be a whole number from 0 to {}\n", kMaxRunFrames);
+        return 2;
+    }
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --seconds {} at --dt {} would be more than {} frames\n", *o.seconds, o.dt,
+                   kMaxRunFrames);
+        return 2;
+    }
     auto content = open_content(o.content);
     if (!content) return 1;
 
     std::vector<engine::TimedTap> taps;
     if (!o.taps.empty()) {
-        std::ifstream in(o.taps, std::ios::binary);
-        if (!in) {
-            fmt::print(stderr, "crossroads run: {}: cannot be read\n", o.taps);
+        std::string text;
+        if (const std::string why = engine::read_small_file(o.taps, kMaxTapsFileBytes, text); !why.empty()) {
+            fmt::print(stderr, "crossroads run: {}: {}\n", engine::printable(o.taps), why);
             return 2;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
         std::vector<std::string> problems;
-        taps = engine::parse_taps(text.str(), o.taps, problems);
+        taps = engine::parse_taps(text, engine::printable(o.taps), problems);
         // A tap may name a button of any scene the run reaches, but a name no
         // scene has is a typo that would silently do nothing.
         std::set<std::string> known;
@@ -71,7 +88,7 @@ int run_headless(const RunOptions& o) {
     engine::Game game(*content, network, out.get() ? &trace : nullptr);
     std::string error;
     if (!game.start(o.scene, &error)) {
-        fmt::print(stderr, "crossroads run: {}\n", error);
+        fmt::print(stderr, "crossroads run: {}\n", engine::printable(error));
         return 2;
     }
 

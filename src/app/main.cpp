@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--scene", run.scene, "Scene to start in")->required();
     cr::app::add_game_options(*run_cmd, run);
     run_cmd->add_option("--dt", run.dt, "Fixed frame time in seconds")->capture_default_str();
-    auto* seconds = run_cmd->add_option("--seconds", run.seconds, "How long to run, in seconds of the run's clock")
-                        ->check(CLI::NonNegativeNumber);
-    auto* frames = run_cmd->add_option("--frames", run.frames, "How many frames to run")->check(CLI::NonNegativeNumber);
+    // Ranges are checked by the run itself, which says what it takes.
+    auto* seconds = run_cmd->add_option("--seconds", run.seconds, "How long to run, in seconds of the run's clock");
+    auto* frames = run_cmd->add_option("--frames", run.frames, "How many frames to run");
     seconds->excludes(frames);
     run_cmd->add_option("--taps", run.taps, "Taps file: one \"TIME OBJECT\" a line");
 

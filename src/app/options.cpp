@@ -11,7 +11,7 @@ namespace cr::app {
 
 void add_game_options(CLI::App& command, GameOptions& o) {
     command.add_option("--content", o.content, "Content folder")->capture_default_str();
-    command.add_option("--ads", o.ads, "Simulated ad network: fill, nofill or script:ok,fail,displayfail,...")
+    command.add_option("--ads", o.ads, "Simulated ad network: fill, nofill, script:ok,fail,displayfail,... or random:SEED")
         ->capture_default_str();
     command.add_option("--trace", o.trace, "Write the trace (JSON lines) to a file, - for standard output");
 }
@@ -26,7 +26,7 @@ std::unique_ptr<engine::Content> open_content(const std::string& dir) {
         return engine::Content::open(dir, script_classes());
     } catch (const engine::ContentError& e) {
         for (const auto& p : e.problems()) fmt::print(stderr, "{}\n", p);
-        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", dir, e.problems().size(),
+        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir), e.problems().size(),
                    e.problems().size() == 1 ? "" : "s");
         return nullptr;
     }
@@ -46,7 +46,7 @@ bool TraceFile::open(const std::string& path, const char* command) {
         return true;
     }
     file_.reset(std::fopen(path.c_str(), "w"));
-    if (!file_) fmt::print(stderr, "crossroads {}: --trace {}: cannot be written\n", command, path);
+    if (!file_) fmt::print(stderr, "crossroads {}: --trace {}: cannot be written\n", command, engine::printable(path));
     return static_cast<bool>(file_);
 }
 

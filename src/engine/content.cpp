@@ -1,11 +1,11 @@
 #include "engine/content.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -27,17 +27,34 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
-    return true;
+// Whatever the content folder holds, the game reads nothing outside it: a
+// file that is a link to somewhere else is refused, and so is anything that
+// is not a plain file (a folder, a pipe that would never end).
+struct Folder {
+    fs::path root;  // canonical
+    std::string label;
+};
+
+bool inside(const Folder& folder, const fs::path& real) {
+    const fs::path relative = real.lexically_relative(folder.root);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
-std::string ads_unreadable(const std::string& where) {
-    return fmt::format("{}: cannot be read (the ad settings: {})", where,
+// As read_small_file, but only inside the folder.
+std::string read_file(const Folder& folder, const fs::path& path, std::uintmax_t max_bytes, std::string& text) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return "cannot be read";
+    if (!inside(folder, real)) return fmt::format("leads outside the content folder {}; refused", folder.label);
+    return read_small_file(real, max_bytes, text);
+}
+
+// Generous beside the largest scene (a few kilobytes), and far below what
+// would take the game's memory.
+constexpr std::uintmax_t kMaxAdSettingsBytes = 64 * 1024;
+
+std::string ads_unreadable(const std::string& where, const std::string& why) {
+    return fmt::format("{}: {} (the ad settings: {})", where, why,
                        "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
 }
 
@@ -62,14 +79,34 @@ void add_assets(std::vector<std::pair<std::string, std::string>> files,
     }
 }
 
-// The regular files of a folder: file name and path.
-void list_assets(const fs::path& dir, std::span<const std::string_view> extensions, const std::string& label,
-                 std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+// The plain files of a folder that stay inside the content folder: file
+// name and path. The others of the kinds asked for are refused by name.
+void list_assets(const Folder& folder, const fs::path& dir, std::span<const std::string_view> extensions,
+                 const std::string& label, std::map<std::string, std::string>& out,
+                 std::vector<std::string>& problems) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
+    std::vector<fs::path> entries;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        entries.push_back(it->path());
+    if (ec) problems.push_back(fmt::format("{}: cannot be read", label));
+    std::sort(entries.begin(), entries.end());
     std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec)) files.emplace_back(entry.path().filename().string(), entry.path().string());
+    for (const auto& entry : entries) {
+        const std::string ext = entry.extension().string();
+        if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
+        const std::string shown = fmt::format("{}/{}", label, entry.filename().string());
+        const fs::path real = fs::weakly_canonical(entry, ec);
+        if (ec || !inside(folder, real)) {
+            problems.push_back(fmt::format("{}: leads outside the content folder {}; refused", shown, folder.label));
+            continue;
+        }
+        if (!fs::is_regular_file(real, ec)) {
+            problems.push_back(fmt::format("{}: not a file", shown));
+            continue;
+        }
+        files.emplace_back(entry.filename().string(), entry.string());
+    }
     add_assets(std::move(files), extensions, label, out, problems);
 }
 
@@ -109,6 +146,59 @@ int AnimatorDef::find_state(std::string_view state_name) const {
     return -1;
 }
 
+std::string read_small_file(const fs::path& path, std::uintmax_t max_bytes, std::string& text) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) return "cannot be read (it does not exist)";
+    if (!fs::is_regular_file(status)) return "cannot be read (it is not a file)";
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return "cannot be read";
+    if (size > max_bytes) return fmt::format("is {} bytes; it may be at most {}", size, max_bytes);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot be read (no permission?)";
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return "cannot be read";
+    return {};
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) { out += fmt::format("\\x{:02x}", c); };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) escape(c);
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // The length of the sequence a lead byte begins, and the least code
+        // point it may hold (anything less is an overlong form).
+        const std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        std::uint32_t code = length == 2 ? c & 0x1fu : length == 3 ? c & 0x0fu : c & 0x07u;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xc0) == 0x80;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        if (valid) {
+            const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            valid = code >= least && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
+        }
+        if (!valid) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -118,17 +208,23 @@ bool is_plain_name(std::string_view name) {
 
 std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes) {
     std::vector<std::string> problems;
-    const std::string label = dir.string();
+    const std::string label = printable(dir.string());
     std::error_code ec;
+    if (!fs::exists(dir, ec)) throw ContentError({fmt::format("{}: no such content folder", label)});
     if (!fs::is_directory(dir, ec))
-        throw ContentError({fmt::format("{}: no such content folder", label)});
+        throw ContentError({fmt::format("{}: not a folder (expected the content folder)", label)});
+    const Folder folder{fs::canonical(dir, ec), label};
+    if (ec) throw ContentError({fmt::format("{}: cannot be read", label)});
 
     Listing files;
-    list_assets(dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
-    list_assets(dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
-    list_assets(dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
+    list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
+    list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
     files.ads = (dir / "ads.json").string();
-    auto content = assemble(label, files, read_file, std::move(problems), classes);
+    const auto read = [&folder](const std::string& path, std::size_t max_bytes, std::string& text) {
+        return read_file(folder, path, max_bytes, text);
+    };
+    auto content = assemble(label, files, read, std::move(problems), classes);
     content->dir_ = dir;
     return content;
 }
@@ -141,13 +237,15 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
     list_packed(pack, "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
     list_packed(pack, "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
     files.ads = "ads.json";
-    const auto read = [pack](const std::string& path, std::string& text) {
+    const auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
         for (const PackedFile& f : pack)
             if (f.path == path) {
+                if (f.bytes.size() > max_bytes)
+                    return fmt::format("is {} bytes; it may be at most {}", f.bytes.size(), max_bytes);
                 text = f.bytes;
-                return true;
+                return {};
             }
-        return false;
+        return "cannot be read (it does not exist)";
     };
     return assemble(label, files, read, std::move(problems), classes);
 }
@@ -157,12 +255,13 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
                                            std::span<const platform::ScriptClass> classes) {
     ContentSource source;
     source.label = label;
-    if (files.scenes.empty()) problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
+    if (files.scenes.empty() && problems.empty())
+        problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
     for (const auto& [name, path] : files.scenes) {
         std::string text;
         const std::string shown = fmt::format("{}/scenes/{}.json", label, name);
-        if (!read(path, text)) {
-            problems.push_back(fmt::format("{}: cannot be read", shown));
+        if (const std::string why = read(path, kMaxSceneFileBytes, text); !why.empty()) {
+            problems.push_back(fmt::format("{}: {}", shown, why));
             continue;
         }
         source.scenes.emplace(name, std::move(text));
@@ -171,8 +270,12 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     for (const auto& [name, path] : files.sprites) source.sprites.push_back(name);
     for (const auto& [name, path] : files.sounds) source.sounds.push_back(name);
     const std::string ads_shown = fmt::format("{}/ads.json", label);
-    if (std::string text; read(files.ads, text)) source.ads = parse_ad_settings(text, ads_shown, problems);
-    else problems.push_back(ads_unreadable(ads_shown));
+    std::string ads_text;
+    if (const std::string why = read(files.ads, kMaxAdSettingsBytes, ads_text); why.empty())
+        source.ads = parse_ad_settings(ads_text, ads_shown, problems);
+    else
+        problems.push_back(ads_unreadable(ads_shown, why));
+    for (auto& p : problems) p = printable(p);
 
     std::unique_ptr<Content> content;
     try {
@@ -203,7 +306,8 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
     const Catalogue catalogue{classes, content.get(), &names};
     for (const auto& [name, text] : source.scenes) {
         if (!is_plain_name(name)) {
-            problems.push_back(fmt::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name));
+            problems.push_back(
+                printable(fmt::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name)));
             continue;
         }
         content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
@@ -296,9 +400,15 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
         const bool upper = value.size() == 16 && std::all_of(value.begin(), value.end(), [](char c) {
                                return is_lower_hex(c) || (c >= 'A' && c <= 'F');
                            });
+        // An ad unit is no secret, but a value far too long for one may be a
+        // key in the wrong place, and is masked as a key would be.
+        if (value.size() > 20) {
+            problems.push_back(fmt::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got {}",
+                                           label(s), mask_secret(value)));
+            continue;
+        }
         problems.push_back(fmt::format(
-            "{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}", label(s),
-            value.size() <= 32 ? value : value.substr(0, 32) + "...",
+            "{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}", label(s), value,
             upper ? " (upper case)" : value.size() != 16 ? fmt::format(" ({} characters)", value.size()) : ""));
     }
     if (problems.size() != before) return;  // a malformed value would only repeat itself below
@@ -316,18 +426,41 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
                                        label(kRewardedKey), label(kStartupKey)));
 }
 
-}  // namespace
-
-void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
-                          std::vector<std::string>& problems) {
-    validate(ads, [&](const AdSetting& s) { return fmt::format("{}: /{}", where, s.key); }, problems);
+// Problems from `first` on, made printable.
+void make_printable(std::vector<std::string>& problems, std::size_t first) {
+    for (std::size_t i = first; i < problems.size(); ++i) problems[i] = printable(problems[i]);
 }
 
-platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
-                                       std::vector<std::string>& problems) {
+// A name the file gives that is no setting: quoted when it is short, as a
+// mistyped setting is; anything longer might be a key pasted in the wrong place.
+std::string quoted_name(const std::string& name) {
+    return name.size() <= 32 ? fmt::format("\"{}\"", name) : fmt::format("a name of {}", mask_secret(name));
+}
+
+platform::AdSettings read_ad_settings(const std::string& text, const std::string& where,
+                                      std::vector<std::string>& problems) {
     platform::AdSettings ads;
-    const std::size_t before = problems.size();
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Where, but not what was read there: that may be a key.
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        problems.push_back(fmt::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
+        return ads;
+    } catch (const nlohmann::json::exception&) {
+        problems.push_back(fmt::format("{}: malformed JSON (a number too large); expected an object of ad settings",
+                                       where));
+        return ads;
+    }
     if (!json.is_object()) {
         problems.push_back(fmt::format("{}: expected a JSON object of ad settings", where));
         return ads;
@@ -336,8 +469,13 @@ platform::AdSettings parse_ad_settings(const std::string& text, const std::strin
         const std::string& key = it.key();
         const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
                                        [&](const AdSetting& s) { return key == s.key; });
-        if (!known && key != "$comment") problems.push_back(fmt::format("{}: /{}: not an ad setting", where, key));
+        if (!known && key != "$comment")
+            problems.push_back(fmt::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
+                                           "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
+                                           where, quoted_name(key)));
     }
+    // A name that is no setting does not stop the values being checked.
+    const std::size_t before = problems.size();
     std::vector<const AdSetting*> from_env;
     for (const auto& s : kAdSettings) {
         if (const char* env = std::getenv(s.env); env && *env) {
@@ -346,8 +484,15 @@ platform::AdSettings parse_ad_settings(const std::string& text, const std::strin
             continue;
         }
         auto it = json.find(s.key);
-        if (it == json.end() || !it->is_string()) {
+        if (it == json.end()) {
             problems.push_back(fmt::format("{}: /{}: missing, expected a string (or set {})", where, s.key, s.env));
+            continue;
+        }
+        if (!it->is_string()) {
+            problems.push_back(fmt::format("{}: /{}: expected a string, got {}", where, s.key,
+                                           it->is_number() ? "a number" : it->is_boolean() ? "true or false"
+                                                          : it->is_null() ? "null" : it->is_array() ? "a list"
+                                                                                                    : "an object"));
             continue;
         }
         ads.*(s.field) = it->get<std::string>();
@@ -364,11 +509,28 @@ platform::AdSettings parse_ad_settings(const std::string& text, const std::strin
     return ads;
 }
 
+}  // namespace
+
+void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
+                          std::vector<std::string>& problems) {
+    const std::size_t first = problems.size();
+    validate(ads, [&](const AdSetting& s) { return fmt::format("{}: /{}", where, s.key); }, problems);
+    make_printable(problems, first);
+}
+
+platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
+                                       std::vector<std::string>& problems) {
+    const std::size_t first = problems.size();
+    platform::AdSettings ads = read_ad_settings(text, where, problems);
+    make_printable(problems, first);
+    return ads;
+}
+
 platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
-    const std::string where = file.string();
+    const std::string where = printable(file.string());
     std::string text;
-    if (!read_file(file.string(), text)) {
-        problems.push_back(ads_unreadable(where));
+    if (const std::string why = read_small_file(file, kMaxAdSettingsBytes, text); !why.empty()) {
+        problems.push_back(ads_unreadable(where, why));
         return {};
     }
     return parse_ad_settings(text, where, problems);

@@ -62,7 +62,8 @@ private:
         std::map<std::string, std::string> scenes, sprites, sounds;
         std::string ads;
     };
-    using ReadFile = std::function<bool(const std::string& path, std::string& text)>;
+    // Reads a file of the folder of at most max_bytes; empty, or why it could not.
+    using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
     static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, const ReadFile& read,
                                              std::vector<std::string> problems,
                                              std::span<const platform::ScriptClass> classes);
@@ -83,6 +84,10 @@ struct Catalogue {
     const std::map<std::string, std::string>* scene_names;
 };
 
+// A scene file may be no larger than this: far more than any scene needs,
+// and small enough that no file can take the game's memory.
+inline constexpr std::size_t kMaxSceneFileBytes = 1024 * 1024;
+
 // Parses and binds one scene file; appends what is wrong to `problems`.
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
                          const Catalogue& catalogue, std::vector<std::string>& problems);
@@ -97,5 +102,15 @@ void validate_ad_settings(const platform::AdSettings& ads, const std::string& wh
 
 // A scene name is a plain name: letters, digits, '_' and '-'.
 bool is_plain_name(std::string_view name);
+
+// Reads a whole file that must be a plain file of at most max_bytes (never
+// a folder or a pipe, never more than asked for). Empty on success, else why
+// not, as a problem says it ("cannot be read (it does not exist)").
+std::string read_small_file(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text);
+
+// Text as a problem may quote it: control characters and bytes that are not
+// UTF-8 written as \xNN, so that no file can put raw bytes or terminal
+// escapes into what the game prints.
+std::string printable(std::string_view text);
 
 }  // namespace cr::engine

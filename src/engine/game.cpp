@@ -8,6 +8,17 @@ namespace cr::engine {
 
 namespace {
 const std::string kNoScene;
+
+// A name that names no scene, as an error says it. Names are only ever
+// looked up among the content's scenes, never used as a path: "../x" is a
+// name that no scene can have.
+std::string not_a_scene(std::string_view name, std::string_view missing) {
+    if (name.empty()) return "an empty scene name";
+    if (!is_plain_name(name))
+        return fmt::format("\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
+                           printable(name));
+    return fmt::format("scene \"{}\", {}", name, missing);
+}
 // Scene-start steps that load a scene may chain; a ring of them never ends.
 constexpr int kMaxLoadsInARow = 32;
 }  // namespace
@@ -40,7 +51,9 @@ const std::string& Game::scene_name() const { return scene_ ? scene_->name() : k
 
 bool Game::start(std::string_view scene, std::string* error) {
     if (!content_.scene(scene)) {
-        if (error) *error = fmt::format("no scene \"{}\" in {}", scene, content_.dir().string());
+        if (error)
+            *error = fmt::format("cannot start at {}", not_a_scene(scene, fmt::format("which {} does not have",
+                                                                                     printable(content_.dir().string()))));
         return false;
     }
     pending_ = std::string(scene);
@@ -59,8 +72,8 @@ bool Game::apply_pending_load() {
         pending_.reset();
         const SceneDef* def = content_.scene(name);
         if (!def) {
-            errors_.push_back(fmt::format("{}: load of scene \"{}\", which the content does not have; staying here",
-                                          scene_name(), name));
+            errors_.push_back(fmt::format("{}: load of {}; staying here", scene_name(),
+                                          not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {

@@ -104,6 +104,11 @@ public:
     }
 
     SceneDef read(const std::string& text) {
+        if (text.size() > kMaxSceneFileBytes) {
+            problems_.push_back(fmt::format("{}: is {} bytes; a scene file may be at most {}", def_.file, text.size(),
+                                            kMaxSceneFileBytes));
+            return std::move(def_);
+        }
         if (nesting_depth(text) > kMaxNesting) {
             problems_.push_back(fmt::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
             return std::move(def_);
@@ -114,7 +119,10 @@ public:
         } catch (const json::parse_error& e) {
             const auto [line, col] = line_col(text, e.byte == 0 ? 0 : e.byte - 1);
             std::string what = e.what();
-            if (auto pos = what.find("]: "); pos != std::string::npos) what = what.substr(pos + 3);
+            // The parser's own words, without its tag and its own count of the place.
+            if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+            if (what.rfind("parse error", 0) == 0)
+                if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
             problems_.push_back(fmt::format("{}:{}:{}: malformed JSON: {}", def_.file, line, col, what));
             return std::move(def_);
         } catch (const json::exception& e) {
@@ -311,8 +319,12 @@ private:
         static const json kEmpty = json::object();
         const json* fields = &kEmpty;
         if (auto it = s.find("fields"); it != s.end()) {
-            if (it->is_object()) fields = &*it;
-            else problem(where + "/fields", fmt::format("expected an object of field values, got {}", type_of(*it)));
+            if (!it->is_object()) {
+                // Nothing more to say of fields that cannot be read.
+                problem(where + "/fields", fmt::format("expected an object of field values, got {}", type_of(*it)));
+                return;
+            }
+            fields = &*it;
         }
         for (const auto& [key, value] : fields->items()) {
             if (contract.find_field(key)) continue;
@@ -671,7 +683,11 @@ private:
 
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
                          const Catalogue& catalogue, std::vector<std::string>& problems) {
-    return SceneReader(name, file, catalogue, problems).read(text);
+    const std::size_t first = problems.size();
+    SceneDef def = SceneReader(name, file, catalogue, problems).read(text);
+    // Names and the parser's own words quote the file, which may hold anything.
+    for (std::size_t i = first; i < problems.size(); ++i) problems[i] = printable(problems[i]);
+    return def;
 }
 
 }  // namespace cr::engine

@@ -49,6 +49,7 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         }
         taps.push_back({time, object});
     }
+    for (auto& p : problems) p = printable(p);
     std::stable_sort(taps.begin(), taps.end(), [](const TimedTap& a, const TimedTap& b) { return a.time < b.time; });
     return taps;
 }

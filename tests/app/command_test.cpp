@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -101,23 +102,71 @@ TEST(Command, DrawsTheStoryGraphAsDot) {
 }
 
 struct BadRun {
-    const char* args;
+    std::string args;
     const char* says;
 };
 
+// A folder of its own for each test, as tests run side by side.
+std::filesystem::path test_dir(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() /
+                         fmt::format("crossroads-test-{}-{}-{}",
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name(), name, ::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A copy of the game's content with `change` made to it.
+std::string content_with(const std::string& name, const std::function<void(const std::filesystem::path&)>& change) {
+    namespace fs = std::filesystem;
+    const fs::path dir = test_dir(name) / "content";
+    fs::copy(CROSSROADS_CONTENT_DIR, dir, fs::copy_options::recursive);
+    change(dir);
+    return dir.string();
+}
+
 TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
+    namespace fs = std::filesystem;
     const std::string bad_taps = temp_file("bad.taps", "later PuncherButton\n");
     const std::string ghost_taps = temp_file("ghost.taps", "1 NoSuchButton\n");
+    const std::string plain_file = temp_file("plain.txt", "not a folder\n");
+    const fs::path outside = test_dir("outside");
+    std::ofstream(outside / "Secret.json") << R"({ "objects": [] })";
+    const std::string empty = test_dir("empty").string();  // but for its ad settings
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", fs::path(empty) / "ads.json");
     const BadRun cases[] = {
-        {"run --scene Nowhere", "no scene \"Nowhere\""},
+        // the scene to start at
+        {"run --scene Nowhere", "cannot start at scene \"Nowhere\", which"},
+        {"run --scene ../x", "\"../x\", which is not a scene name"},
+        {"run --scene /etc/passwd", "\"/etc/passwd\", which is not a scene name"},
+        {"run --scene ''", "cannot start at an empty scene name"},
+        {"run --scene \"$(printf 'Lvl_1_i\\033[2J')\"", "\"Lvl_1_i\\x1b[2J\", which is not a scene name"},
+        {"run", "--scene is required"},
+        {"run --scene", "--scene"},
+        // options
+        {"run --scene Lvl_1_i --bogus", "--bogus"},
         {"run --scene Lvl_1_i --dt 0", "--dt must be more than 0"},
+        {"run --scene Lvl_1_i --dt -1", "--dt must be more than 0"},
+        {"run --scene Lvl_1_i --dt 11", "--dt must be more than 0 and at most 10"},
+        {"run --scene Lvl_1_i --dt nan", "--dt must be more than 0"},
         {"run --scene Lvl_1_i --dt soon", "--dt"},
-        {"run --scene Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
+        {"run --scene Lvl_1_i --seconds -1", "--seconds must be a number from 0 to"},
+        {"run --scene Lvl_1_i --seconds nan", "--seconds must be a number from 0 to"},
+        {"run --scene Lvl_1_i --seconds inf", "--seconds must be a number from 0 to"},
+        {"run --scene Lvl_1_i --seconds 1e300", "--seconds must be a number from 0 to"},
+        {"run --scene Lvl_1_i --seconds 60 --dt 1e-9", "would be more than 100000000 frames"},
+        {"run --scene Lvl_1_i --frames -1", "--frames must be a whole number"},
+        {"run --scene Lvl_1_i --frames 1.5", "--frames"},
         {"run --scene Lvl_1_i --seconds 1 --frames 2", "excludes"},
-        {"run --scene Lvl_1_i --taps /nonexistent.taps", "/nonexistent.taps: cannot be read"},
-        {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
+        {"run --scene Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
+        {"run --scene Lvl_1_i --ads script:ok,,fail", "--ads script: \"\" is not ok, fail or displayfail"},
+        {"run --scene Lvl_1_i --ads random:", "--ads random: \"\" is not a seed"},
+        {"run --scene Lvl_1_i --ads random:-3", "--ads random: \"-3\" is not a seed"},
+        {"run --scene Lvl_1_i --taps /nonexistent.taps", "/nonexistent.taps: cannot be read (it does not exist)"},
+        {"run --scene Lvl_1_i --taps /tmp", "/tmp: cannot be read (it is not a file)"},
+        {"run --scene Lvl_1_i --taps /dev/zero", "/dev/zero: cannot be read (it is not a file)"},
         {"run --scene Lvl_1_i --trace /nonexistent/dir/trace.jsonl", "cannot be written"},
-        {"check /nonexistent", "no such content folder"},
         {"play Nowhere", "no scene \"Nowhere\""},
         {"play Lvl_1_i --ads maybe", "--ads: \"maybe\" is not fill"},
         {"play Lvl_1_i --tap-at \"soon 360 1060\"", "--tap-at \"soon 360 1060\": expected \"TIME X Y\""},
@@ -128,6 +177,33 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"play Lvl_1_i --size 450by800", "--size \"450by800\": expected WIDTHxHEIGHT"},
         {"play Lvl_1_i --size 9x16", "--size must be at least 90x160"},
         {"fly", "subcommand"},
+        {"", "subcommand"},
+        // the content folder
+        {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
+        {"run --scene Lvl_1_i --content " + plain_file, "not a folder"},
+        {"run --scene Lvl_1_i --content " + empty, "/scenes: no scene files"},
+        {"check /nonexistent", "no such content folder"},
+        {"check " + plain_file, "not a folder"},
+        {"graph /nonexistent", "no such content folder"},
+        {"run --scene Lvl_1_i --content " + content_with("a_folder", [](const fs::path& dir) {
+             fs::create_directory(dir / "scenes" / "Folder.json");
+         }),
+         "/scenes/Folder.json: not a file"},
+        {"run --scene Lvl_1_i --content " + content_with("linked_out", [&](const fs::path& dir) {
+             fs::create_symlink(outside / "Secret.json", dir / "scenes" / "Secret.json");
+         }),
+         "/scenes/Secret.json: leads outside the content folder"},
+        {"check " + content_with("ads_linked_out", [&](const fs::path& dir) {
+             fs::remove(dir / "ads.json");
+             fs::create_symlink(outside / "Secret.json", dir / "ads.json");
+         }),
+         "/ads.json: leads outside the content folder"},
+        {"check " + content_with("no_ads", [](const fs::path& dir) { fs::remove(dir / "ads.json"); }),
+         "/ads.json: cannot be read (it does not exist)"},
+        {"check " + content_with("huge", [](const fs::path& dir) {
+             std::ofstream(dir / "scenes" / "Huge.json") << std::string(2 * 1024 * 1024, ' ') << "{}";
+         }),
+         "/scenes/Huge.json: is 2097154 bytes; it may be at most 1048576"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
@@ -149,6 +225,70 @@ TEST(Command, PlayWithoutADisplaySaysHowToPlayHeadless) {
     EXPECT_THAT(r.out, HasSubstr("no display"));
     EXPECT_THAT(r.out, HasSubstr("crossroads run --scene"));
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+TEST(Command, AnUnreadableSceneFileIsNamed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    namespace fs = std::filesystem;
+    const std::string dir = content_with("unreadable", [](const fs::path& d) {
+        fs::permissions(d / "scenes" / "Menu.json", fs::perms::none);
+    });
+    const Result r = run("check " + dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("/scenes/Menu.json: cannot be read"));
+    fs::permissions(fs::path(dir) / "scenes" / "Menu.json", fs::perms::owner_all);
+}
+
+// Keys with a different character at every place, so that any stretch of
+// one in the output is found.
+std::string distinct_key(std::size_t first, std::size_t length = 86) {
+    const std::string set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string key;
+    for (std::size_t i = 0; key.size() < length; ++i) key += set[(first + i * 7) % set.size()];
+    return key;
+}
+
+// No five characters in a row of the key: a mask shows at most the last four.
+void expect_no_stretch_of(const std::string& key, const std::string& out, const std::string& label) {
+    for (std::size_t i = 0; i + 5 <= key.size(); ++i)
+        ASSERT_EQ(out.find(key.substr(i, 5)), std::string::npos) << label << ": " << key.substr(i, 5) << "\n" << out;
+}
+
+TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
+    namespace fs = std::filesystem;
+    const std::string good_startup = distinct_key(1), good_rewarded = distinct_key(2);
+    // Good keys, through a run that starts the SDK with both, its trace on standard output.
+    const std::string good = content_with("good_keys", [&](const fs::path& dir) {
+        std::ofstream(dir / "ads.json") << fmt::format(
+            R"({{ "banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
+                 "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": "{}", "rewarded_sdk_key": "{}" }})",
+            good_startup, good_rewarded);
+    });
+    const Result ran = run("run --scene Lvl_1_iv --seconds 30 --trace - --content " + good);
+    ASSERT_EQ(ran.status, 0) << ran.out;
+    EXPECT_THAT(ran.out, HasSubstr(R"("call":"set_sdk_key")"));
+    expect_no_stretch_of(good_startup, ran.out, "run");
+    expect_no_stretch_of(good_rewarded, ran.out, "run");
+
+    // Bad keys, in the file and in the environment, and a key pasted where a unit goes.
+    const std::string short_key = distinct_key(3, 85), bad_char = distinct_key(4, 40) + "!" + distinct_key(5, 45),
+                      misplaced = distinct_key(6);
+    const std::string bad = content_with("bad_keys", [&](const fs::path& dir) {
+        std::ofstream(dir / "ads.json") << fmt::format(
+            R"({{ "banner_ad_unit": "{}", "interstitial_ad_unit": "1b2c3d4e5f607182",
+                 "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": "{}", "rewarded_sdk_key": "x",
+                 "{}": 1 }})",
+            misplaced, bad_char, misplaced);
+    });
+    const std::string env = "CROSSROADS_REWARDED_SDK_KEY=" + short_key + " ";
+    for (const auto& [args, with] : {std::pair{"check " + bad, std::string()},
+                                     std::pair{"run --scene Menu --content " + bad, std::string()},
+                                     std::pair{"check " + bad, env}}) {
+        const Result r = run(args, with.c_str());
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_THAT(r.out, HasSubstr("/startup_sdk_key: expected an SDK key of 86")) << r.out;
+        for (const std::string* key : {&short_key, &bad_char, &misplaced}) expect_no_stretch_of(*key, r.out, args);
+    }
 }
 
 }  // namespace

@@ -134,6 +134,54 @@ TEST(AdSettings, TheEnvironmentOverridesTheFile) {
     EXPECT_EQ(ads.interstitial_ad_unit, "fedcba9876543210");
 }
 
+struct BadFile {
+    const char* label;
+    std::string text;
+    std::vector<std::string> says;  // one problem each, in order
+};
+
+TEST(AdSettings, RefusesEachBrokenFileByPlaceWithoutEchoingIt) {
+    const std::string key = distinct_key('k');
+    const std::string good_units = R"("banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
+                                      "rewarded_ad_unit": "2c3d4e5f60718293")";
+    const std::string good_keys = R"("startup_sdk_key": ")" + key + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\"";
+    const BadFile cases[] = {
+        {"truncated in a key", "{ " + good_units + R"(, "startup_sdk_key": ")" + key.substr(0, 50),
+         {"ads.json:2:"}},
+        {"empty", "", {"ads.json:1:1: malformed JSON; expected an object of ad settings"}},
+        {"a list", "[1, 2]", {"ads.json: expected a JSON object of ad settings"}},
+        {"a number JSON cannot hold", "{ \"banner_ad_unit\": 1e999 }", {"ads.json: malformed JSON (a number too large)"}},
+        {"a unit that is a number", "{ " + good_keys + R"(, "banner_ad_unit": 1, "interstitial_ad_unit": "1b2c3d4e5f607182",
+             "rewarded_ad_unit": "2c3d4e5f60718293" })",
+         {"ads.json: /banner_ad_unit: expected a string, got a number"}},
+        {"a key that is null", "{ " + good_units + R"(, "startup_sdk_key": null, "rewarded_sdk_key": "x" })",
+         {"ads.json: /startup_sdk_key: expected a string, got null"}},
+        {"a setting missing", "{ " + good_units + R"(, "startup_sdk_key": ")" + key + "\" }",
+         {"ads.json: /rewarded_sdk_key: missing, expected a string (or set CROSSROADS_REWARDED_SDK_KEY)"}},
+        {"a mistyped name", "{ " + good_units + ", " + good_keys + R"(, "banner_ad_unti": "x" })",
+         {"ads.json: \"banner_ad_unti\": not an ad setting (they are: banner_ad_unit,"}},
+        {"a key as a name", "{ " + good_units + ", " + good_keys + ", \"" + key + "\": 1 }",
+         {"ads.json: a name of " + mask_secret(key) + ": not an ad setting"}},
+        {"a key where a unit goes", "{ " + good_keys + R"(, "banner_ad_unit": ")" + key + R"(",
+             "interstitial_ad_unit": "1b2c3d4e5f607182", "rewarded_ad_unit": "2c3d4e5f60718293" })",
+         {"ads.json: /banner_ad_unit: expected 16 lowercase hexadecimal digits (an ad unit), got " + mask_secret(key)}},
+        {"a unit with a control character", "{ " + good_keys + R"(, "banner_ad_unit": "0a1b2c3d4e5f60\u001b",
+             "interstitial_ad_unit": "1b2c3d4e5f607182", "rewarded_ad_unit": "2c3d4e5f60718293" })",
+         {"ads.json: /banner_ad_unit: expected 16 lowercase hexadecimal digits (an ad unit), got \"0a1b2c3d4e5f60\\x1b\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> problems;
+        parse_ad_settings(c.text, "ads.json", problems);
+        ASSERT_EQ(problems.size(), c.says.size()) << ::testing::PrintToString(problems);
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_THAT(problems[i], HasSubstr(c.says[i]));
+            for (std::size_t k = 0; k + 5 <= key.size(); ++k)
+                ASSERT_EQ(problems[i].find(key.substr(k, 5)), std::string::npos) << problems[i];
+        }
+    }
+}
+
 TEST(AdSettings, AMissingFileIsAProblem) {
     std::vector<std::string> problems;
     load_ad_settings("/nonexistent/ads.json", problems);

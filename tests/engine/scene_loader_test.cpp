@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
+#include "engine/content.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -80,15 +83,102 @@ const BadScene kBadScenes[] = {
      R"(the script when its moment comes, so it must start hidden ("shown": false))"},
     {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
      "nest deeper than 64"},
+    // Cut short, empty, or not text at all.
+    {"truncated", R"({ "objects": [ { "name": "a", "children": [ { "name": "b", "at": [1, )",
+     "Scene.json:1:70: malformed JSON: syntax error while parsing value - unexpected end of input"},
+    {"empty file", "", "Scene.json:1:1: malformed JSON"},
+    {"a name that is not UTF-8", "{ \"objects\": [ { \"name\": \"a\xff\xfe\" } ] }", "ill-formed UTF-8 byte"},
+    {"a name with a terminal escape", R"({ "objects": [ { "name": "a\u001b[2J" } ] })",
+     R"(/objects/0/name: "a\x1b[2J": a name may hold only letters)"},
+    {"a name in another alphabet", R"({ "objects": [ { "name": "Stra\u00dfe" } ] })",
+     "/objects/0/name: \"Stra\xc3\x9f" "e\": a name may hold only"},
+    {"an empty name", R"({ "objects": [ { "name": "" } ] })", R"(/objects/0/name: "": a name may hold only)"},
+    // Wrong types, wherever they stand.
+    {"objects not a list", R"({ "objects": { "name": "a" } })", "/objects: expected a list of objects, got an object"},
+    {"scripts not a list", R"({ "objects": [], "scripts": "Probe" })",
+     R"(/scripts: expected a list of scripts, got the string "Probe")"},
+    {"an object that is a number", R"({ "objects": [ 7 ] })", "/objects/0: expected an object, got the number 7"},
+    {"shown not a bool", R"({ "objects": [ { "name": "a", "shown": "yes" } ] })",
+     R"(/objects/0/shown: expected true or false, got the string "yes")"},
+    {"a position of one number", R"({ "objects": [ { "name": "a", "at": [1] } ] })",
+     "/objects/0/at: expected two numbers [x, y], got a list"},
+    {"children not a list", R"({ "objects": [ { "name": "a", "children": { "name": "b" } } ] })",
+     "/objects/0/children: expected a list of objects, got an object"},
+    {"on_tap not a list", R"({ "objects": [ { "name": "a", "on_tap": "probe.Ping" } ] })",
+     R"(/objects/0/on_tap: expected a list of "script.Handler", got the string "probe.Ping")"},
+    {"fields not an object",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "fields": ["a", "Scene"] } ] })",
+     "/scripts/0/fields: expected an object of field values, got a list"},
+    {"an object field given a number",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "fields": { "a": 3, "next": "Scene" } } ] })",
+     "/scripts/0/fields/a: expected an object name, got the number 3"},
+    {"a scene field given a list",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "fields": { "a": "a", "next": ["Scene"] } } ] })",
+     "/scripts/0/fields/next: expected a scene name, got a list"},
+    {"seconds given true",
+     R"({ "objects": [ { "name": "a" } ],
+          "scripts": [ { "class": "Probe", "fields": { "a": "a", "next": "Scene", "delay": true } } ] })",
+     "/scripts/0/fields/delay: expected a number of seconds, got true or false"},
+    {"seconds beyond any wait",
+     R"({ "objects": [ { "name": "a" } ],
+          "scripts": [ { "class": "Probe", "fields": { "a": "a", "next": "Scene", "delay": 1e300 } } ] })",
+     "/scripts/0/fields/delay: expected a number of seconds, got 1e+300"},
+    {"a class that is not a string", R"({ "objects": [], "scripts": [ { "class": 1 } ] })",
+     "/scripts/0/class: expected a string, got the number 1"},
+    // References to what is not there.
+    {"a script on a missing object",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "on": "b", "fields": { "a": "a", "next": "Scene" } } ] })",
+     R"(/scripts/0/on: names object "b", which the scene does not have)"},
+    {"a scene by absolute path",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "fields": { "a": "a", "next": "/etc/passwd" } } ] })",
+     R"(/scripts/0/fields/next: names scene "/etc/passwd", which the content does not have)"},
+    {"an empty scene name",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "class": "Probe", "fields": { "a": "a", "next": "" } } ] })",
+     R"(/scripts/0/fields/next: names scene "", which the content does not have)"},
+    {"a call without a script", R"({ "objects": [ { "name": "go", "on_tap": ["Ping"] } ] })",
+     R"(button "go" calls "Ping"; expected "script.Handler")"},
+    {"an animation event calling a missing handler",
+     R"({ "objects": [ { "name": "a", "animator": { "states": [ { "name": "s", "events": [ { "at": 1, "call": "probe.Pong" } ] } ] } } ],
+          "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Scene" } } ] })",
+     R"(/objects/0/animator/states/0/events/0/call: the animator of "a" calls "Pong", which Probe does not have)"},
+    {"a transition to a missing state",
+     R"({ "objects": [ { "name": "a", "animator": { "states": [ { "name": "s" } ],
+                                                   "transitions": [ { "from": "s", "to": "t", "param": "p" } ] } } ] })",
+     R"(/objects/0/animator/transitions/0/to: no state "t" in the animator of "a")"},
+    // The tree: a name is one object, so an object cannot be its own
+    // ancestor; the nearest a file comes to a cycle is naming it again.
+    {"a child named as its parent", R"({ "objects": [ { "name": "a", "children": [ { "name": "a" } ] } ] })",
+     R"(/objects/0/children/0/name: "a" is also the name of the object at /objects/0)"},
+    {"a child named as its grandparent",
+     R"({ "objects": [ { "name": "a", "children": [ { "name": "b", "children": [ { "name": "a" } ] } ] } ] })",
+     R"(/objects/0/children/0/children/0/name: "a" is also the name of the object at /objects/0)"},
+    {"two scripts of one id",
+     R"({ "objects": [ { "name": "a" } ], "scripts": [ { "id": "x", "class": "Rewarded_2" }, { "id": "x", "class": "Rewarded_2" } ] })",
+     R"(/scripts/1: script id "x" is also used at /scripts/0)"},
+    // Size.
+    {"deep in objects, not lists", nullptr, "nest deeper than 64"},
+    {"huge", nullptr, "Scene.json: is 1048577 bytes; a scene file may be at most 1048576"},
 };
+
+// The cases too large to write out.
+std::string text_of(const BadScene& c) {
+    if (c.text) return c.text;
+    if (std::string_view(c.what) == "huge") return std::string(1024 * 1024 - 16, ' ') + R"({ "objects": [] })";
+    std::string deep = R"({ "objects": [ )";
+    for (int i = 0; i < 40; ++i) deep += fmt::format(R"({{ "name": "n{}", "children": [ )", i);
+    for (int i = 0; i < 40; ++i) deep += "] } ";
+    return deep + "] }";
+}
 
 class SceneLoaderRefuses : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(SceneLoaderRefuses, WithOneProblemThatNamesFilePlaceAndExpectation) {
-    const auto found = problems(GetParam().text);
+    const auto found = problems(text_of(GetParam()));
     ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
     EXPECT_THAT(found[0], HasSubstr(GetParam().expected));
-    EXPECT_THAT(found[0], HasSubstr("Scene.json"));
+    EXPECT_THAT(found[0], ::testing::StartsWith("Scene.json"));
+    // Whatever the file held, the problem is printable text.
+    EXPECT_EQ(engine::printable(found[0]), found[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenScenes, SceneLoaderRefuses, ::testing::ValuesIn(kBadScenes),
@@ -111,6 +201,28 @@ TEST(SceneLoader, CollectsTheProblemsOfEveryFile) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_THAT(found[0], HasSubstr("One.json: /objects/0/name: expected a string"));
     EXPECT_THAT(found[1], HasSubstr("Two.json:1:"));
+}
+
+TEST(SceneLoader, ASceneNamedWithPathCharactersIsRefusedByName) {
+    for (const char* name : {"../x", "/etc/passwd", "", "a/b", "a\\b", ".."}) {
+        const auto found = problems_of({{name, R"({ "objects": [] })"}, {"Good", R"({ "objects": [] })"}});
+        ASSERT_EQ(found.size(), 1u) << name;
+        EXPECT_THAT(found[0], HasSubstr(fmt::format("scene \"{}\": a name may hold only", name)));
+    }
+}
+
+TEST(SceneLoader, BytesThatAreNotTextAreShownAsEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"Stra\xc3\x9f" "e", "Stra\xc3\x9f" "e"},          // UTF-8 stays
+        {"a\x1b[2J\x07", "a\\x1b[2J\\x07"},          // control characters do not
+        {"a\xff\xfe", "a\\xff\\xfe"},                 // nor bytes that are no UTF-8
+        {"\xc3", "\\xc3"},                              // a sequence cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                      // an overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // a surrogate
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},          // four bytes, and fine
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(engine::printable(text), shown) << shown;
 }
 
 TEST(SceneLoader, TheGamesOwnContentLoadsWithoutAProblem) {
