@@ -50,7 +50,7 @@ fuzz:
 	@./scripts/install-deps.sh $(PACKAGES) clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
-	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS) --target scene_fuzz ad_settings_fuzz taps_fuzz
 	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
 
 # The game for the browser, built by Debian's emscripten into $(WEB): one

@@ -2,6 +2,7 @@
 // the game, then plays what loads: taps on every button, frames, ad events.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -60,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<engine::Content> content;
     try {
         content = engine::Content::from_source(std::move(source), script_classes());
-    } catch (const engine::ContentError&) {
-        return 0;  // refused with its problems: that is the loader doing its job
+    } catch (const engine::ContentError& e) {
+        // Refused with its problems: that is the loader doing its job, as
+        // long as each names the file and quotes nothing unprintable.
+        if (e.problems().empty()) std::abort();
+        for (const auto& p : e.problems())
+            if (p.rfind("Fuzzed.json", 0) != 0 || engine::printable(p) != p) std::abort();
+        return 0;
     }
     engine::AdNetworkConfig config;
     config.script = {engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail, engine::LoadOutcome::Fill};

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/content.h"
 #include "engine/taps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> problems;
     const auto taps = cr::engine::parse_taps(text, "fuzz.taps", problems);
+    for (const auto& p : problems)
+        if (p.rfind("fuzz.taps:", 0) != 0 || cr::engine::printable(p) != p) std::abort();
     double last = 0;
     for (const auto& tap : taps) {
         if (!std::isfinite(tap.time) || tap.time < last || tap.object.empty()) std::abort();

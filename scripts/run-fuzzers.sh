@@ -13,8 +13,10 @@ for target in scene ad_settings taps; do
   cp -n "$top/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
   if [ "$target" = scene ]; then cp -n "$top/content/scenes/"*.json "$corpus/"; fi
   log="$build/$target.log"
+  dict=()
+  if [ -f "$top/fuzz/$target.dict" ]; then dict=(-dict="$top/fuzz/$target.dict"); fi
   if (cd "$build" && "./fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "corpus/$target") >"$log" 2>&1; then
+        "${dict[@]}" -print_final_stats=1 "corpus/$target") >"$log" 2>&1; then
     runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1)
     echo "fuzz $target: ${runs:-done} in ${seconds}s, corpus $(ls "$corpus" | wc -l) inputs"
   else
