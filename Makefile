@@ -86,7 +86,7 @@ web-test: web
 # virtual time, and the whole process headless and in the window under Xvfb
 # beside a bare SDL2 program of the same minimal level; then the budgets.
 # Exits non-zero when a figure is over its budget.
-BENCH_RUNS ?= 9
+BENCH_RUNS ?= 15
 bench: release web
 	@./scripts/install-deps.sh xvfb fonts-dejavu-core binutils
 	$(RELEASE)/bench/crossroads_measure bench --runs $(BENCH_RUNS) --out bench/results.json
@@ -94,12 +94,13 @@ bench: release web
 # The same minimal level in the engines a team would otherwise pick (Debian's
 # LÖVE, Godot 3 and Ren'Py, installed here when missing: they are large, so
 # never part of make test), in the bare SDL2 floor and in Crossroads, each run
-# BENCH_RUNS times under Xvfb, taking turns; medians and ratios to Crossroads
+# PEER_RUNS times under Xvfb, taking turns; medians and ratios to Crossroads
 # (and bench/peers/results.json).
-PEERS := love godot3 renpy
+PEERS     := love godot3 renpy
+PEER_RUNS ?= 9
 bench-peers: release
 	@./scripts/install-deps.sh xvfb fonts-dejavu-core $(PEERS)
-	$(RELEASE)/bench/crossroads_measure peers --runs $(BENCH_RUNS) --out bench/peers/results.json
+	$(RELEASE)/bench/crossroads_measure peers --runs $(PEER_RUNS) --out bench/peers/results.json
 
 clean:
 	rm -rf build

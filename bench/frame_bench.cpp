@@ -1,5 +1,6 @@
-// What the engine costs: a frame of every level in its two states (with the
-// heap allocations of its steady frames), many sequence instances or
+// What the engine costs: a frame of every level in its two states and of
+// every other scene once settled (with the heap allocations of the steady
+// frames), many sequence instances or
 // animators in waits that are not yet due, starting a sequence, loading each
 // scene, and every route of the story played in virtual time.
 #include <benchmark/benchmark.h>
@@ -54,42 +55,6 @@ void level_frame(benchmark::State& state, LevelScene level, LevelState which) {
     state.SetLabel(found);
 }
 
-void BM_FrameWithWaitingSequences(benchmark::State& state) {
-    const auto instances = state.range(0);
-    const auto content = fixture({{"One", R"({ "objects": [ { "name": "a" } ],
-        "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "One", "delay": 100000 } } ] })"}});
-    engine::AdNetwork ads;
-    engine::Game game(*content, ads);
-    game.start("One");
-    auto* probe = dynamic_cast<test::Probe*>(game.scene()->script("probe"));
-    for (long i = 0; i < instances / 100 + (instances % 100 ? 1 : 0); ++i) probe->Many();
-    game.frame(kFrame_s);
-    const long before = allocations();
-    for (auto _ : state) game.frame(kFrame_s);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
-    state.SetLabel(fmt::format("{} instances", game.scene()->running_sequences()));
-}
-BENCHMARK(BM_FrameWithWaitingSequences)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
-
-// Animators whose events are far off: a frame looks at the earliest only.
-void BM_FrameWithWaitingAnimators(benchmark::State& state) {
-    const auto animators = state.range(0);
-    std::string objects;
-    for (long i = 0; i < animators; ++i)
-        objects += fmt::format(R"({}{{ "name": "o{}", "animator": {{ "states": [ {{ "name": "s",
-            "move": [10, 0], "move_time": 5, "events": [ {{ "at": 100000, "call": "probe.Ping" }} ] }} ] }} }})",
-                               i ? ", " : "", i);
-    const auto content = fixture({{"One", R"({ "objects": [ )" + objects + R"( ],
-        "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "o0" } } ] })"}});
-    engine::AdNetwork ads;
-    engine::Game game(*content, ads);
-    game.start("One");
-    for (auto _ : state) game.frame(kFrame_s);
-    state.SetLabel(fmt::format("{} animators, {} events waiting", animators, game.scene()->pending_calls()));
-}
-BENCHMARK(BM_FrameWithWaitingAnimators)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(100000);
-
 // Starts one sequence a call: a level's answer, whose first step shows and
 // hides what it must and then waits, or a step that ends the sequence.
 class SequenceStarter : public platform::Script {
@@ -110,7 +75,8 @@ private:
     }
 };
 
-void start_sequence(benchmark::State& state, bool waits) {
+// A scene of one object and a script that starts sequences on it.
+std::unique_ptr<engine::Content> starter_content() {
     static const std::vector<platform::ScriptClass> classes = [] {
         std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
         v.push_back(platform::script_class<SequenceStarter>("SequenceStarter"));
@@ -121,7 +87,46 @@ void start_sequence(benchmark::State& state, bool waits) {
     source.scenes["One"] = R"({ "objects": [ { "name": "a" } ],
         "scripts": [ { "id": "s", "class": "SequenceStarter", "fields": { "a": "a" } } ] })";
     source.ads = test::test_ad_settings();
-    const auto content = engine::Content::from_source(source, classes);
+    return engine::Content::from_source(source, classes);
+}
+
+// Exactly that many instances, each in a wait that is far off.
+void BM_FrameWithWaitingSequences(benchmark::State& state) {
+    const auto content = starter_content();
+    engine::AdNetwork ads;
+    engine::Game game(*content, ads);
+    game.start("One");
+    auto& starter = dynamic_cast<SequenceStarter&>(*game.scene()->script("s"));
+    for (long i = 0; i < state.range(0); ++i) starter.StepThenWait();
+    game.frame(kFrame_s);
+    const long before = allocations();
+    for (auto _ : state) game.frame(kFrame_s);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
+    state.SetLabel(fmt::format("{} instances", game.scene()->running_sequences()));
+}
+BENCHMARK(BM_FrameWithWaitingSequences)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1000000);
+
+// Animators whose events are far off: a frame looks at the earliest only.
+void BM_FrameWithWaitingAnimators(benchmark::State& state) {
+    const auto animators = state.range(0);
+    std::string objects;
+    for (long i = 0; i < animators; ++i)
+        objects += fmt::format(R"({}{{ "name": "o{}", "animator": {{ "states": [ {{ "name": "s",
+            "move": [10, 0], "move_time": 5, "events": [ {{ "at": 100000, "call": "probe.Ping" }} ] }} ] }} }})",
+                               i ? ", " : "", i);
+    const auto content = fixture({{"One", R"({ "objects": [ )" + objects + R"( ],
+        "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "o0" } } ] })"}});
+    engine::AdNetwork ads;
+    engine::Game game(*content, ads);
+    game.start("One");
+    for (auto _ : state) game.frame(kFrame_s);
+    state.SetLabel(fmt::format("{} animators, {} events waiting", animators, game.scene()->pending_calls()));
+}
+BENCHMARK(BM_FrameWithWaitingAnimators)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1000000);
+
+void start_sequence(benchmark::State& state, bool waits) {
+    const auto content = starter_content();
     engine::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
@@ -199,6 +204,9 @@ void register_content_benchmarks() {
         for (LevelState s : {LevelState::Counting, LevelState::Waiting})
             benchmark::RegisterBenchmark(fmt::format("BM_LevelFrame/{}/{}", level.name, state_name(s)).c_str(),
                                          level_frame, level, s);
+    for (const LevelScene& scene : other_scenes(game_content()))
+        benchmark::RegisterBenchmark(fmt::format("BM_SceneFrame/{}/settled", scene.name).c_str(), level_frame, scene,
+                                     LevelState::Settled);
     for (const std::string& name : game_content().scene_names())
         benchmark::RegisterBenchmark(fmt::format("BM_LoadScene/{}", name).c_str(), load_scene, name)
             ->Unit(benchmark::kMicrosecond);

@@ -44,7 +44,23 @@ std::vector<LevelScene> level_scenes(const engine::Content& content) {
     return out;
 }
 
-const char* state_name(LevelState state) { return state == LevelState::Counting ? "counting" : "waiting"; }
+std::vector<LevelScene> other_scenes(const engine::Content& content) {
+    const auto levels = level_scenes(content);
+    std::vector<LevelScene> out;
+    for (const auto& name : content.scene_names())
+        if (std::none_of(levels.begin(), levels.end(), [&](const LevelScene& l) { return l.name == name; }))
+            out.push_back({name, 0});
+    return out;
+}
+
+const char* state_name(LevelState state) {
+    switch (state) {
+        case LevelState::Counting: return "counting";
+        case LevelState::Waiting: return "waiting";
+        case LevelState::Settled: return "settled";
+    }
+    return "";
+}
 
 std::string play_into(engine::Game& game, const LevelScene& level, LevelState state) {
     const double start = game.clock();
@@ -52,6 +68,13 @@ std::string play_into(engine::Game& game, const LevelScene& level, LevelState st
     if (state == LevelState::Counting) {
         while (game.clock() < start + panel / 2) game.frame(kFrame_s);
         return "counting down";
+    }
+    if (state == LevelState::Settled) {
+        while (game.clock() < start + 2 && game.scene_name() == level.name) game.frame(kFrame_s);
+        if (game.scene_name() == level.name) return "waiting for a tap";
+        game.start(level.name);  // it moves on by itself: its first frame, then
+        game.frame(kFrame_s);
+        return "moving on by itself";
     }
     auto to_the_reveal = [&](double from) {
         while (game.clock() < from + panel + kFrame_s) game.frame(kFrame_s);

@@ -21,11 +21,15 @@ struct LevelScene {
     float panel_time_s;
 };
 std::vector<LevelScene> level_scenes(const engine::Content& content);
+// The scenes that are no level (menus, story cards), with a panel_time_s of 0.
+std::vector<LevelScene> other_scenes(const engine::Content& content);
 
 enum class LevelState {
     Counting,  // halfway to the panel (or the sequence): nothing shown yet
     Waiting,   // the panel is up and nothing runs: waiting for an answer; a
                // level that plays a sequence instead is in its first wait
+    Settled,   // a scene that is no level, two seconds in: its ad start-up
+               // and banner done, waiting for a tap
 };
 const char* state_name(LevelState state);
 

@@ -213,13 +213,14 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budgets, Json& json) {
     // One frame of every level, in both states, and its steady allocations.
-    table.heading("one frame of each level (nothing due) and heap allocations per steady frame");
+    table.heading("one frame of each scene (nothing due) and heap allocations per steady frame");
     struct Level {
         std::map<std::string, const Bench*> states;
     };
     std::map<std::string, Level> levels;
     for (const Bench& b : all)
-        if (const auto parts = split(b.name, '/'); parts[0] == "BM_LevelFrame" && parts.size() == 3)
+        if (const auto parts = split(b.name, '/');
+            (parts[0] == "BM_LevelFrame" || parts[0] == "BM_SceneFrame") && parts.size() == 3)
             levels[parts[1]].states[parts[2]] = &b;
     Json frames = Json::array();
     double worst_ns = 0, worst_allocs = 0;
@@ -243,10 +244,12 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
         table.row(name, figure, "< 1 µs, 0 allocs", verdict(pass));
     }
     json["level_frames"] = frames;
-    budgets.check(table, "a frame of any level, nothing due", fmt::format("{} at most ({})", time_text(worst_ns), worst_at),
+    budgets.check(table, "a frame of any scene, nothing due", fmt::format("{} at most ({})", time_text(worst_ns), worst_at),
                   "< 1 µs", worst_ns < 1000, worst_ns, 1000, "ns");
     budgets.check(table, "heap allocations per steady frame",
-                  fmt::format("{:g} at most, {} levels in both states", worst_allocs, levels.size()), "0",
+                  fmt::format("{:g} at most, over {} scenes: levels counting and waiting, the rest settled",
+                              worst_allocs, levels.size()),
+                  "0",
                   worst_allocs == 0, worst_allocs, 0, "allocations");
 
     // Waiting work must not cost more as there is more of it.
