@@ -1,5 +1,7 @@
 #include "support/probes.h"
 
+#include <set>
+
 namespace cr::test {
 
 std::vector<std::string>& probe_log() {
@@ -66,6 +68,113 @@ void AnimProbe::describe(platform::Contract<AnimProbe>& c) {
         .handler("Pong", &AnimProbe::Pong);
 }
 
+std::vector<std::string>& life_log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+std::vector<std::string> after_destruction(const std::vector<std::string>& log) {
+    std::set<std::string> gone;
+    std::vector<std::string> out;
+    for (const auto& entry : log) {
+        const std::string id = entry.substr(0, entry.find(' '));
+        if (gone.count(id)) out.push_back(entry);
+        if (entry == id + " destroyed") gone.insert(id);
+    }
+    return out;
+}
+
+namespace {
+int g_life_probes = 0;
+}
+
+LifeProbe::LifeProbe() : id_(++g_life_probes) {}
+LifeProbe::~LifeProbe() { log("destroyed"); }
+
+void LifeProbe::log(const std::string& what) { life_log().push_back(std::to_string(id_) + " " + what); }
+
+void LifeProbe::describe(platform::Contract<LifeProbe>& c) {
+    c.field("next", &LifeProbe::next)
+        .optional("delay", &LifeProbe::delay)
+        .handler("Wait", &LifeProbe::Wait)
+        .handler("Later", &LifeProbe::Later)
+        .handler("Ping", &LifeProbe::Ping)
+        .handler("Load", &LifeProbe::Load)
+        .handler("LeaveLater", &LifeProbe::LeaveLater)
+        .handler("LoadThenWork", &LifeProbe::LoadThenWork)
+        .handler("AskAndLoad", &LifeProbe::AskAndLoad)
+        .handler("AskRewarded", &LifeProbe::AskRewarded)
+        .handler("Listen", &LifeProbe::Listen)
+        .handler("ListenAndLoad", &LifeProbe::ListenAndLoad);
+}
+
+void LifeProbe::on_scene_start() {
+    log("start");
+    if (delay >= 0) return;
+    // Everything a scene start may leave behind, and then away.
+    start(WaitThenLog());
+    call_later("Ping", 0);
+    request_interstitial();
+    load_scene(next);
+}
+
+void LifeProbe::on_frame() {
+    if (!framed_) log("frame");  // the first is enough to see when they begin
+    framed_ = true;
+}
+
+void LifeProbe::Wait() { start(WaitThenLog()); }
+void LifeProbe::Later() { call_later("Ping", delay); }
+void LifeProbe::Ping() { log("ping"); }
+void LifeProbe::Load() { load_scene(next); }
+void LifeProbe::LeaveLater() {
+    call_later("Load", delay);
+    call_later("Ping", delay);
+}
+
+void LifeProbe::LoadThenWork() {
+    load_scene(next);
+    // The rest of the call still runs: what it starts must die with the scene.
+    start(FirstStepThenWait());
+    call_later("Ping", 0);
+    call_later("Ping", delay);
+    request_interstitial();
+}
+
+void LifeProbe::AskAndLoad() { start(AskThenLoad()); }
+void LifeProbe::AskRewarded() { request_rewarded(); }
+
+void LifeProbe::Listen() {
+    heard_ = ads().events().interstitial_loaded.subscribe(this, &LifeProbe::on_loaded);
+}
+void LifeProbe::ListenAndLoad() {
+    load_on_hearing_ = true;
+    Listen();
+}
+
+void LifeProbe::on_loaded(std::string_view, const platform::AdInfo&) {
+    log("heard");
+    if (load_on_hearing_) load_scene(next);
+}
+
+platform::Sequence LifeProbe::WaitThenLog() {
+    co_await wait(delay < 0 ? 1 : delay);
+    log("resumed");
+}
+
+platform::Sequence LifeProbe::FirstStepThenWait() {
+    log("first step");
+    co_await wait(0);
+    log("resumed");
+}
+
+platform::Sequence LifeProbe::AskThenLoad() {
+    co_await wait(delay);
+    request_interstitial();
+    load_scene(next);
+    log("asked and left");
+}
+
 void PanelProbe::describe(platform::Contract<PanelProbe>& c) {
     c.field("panel", &PanelProbe::panel).field("panelTime", &PanelProbe::panelTime);
 }
@@ -86,6 +195,7 @@ std::span<const platform::ScriptClass> probe_classes() {
         platform::script_class<AnimProbe>("AnimProbe"),
         platform::script_class<PanelProbe>("PanelProbe"),
         platform::script_class<StartProbe>("StartProbe"),
+        platform::script_class<LifeProbe>("LifeProbe"),
     };
     return classes;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "levels/level.h"
+#include "platform/ad_sdk.h"
+#include "platform/event.h"
 #include "platform/script_class.h"
 
 namespace cr::test {
@@ -62,6 +64,52 @@ public:
 private:
     platform::Animator animator;
 };
+
+// Writes each thing it does to life_log() as "N what", N its own number,
+// and "N destroyed" when it goes: a test reads there that nothing of a
+// script ran once its scene had been replaced.
+class LifeProbe : public levels::Level {
+public:
+    platform::SceneName next;
+    float delay = 1;  // of its waits and delayed calls; below 0, it leaves at scene start
+
+    LifeProbe();
+    ~LifeProbe() override;
+    static void describe(platform::Contract<LifeProbe>& c);
+    void on_scene_start() override;
+    void on_frame() override;
+
+    void Wait();          // a sequence that logs "resumed" after `delay`
+    void Later();         // logs "ping" after `delay`, as a delayed call
+    void Ping();
+    void Load();          // loads `next`
+    void LeaveLater();    // after `delay`, two delayed calls in one frame: Load, then Ping
+    void LoadThenWork();  // loads `next`, then in the same call starts a sequence, a delayed call and an interstitial
+    void AskAndLoad();    // a sequence: after `delay`, asks for an interstitial and loads `next` in one step
+    void AskRewarded();   // asks for a rewarded ad
+    void Listen();        // logs "heard" on each interstitial loaded
+    void ListenAndLoad(); // ...and loads `next` on hearing it
+
+    int id() const { return id_; }
+
+private:
+    platform::Sequence WaitThenLog();
+    platform::Sequence FirstStepThenWait();
+    platform::Sequence AskThenLoad();
+    void log(const std::string& what);
+    void on_loaded(std::string_view unit, const platform::AdInfo& info);
+
+    int id_;
+    bool load_on_hearing_ = false;
+    bool framed_ = false;
+    platform::Subscription heard_;
+};
+
+// Every LifeProbe's doings, in order; cleared by each test that reads it.
+std::vector<std::string>& life_log();
+
+// The entries of life_log() that a probe wrote after its "destroyed".
+std::vector<std::string> after_destruction(const std::vector<std::string>& log);
 
 // A level with the panel variant of the reveal timer on `panel`.
 class PanelProbe : public levels::Level {
