@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test play fuzz web web-deps serve web-test bench bench-peers clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers clean
 
 all: release
 
@@ -41,6 +41,16 @@ test: release sanitize
 # The game in a window, on the menu.
 play: release
 	$(RELEASE)/src/crossroads play
+
+# The long soak, under the address and undefined-behaviour sanitizers (and
+# the leak checker): SOAK_HOURS of game time played from the menu at 60
+# frames a second with random taps, waits and ads from SOAK_SEED; every scene
+# must be reached. (make test plays a short one.)
+SOAK_HOURS ?= 10
+SOAK_SEED  ?= 1
+soak: sanitize
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(SANITIZE)/tests/crossroads_soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) --every-scene
 
 # libFuzzer on the scene loader (with binding and play), the ad settings and
 # the taps file, each for FUZZ_SECONDS.

@@ -35,7 +35,7 @@ struct AdNetworkConfig {
     // The same seed gives the same network.
     std::optional<std::uint64_t> random_seed;
     // How many calls calls() keeps at least (the latest); count() counts all.
-    std::size_t record_limit = 10000;
+    std::size_t record_limit = 1000;
 };
 
 // "fill", "nofill", "script:ok,fail,displayfail,..." (after the list, fill)
