@@ -333,7 +333,7 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
 struct Contender {
     std::string name;
     std::string missing;                   // why it cannot run; empty when it can
-    std::function<RunSpec(bool idle)> spec;
+    std::function<RunPlan(bool idle)> plan;
 };
 
 struct Figures {
@@ -356,8 +356,8 @@ Contender crossroads_window(const Paths& paths) {
     Contender c{"Crossroads", {}, {}};
     if (!has_play_command(paths)) c.missing = "not built (no `crossroads play`: the window front end has not landed)";
     else if (paths.font.empty()) c.missing = "no DejaVuSans.ttf (install fonts-dejavu-core)";
-    c.spec = [paths](bool idle) {
-        RunSpec s;
+    c.plan = [paths](bool idle) {
+        RunPlan s;
         s.argv = {paths.game_bin.string(), "play", "Bench", "--content", paths.bench_content.string(),
                   "--seconds", fmt::format("{}", idle ? kIdleQuit_s : kNormalQuit_s), "--stats"};
         s.env = {"SDL_AUDIODRIVER=dummy", "CROSSROADS_FONT=" + paths.font.string()};
@@ -370,8 +370,8 @@ Contender floor_program(const Paths& paths) {
     Contender c{"floor (bare SDL2)", {}, {}};
     if (paths.floor_bin.empty() || !fs::exists(paths.floor_bin)) c.missing = "not built (no SDL2 development files)";
     else if (paths.font.empty()) c.missing = "no DejaVuSans.ttf (install fonts-dejavu-core)";
-    c.spec = [paths](bool idle) {
-        RunSpec s;
+    c.plan = [paths](bool idle) {
+        RunPlan s;
         s.argv = {paths.floor_bin.string(), paths.sprite.string(), paths.font.string()};
         if (idle) s.argv.push_back("--idle");
         s.env = {"SDL_AUDIODRIVER=dummy"};
@@ -396,13 +396,13 @@ std::string why_from(const std::string& output) {
 }
 
 void measure(const Contender& c, bool idle, Figures& f) {
-    RunSpec spec = c.spec(idle);
-    spec.timeout_s = 90;
+    RunPlan plan = c.plan(idle);
+    plan.timeout_s = 90;
     if (idle) {
-        spec.idle_from_s = kIdleFrom_s;
-        spec.idle_to_s = kIdleTo_s;
+        plan.idle_from_s = kIdleFrom_s;
+        plan.idle_to_s = kIdleTo_s;
     }
-    const RunResult r = run_measured(spec);
+    const RunResult r = run_measured(plan);
     Json run = {{"variant", idle ? "idle" : "normal"}, {"ok", r.ok}};
     if (!r.ok) {
         ++f.failed;
@@ -493,7 +493,7 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     table.heading("the whole process: the bench's minimal level (bench/peers/crossroads)");
     Figures headless;
     const Contender headless_run{"headless", {}, [&](bool) {
-                                     RunSpec s;
+                                     RunPlan s;
                                      s.argv = {paths.game_bin.string(), "run", "--content",
                                                paths.bench_content.string(), "--scene", "Bench", "--frames", "1"};
                                      s.exit_is_first_frame = true;
@@ -602,8 +602,8 @@ Contender peer(const Paths& paths, const fs::path& work, const std::string& name
     const fs::path dir = project_copy(paths, work, folder, into);
     const fs::path home = work / (folder + "-home");
     fs::create_directories(home);
-    c.spec = [bin, dir, home, argv](bool idle) {
-        RunSpec s;
+    c.plan = [bin, dir, home, argv](bool idle) {
+        RunPlan s;
         s.argv = argv(bin, dir);
         s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(), "BENCH_VARIANT=" + std::string(idle ? "idle" : "normal")};
         return s;

@@ -104,7 +104,7 @@ std::optional<long long> reported_first_frame_ns(const std::string& output) {
     return std::nullopt;
 }
 
-RunResult run_measured(const RunSpec& spec) {
+RunResult run_measured(const RunPlan& plan) {
     RunResult r;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -115,11 +115,11 @@ RunResult run_measured(const RunSpec& spec) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const auto name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(spec.env.begin(), spec.env.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
+        if (std::none_of(plan.env.begin(), plan.env.end(), [&](const std::string& s) { return s.rfind(name, 0) == 0; }))
             env.push_back(entry);
     }
-    env.insert(env.end(), spec.env.begin(), spec.env.end());
-    std::vector<std::string> argv = spec.argv;
+    env.insert(env.end(), plan.env.begin(), plan.env.end());
+    std::vector<std::string> argv = plan.argv;
     auto c_argv = c_strings(argv);
     auto c_env = c_strings(env);
 
@@ -129,7 +129,7 @@ RunResult run_measured(const RunSpec& spec) {
         ::setpgid(0, 0);  // its own group, so that a program that hangs goes with all it started
         ::dup2(out[1], 1);
         ::dup2(out[1], 2);
-        if (!spec.dir.empty() && ::chdir(spec.dir.c_str()) != 0) std::_Exit(126);
+        if (!plan.dir.empty() && ::chdir(plan.dir.c_str()) != 0) std::_Exit(126);
         ::execvpe(c_argv[0], c_argv.data(), c_env.data());
         std::_Exit(127);
     }
@@ -155,7 +155,7 @@ RunResult run_measured(const RunSpec& spec) {
         for (int member : tree_of(pid)) cpu += cpu_ns_of(member);
         samples.push_back({now_ns(), cpu});
         if (::wait4(pid, &status, WNOHANG, &usage) == pid) exited = true;
-        else if (static_cast<double>(now_ns() - start) / 1e9 > spec.timeout_s) {
+        else if (static_cast<double>(now_ns() - start) / 1e9 > plan.timeout_s) {
             ::kill(-pid, SIGKILL);
             ::wait4(pid, &status, 0, &usage);
             exited = timed_out = true;
@@ -169,15 +169,15 @@ RunResult run_measured(const RunSpec& spec) {
     r.wall_s = static_cast<double>(end - start) / 1e9;
     r.peak_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (timed_out) r.problem = fmt::format("still running after {} s", spec.timeout_s);
+    if (timed_out) r.problem = fmt::format("still running after {} s", plan.timeout_s);
     else if (r.status != 0) r.problem = fmt::format("exit status {}", r.status);
-    const auto first = spec.exit_is_first_frame ? std::optional<long long>(end) : reported_first_frame_ns(r.output);
+    const auto first = plan.exit_is_first_frame ? std::optional<long long>(end) : reported_first_frame_ns(r.output);
     if (!first && r.problem.empty()) r.problem = "no first frame reported";
     if (!r.problem.empty()) return r;
     r.first_frame_ms = static_cast<double>(*first - start) / 1e6;
-    if (spec.idle_to_s > spec.idle_from_s) {
-        const long long from = *first + static_cast<long long>(spec.idle_from_s * 1e9);
-        const long long to = *first + static_cast<long long>(spec.idle_to_s * 1e9);
+    if (plan.idle_to_s > plan.idle_from_s) {
+        const long long from = *first + static_cast<long long>(plan.idle_from_s * 1e9);
+        const long long to = *first + static_cast<long long>(plan.idle_to_s * 1e9);
         const auto a = cpu_at(samples, from), b = cpu_at(samples, to);
         if (!a || !b) {
             r.problem = "quit before the idle stretch was over";

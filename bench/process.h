@@ -10,7 +10,7 @@
 
 namespace cr::bench {
 
-struct RunSpec {
+struct RunPlan {
     std::vector<std::string> argv;
     std::vector<std::string> env;   // NAME=VALUE, added to this program's own
     std::string dir;                // where it runs; empty for here
@@ -40,7 +40,7 @@ struct RunResult {
 // line {"first_frame_unix_ns":N,...}. Unix nanoseconds.
 std::optional<long long> reported_first_frame_ns(const std::string& output);
 
-RunResult run_measured(const RunSpec& spec);
+RunResult run_measured(const RunPlan& plan);
 
 // A virtual X server for the window runs; DISPLAY is set for this process
 // and its children while it lives.

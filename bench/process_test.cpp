@@ -19,12 +19,12 @@ TEST(FirstFrame, ReadFromTheFloorsLineOrTheWindowsStats) {
 }
 
 RunResult run_shell(const std::string& script, double from_s, double to_s) {
-    RunSpec spec;
-    spec.argv = {"/bin/sh", "-c", "echo first-frame $(date +%s.%N); " + script};
-    spec.idle_from_s = from_s;
-    spec.idle_to_s = to_s;
-    spec.timeout_s = 20;
-    return run_measured(spec);
+    RunPlan plan;
+    plan.argv = {"/bin/sh", "-c", "echo first-frame $(date +%s.%N); " + script};
+    plan.idle_from_s = from_s;
+    plan.idle_to_s = to_s;
+    plan.timeout_s = 20;
+    return run_measured(plan);
 }
 
 TEST(IdleCpu, ASleepingProgramTakesNoneAndASpinningOneAWholeCore) {
@@ -44,10 +44,10 @@ TEST(IdleCpu, ASleepingProgramTakesNoneAndASpinningOneAWholeCore) {
 TEST(Runs, SayWhyTheyCameToNothing) {
     EXPECT_EQ(run_shell("exit 3", 0, 0).problem, "exit status 3");
     EXPECT_EQ(run_shell("sleep 0.2", 0.5, 1.0).problem, "quit before the idle stretch was over");
-    RunSpec silent;
+    RunPlan silent;
     silent.argv = {"/bin/true"};
     EXPECT_EQ(run_measured(silent).problem, "no first frame reported");
-    RunSpec hanging;
+    RunPlan hanging;
     hanging.argv = {"/bin/sleep", "30"};
     hanging.timeout_s = 0.5;
     EXPECT_EQ(run_measured(hanging).problem, "still running after 0.5 s");
