@@ -69,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (p.rfind("Fuzzed.json", 0) != 0 || engine::printable(p) != p) std::abort();
         return 0;
     }
+    // The random network, seeded by the input, so that the same input plays
+    // the same game: fills, failures and slow answers in every mix.
     engine::AdNetworkConfig config;
-    config.script = {engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail, engine::LoadOutcome::Fill};
+    std::uint64_t seed = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
+    config.random_seed = seed;
     engine::AdNetwork network(config);
     engine::Game game(*content, network);
     if (!game.start("Fuzzed")) return 0;

@@ -105,6 +105,28 @@ TEST_F(Frame, ALoadOfASceneThatDoesNotExistIsAnErrorThatNamesItAndTheGameStays) 
     EXPECT_EQ(play.scene(), "Two");
 }
 
+TEST_F(Frame, ALoadOfANameWithPathCharactersOrOfNoNameIsAnErrorAndTheGameStays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"../Two", "load of \"../Two\", which is not a scene name"},
+        {"/etc/passwd", "load of \"/etc/passwd\", which is not a scene name"},
+        {"Two/../Two", "load of \"Two/../Two\", which is not a scene name"},
+        {"", "load of an empty scene name; staying here"},
+        {"two", "load of scene \"two\", which the content does not have"},
+    };
+    for (const auto& [name, says] : cases) {
+        Play play(*content_, "One");
+        play.frames(1);
+        play.game().request_load(name);  // as a script's load_scene does
+        play.frames(1);
+        EXPECT_EQ(play.scene(), "One") << name;
+        ASSERT_EQ(play.game().errors().size(), 1u) << name;
+        EXPECT_THAT(play.game().errors()[0], ::testing::HasSubstr(says));
+        EXPECT_THAT(play.game().errors()[0], ::testing::StartsWith("One: "));
+        play.tap("go");  // and the game goes on
+        EXPECT_EQ(play.scene(), "Two") << name;
+    }
+}
+
 TEST_F(Frame, ScenesThatLoadEachOtherAtSceneStartAreStopped) {
     auto content = fixture({{"One", probe_scene("one", "Two", "-1")}, {"Two", probe_scene("two", "One", "-1")}});
     Play play(*content, "One");
