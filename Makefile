@@ -67,7 +67,7 @@ fuzz:
 # folder that any static web server can serve.
 WEB          := build/web
 WEB_BUILD    := build/emscripten
-WEB_PACKAGES := emscripten cmake make python3 libfmt-dev nlohmann-json3-dev lame
+WEB_PACKAGES := emscripten cmake make python3 nlohmann-json3-dev lame
 # Debian's emcc finds its JavaScript tools (acorn) only through NODE_PATH.
 WEB_ENV      := NODE_PATH=/usr/share/nodejs
 SERVE_PORT   ?= 8000

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 
 #include "app/canvas.h"
 
@@ -107,15 +107,15 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
 
     const int left = seconds_left();
     std::string line;
-    if (rewarded()) line = left > 0 ? fmt::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
-    else line = left > 0 ? fmt::format("You can close this ad in {} s", left) : "You can close this ad now";
+    if (rewarded()) line = left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    else line = left > 0 ? engine::format("You can close this ad in {} s", left) : "You can close this ad now";
     text(std::move(line), {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
 
     // The top-right corner counts down, then holds the close button.
     const CanvasRect close = close_button();
     fill(close, {0, 0, 0, 0.55f});
     if (closable()) text("\xC3\x97", close.centre, 80, kWhite);
-    else text(fmt::format("{}", left), close.centre, 48, kDim);
+    else text(engine::format("{}", left), close.centre, 48, kDim);
 }
 
 }  // namespace cr::app

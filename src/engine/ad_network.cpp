@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 
 namespace cr::engine {
 
@@ -33,7 +33,7 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
             else if (item == "fail") config.script.push_back(LoadOutcome::NoFill);
             else if (item == "displayfail") config.script.push_back(LoadOutcome::DisplayFail);
             else {
-                if (error) *error = fmt::format("--ads script: \"{}\" is not ok, fail or displayfail", item);
+                if (error) *error = engine::format("--ads script: \"{}\" is not ok, fail or displayfail", item);
                 return std::nullopt;
             }
             if (comma == std::string_view::npos) break;
@@ -50,19 +50,19 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
             config.random_seed = value;
             return config;
         }
-        if (error) *error = fmt::format("--ads random: \"{}\" is not a seed (a whole number from 0 to {})", seed,
+        if (error) *error = engine::format("--ads random: \"{}\" is not a seed (a whole number from 0 to {})", seed,
                                         std::numeric_limits<std::uint64_t>::max());
         return std::nullopt;
     }
-    if (error) *error = fmt::format("--ads: \"{}\" is not fill, nofill, script:OUTCOME,... or random:SEED", mode);
+    if (error) *error = engine::format("--ads: \"{}\" is not fill, nofill, script:OUTCOME,... or random:SEED", mode);
     return std::nullopt;
 }
 
 std::string mask_secret(std::string_view secret) {
     // The last four characters tell two keys apart in a log; a short value
     // shows none, so that no more than a fraction of it is ever seen.
-    if (secret.size() < 16) return fmt::format("({} characters)", secret.size());
-    return fmt::format("...{} ({} characters)", secret.substr(secret.size() - 4), secret.size());
+    if (secret.size() < 16) return engine::format("({} characters)", secret.size());
+    return engine::format("...{} ({} characters)", secret.substr(secret.size() - 4), secret.size());
 }
 
 AdNetwork::AdNetwork(AdNetworkConfig config) : config_(std::move(config)), dice_(config_.random_seed.value_or(0)) {
@@ -130,7 +130,7 @@ void AdNetwork::create_banner(std::string_view ad_unit, platform::BannerPosition
 }
 
 void AdNetwork::set_banner_background_color(std::string_view ad_unit, platform::Rgba color) {
-    record("set_banner_background_color", ad_unit, fmt::format("{} {} {} {}", color.r, color.g, color.b, color.a));
+    record("set_banner_background_color", ad_unit, engine::format("{} {} {} {}", color.r, color.g, color.b, color.a));
     if (auto it = banners_.find(ad_unit); it != banners_.end()) it->second.background = color;
 }
 
@@ -258,7 +258,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
     const bool inter = p.format == Format::Interstitial;
     const AdInfo info{p.unit, "simulated"};
     auto trace = [&](std::string_view name) {
-        if (on_event) on_event(fmt::format("{}_{}", inter ? "interstitial" : "rewarded", name), p.unit);
+        if (on_event) on_event(engine::format("{}_{}", inter ? "interstitial" : "rewarded", name), p.unit);
     };
     switch (p.kind) {
         case Kind::Initialized:

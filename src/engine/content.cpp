@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/ad_network.h"
@@ -45,7 +45,7 @@ std::string read_file(const Folder& folder, const fs::path& path, std::uintmax_t
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(path, ec);
     if (ec) return "cannot be read";
-    if (!inside(folder, real)) return fmt::format("leads outside the content folder {}; refused", folder.label);
+    if (!inside(folder, real)) return engine::format("leads outside the content folder {}; refused", folder.label);
     return read_small_file(real, max_bytes, text);
 }
 
@@ -54,7 +54,7 @@ std::string read_file(const Folder& folder, const fs::path& path, std::uintmax_t
 constexpr std::uintmax_t kMaxAdSettingsBytes = 64 * 1024;
 
 std::string ads_unreadable(const std::string& where, const std::string& why) {
-    return fmt::format("{}: {} (the ad settings: {})", where, why,
+    return engine::format("{}: {} (the ad settings: {})", where, why,
                        "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
 }
 
@@ -69,13 +69,13 @@ void add_assets(std::vector<std::pair<std::string, std::string>> files,
         const std::string ext = file.extension().string();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
         const std::string name = file.stem().string();
-        const std::string shown = fmt::format("{}/{}", label, file_name);
+        const std::string shown = engine::format("{}/{}", label, file_name);
         if (!is_plain_name(name)) {
-            problems.push_back(fmt::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
+            problems.push_back(engine::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
             continue;
         }
         if (auto [it, fresh] = out.emplace(name, where); !fresh)
-            problems.push_back(fmt::format("{}: \"{}\" is also {}", shown, name, it->second));
+            problems.push_back(engine::format("{}: \"{}\" is also {}", shown, name, it->second));
     }
 }
 
@@ -89,20 +89,20 @@ void list_assets(const Folder& folder, const fs::path& dir, std::span<const std:
     std::vector<fs::path> entries;
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         entries.push_back(it->path());
-    if (ec) problems.push_back(fmt::format("{}: cannot be read", label));
+    if (ec) problems.push_back(engine::format("{}: cannot be read", label));
     std::sort(entries.begin(), entries.end());
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : entries) {
         const std::string ext = entry.extension().string();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
-        const std::string shown = fmt::format("{}/{}", label, entry.filename().string());
+        const std::string shown = engine::format("{}/{}", label, entry.filename().string());
         const fs::path real = fs::weakly_canonical(entry, ec);
         if (ec || !inside(folder, real)) {
-            problems.push_back(fmt::format("{}: leads outside the content folder {}; refused", shown, folder.label));
+            problems.push_back(engine::format("{}: leads outside the content folder {}; refused", shown, folder.label));
             continue;
         }
         if (!fs::is_regular_file(real, ec)) {
-            problems.push_back(fmt::format("{}: not a file", shown));
+            problems.push_back(engine::format("{}: not a file", shown));
             continue;
         }
         files.emplace_back(entry.filename().string(), entry.string());
@@ -153,7 +153,7 @@ std::string read_small_file(const fs::path& path, std::uintmax_t max_bytes, std:
     if (!fs::is_regular_file(status)) return "cannot be read (it is not a file)";
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) return "cannot be read";
-    if (size > max_bytes) return fmt::format("is {} bytes; it may be at most {}", size, max_bytes);
+    if (size > max_bytes) return engine::format("is {} bytes; it may be at most {}", size, max_bytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot be read (no permission?)";
     text.resize(static_cast<std::size_t>(size));
@@ -165,7 +165,12 @@ std::string read_small_file(const fs::path& path, std::uintmax_t max_bytes, std:
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    auto escape = [&](unsigned char c) { out += fmt::format("\\x{:02x}", c); };
+    auto escape = [&](unsigned char c) {
+        constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
+    };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
@@ -210,11 +215,11 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     std::vector<std::string> problems;
     const std::string label = printable(dir.string());
     std::error_code ec;
-    if (!fs::exists(dir, ec)) throw ContentError({fmt::format("{}: no such content folder", label)});
+    if (!fs::exists(dir, ec)) throw ContentError({engine::format("{}: no such content folder", label)});
     if (!fs::is_directory(dir, ec))
-        throw ContentError({fmt::format("{}: not a folder (expected the content folder)", label)});
+        throw ContentError({engine::format("{}: not a folder (expected the content folder)", label)});
     const Folder folder{fs::canonical(dir, ec), label};
-    if (ec) throw ContentError({fmt::format("{}: cannot be read", label)});
+    if (ec) throw ContentError({engine::format("{}: cannot be read", label)});
 
     Listing files;
     list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
@@ -241,7 +246,7 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
         for (const PackedFile& f : pack)
             if (f.path == path) {
                 if (f.bytes.size() > max_bytes)
-                    return fmt::format("is {} bytes; it may be at most {}", f.bytes.size(), max_bytes);
+                    return engine::format("is {} bytes; it may be at most {}", f.bytes.size(), max_bytes);
                 text = f.bytes;
                 return {};
             }
@@ -256,12 +261,12 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     ContentSource source;
     source.label = label;
     if (files.scenes.empty() && problems.empty())
-        problems.push_back(fmt::format("{}/scenes: no scene files (*.json)", label));
+        problems.push_back(engine::format("{}/scenes: no scene files (*.json)", label));
     for (const auto& [name, path] : files.scenes) {
         std::string text;
-        const std::string shown = fmt::format("{}/scenes/{}.json", label, name);
+        const std::string shown = engine::format("{}/scenes/{}.json", label, name);
         if (const std::string why = read(path, kMaxSceneFileBytes, text); !why.empty()) {
-            problems.push_back(fmt::format("{}: {}", shown, why));
+            problems.push_back(engine::format("{}: {}", shown, why));
             continue;
         }
         source.scenes.emplace(name, std::move(text));
@@ -269,7 +274,7 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     }
     for (const auto& [name, path] : files.sprites) source.sprites.push_back(name);
     for (const auto& [name, path] : files.sounds) source.sounds.push_back(name);
-    const std::string ads_shown = fmt::format("{}/ads.json", label);
+    const std::string ads_shown = engine::format("{}/ads.json", label);
     std::string ads_text;
     if (const std::string why = read(files.ads, kMaxAdSettingsBytes, ads_text); why.empty())
         source.ads = parse_ad_settings(ads_text, ads_shown, problems);
@@ -307,7 +312,7 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
     for (const auto& [name, text] : source.scenes) {
         if (!is_plain_name(name)) {
             problems.push_back(
-                printable(fmt::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name)));
+                printable(engine::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name)));
             continue;
         }
         content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
@@ -387,10 +392,10 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
         const std::string& value = ads.*(s.field);
         if (s.is_key) {
             if (value.size() != 86) {
-                problems.push_back(fmt::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', got {}",
+                problems.push_back(engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', got {}",
                                                label(s), mask_secret(value)));
             } else if (auto bad = std::find_if_not(value.begin(), value.end(), is_key_char); bad != value.end()) {
-                problems.push_back(fmt::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
+                problems.push_back(engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
                                                "character {} of {} is none of those",
                                                label(s), bad - value.begin() + 1, mask_secret(value)));
             }
@@ -403,13 +408,13 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
         // An ad unit is no secret, but a value far too long for one may be a
         // key in the wrong place, and is masked as a key would be.
         if (value.size() > 20) {
-            problems.push_back(fmt::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got {}",
+            problems.push_back(engine::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got {}",
                                            label(s), mask_secret(value)));
             continue;
         }
-        problems.push_back(fmt::format(
+        problems.push_back(engine::format(
             "{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}", label(s), value,
-            upper ? " (upper case)" : value.size() != 16 ? fmt::format(" ({} characters)", value.size()) : ""));
+            upper ? " (upper case)" : value.size() != 16 ? engine::format(" ({} characters)", value.size()) : ""));
     }
     if (problems.size() != before) return;  // a malformed value would only repeat itself below
 
@@ -418,11 +423,11 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
     for (std::size_t i = 1; i < std::size(units); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (ads.*(units[i]->field) == ads.*(units[j]->field))
-                problems.push_back(fmt::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
+                problems.push_back(engine::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
                                                "units must differ",
                                                label(*units[i]), ads.*(units[i]->field), label(*units[j])));
     if (ads.startup_sdk_key == ads.rewarded_sdk_key)
-        problems.push_back(fmt::format("{}: the same key as {}; the start-up and rewarded SDK keys must differ",
+        problems.push_back(engine::format("{}: the same key as {}; the start-up and rewarded SDK keys must differ",
                                        label(kRewardedKey), label(kStartupKey)));
 }
 
@@ -434,7 +439,7 @@ void make_printable(std::vector<std::string>& problems, std::size_t first) {
 // A name the file gives that is no setting: quoted when it is short, as a
 // mistyped setting is; anything longer might be a key pasted in the wrong place.
 std::string quoted_name(const std::string& name) {
-    return name.size() <= 32 ? fmt::format("\"{}\"", name) : fmt::format("a name of {}", mask_secret(name));
+    return name.size() <= 32 ? engine::format("\"{}\"", name) : engine::format("a name of {}", mask_secret(name));
 }
 
 platform::AdSettings read_ad_settings(const std::string& text, const std::string& where,
@@ -454,15 +459,15 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
                 ++col;
             }
         }
-        problems.push_back(fmt::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
+        problems.push_back(engine::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
         return ads;
     } catch (const nlohmann::json::exception&) {
-        problems.push_back(fmt::format("{}: malformed JSON (a number too large); expected an object of ad settings",
+        problems.push_back(engine::format("{}: malformed JSON (a number too large); expected an object of ad settings",
                                        where));
         return ads;
     }
     if (!json.is_object()) {
-        problems.push_back(fmt::format("{}: expected a JSON object of ad settings", where));
+        problems.push_back(engine::format("{}: expected a JSON object of ad settings", where));
         return ads;
     }
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -470,7 +475,7 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
                                        [&](const AdSetting& s) { return key == s.key; });
         if (!known && key != "$comment")
-            problems.push_back(fmt::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
+            problems.push_back(engine::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
                                            "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
                                            where, quoted_name(key)));
     }
@@ -485,11 +490,11 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         }
         auto it = json.find(s.key);
         if (it == json.end()) {
-            problems.push_back(fmt::format("{}: /{}: missing, expected a string (or set {})", where, s.key, s.env));
+            problems.push_back(engine::format("{}: /{}: missing, expected a string (or set {})", where, s.key, s.env));
             continue;
         }
         if (!it->is_string()) {
-            problems.push_back(fmt::format("{}: /{}: expected a string, got {}", where, s.key,
+            problems.push_back(engine::format("{}: /{}: expected a string, got {}", where, s.key,
                                            it->is_number() ? "a number" : it->is_boolean() ? "true or false"
                                                           : it->is_null() ? "null" : it->is_array() ? "a list"
                                                                                                     : "an object"));
@@ -502,8 +507,8 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         ads,
         [&](const AdSetting& s) {
             if (std::find(from_env.begin(), from_env.end(), &s) != from_env.end())
-                return fmt::format("{} (environment, over {}: /{})", s.env, where, s.key);
-            return fmt::format("{}: /{}", where, s.key);
+                return engine::format("{} (environment, over {}: /{})", s.env, where, s.key);
+            return engine::format("{}: /{}", where, s.key);
         },
         problems);
     return ads;
@@ -514,7 +519,7 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
 void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
                           std::vector<std::string>& problems) {
     const std::size_t first = problems.size();
-    validate(ads, [&](const AdSetting& s) { return fmt::format("{}: /{}", where, s.key); }, problems);
+    validate(ads, [&](const AdSetting& s) { return engine::format("{}: /{}", where, s.key); }, problems);
     make_printable(problems, first);
 }
 

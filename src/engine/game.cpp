@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 
 namespace cr::engine {
 
@@ -15,9 +15,9 @@ const std::string kNoScene;
 std::string not_a_scene(std::string_view name, std::string_view missing) {
     if (name.empty()) return "an empty scene name";
     if (!is_plain_name(name))
-        return fmt::format("\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
+        return engine::format("\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
                            printable(name));
-    return fmt::format("scene \"{}\", {}", name, missing);
+    return engine::format("scene \"{}\", {}", name, missing);
 }
 // Scene-start steps that load a scene may chain; a ring of them never ends.
 constexpr int kMaxLoadsInARow = 32;
@@ -52,7 +52,7 @@ const std::string& Game::scene_name() const { return scene_ ? scene_->name() : k
 bool Game::start(std::string_view scene, std::string* error) {
     if (!content_.scene(scene)) {
         if (error)
-            *error = fmt::format("cannot start at {}", not_a_scene(scene, fmt::format("which {} does not have",
+            *error = engine::format("cannot start at {}", not_a_scene(scene, engine::format("which {} does not have",
                                                                                      printable(content_.dir().string()))));
         return false;
     }
@@ -72,12 +72,12 @@ bool Game::apply_pending_load() {
         pending_.reset();
         const SceneDef* def = content_.scene(name);
         if (!def) {
-            errors_.push_back(fmt::format("{}: load of {}; staying here", scene_name(),
+            errors_.push_back(engine::format("{}: load of {}; staying here", scene_name(),
                                           not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {
-            errors_.push_back(fmt::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
+            errors_.push_back(engine::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
                                           scene_name(), name));
             return replaced;
         }

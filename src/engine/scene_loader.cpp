@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/content.h"
@@ -22,10 +22,10 @@ std::string type_of(const json& j) {
     switch (j.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "true or false";
-        case json::value_t::string: return fmt::format("the string {}", j.dump());
+        case json::value_t::string: return engine::format("the string {}", j.dump());
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return fmt::format("the number {}", j.dump());
+        case json::value_t::number_float: return engine::format("the number {}", j.dump());
         case json::value_t::array: return "a list";
         case json::value_t::object: return "an object";
         default: return "something else";
@@ -105,12 +105,12 @@ public:
 
     SceneDef read(const std::string& text) {
         if (text.size() > kMaxSceneFileBytes) {
-            problems_.push_back(fmt::format("{}: is {} bytes; a scene file may be at most {}", def_.file, text.size(),
+            problems_.push_back(engine::format("{}: is {} bytes; a scene file may be at most {}", def_.file, text.size(),
                                             kMaxSceneFileBytes));
             return std::move(def_);
         }
         if (nesting_depth(text) > kMaxNesting) {
-            problems_.push_back(fmt::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
+            problems_.push_back(engine::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
             return std::move(def_);
         }
         json doc;
@@ -123,28 +123,28 @@ public:
             if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
             if (what.rfind("parse error", 0) == 0)
                 if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
-            problems_.push_back(fmt::format("{}:{}:{}: malformed JSON: {}", def_.file, line, col, what));
+            problems_.push_back(engine::format("{}:{}:{}: malformed JSON: {}", def_.file, line, col, what));
             return std::move(def_);
         } catch (const json::exception& e) {
             // Not a syntax error but a value JSON cannot hold, such as 1e999.
             std::string what = e.what();
             if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-            problems_.push_back(fmt::format("{}: malformed JSON: {}", def_.file, what));
+            problems_.push_back(engine::format("{}: malformed JSON: {}", def_.file, what));
             return std::move(def_);
         }
         if (!doc.is_object()) {
-            problem("", fmt::format("expected an object with \"objects\" and \"scripts\", got {}", type_of(doc)));
+            problem("", engine::format("expected an object with \"objects\" and \"scripts\", got {}", type_of(doc)));
             return std::move(def_);
         }
         only_keys(doc, "", {"$schema", "$comment", "objects", "scripts"});
         if (auto it = doc.find("objects"); it != doc.end()) {
-            if (!it->is_array()) problem("/objects", fmt::format("expected a list of objects, got {}", type_of(*it)));
+            if (!it->is_array()) problem("/objects", engine::format("expected a list of objects, got {}", type_of(*it)));
             else read_objects(*it, "/objects", -1);
         } else {
             problem("", "missing \"objects\", the list of the scene's objects");
         }
         if (auto it = doc.find("scripts"); it != doc.end()) {
-            if (!it->is_array()) problem("/scripts", fmt::format("expected a list of scripts, got {}", type_of(*it)));
+            if (!it->is_array()) problem("/scripts", engine::format("expected a list of scripts, got {}", type_of(*it)));
             else read_scripts(*it);
         }
         bind_calls();
@@ -153,7 +153,7 @@ public:
 
 private:
     void problem(const std::string& where, const std::string& what) {
-        problems_.push_back(fmt::format("{}: {}: {}", def_.file, where.empty() ? "/" : where, what));
+        problems_.push_back(engine::format("{}: {}: {}", def_.file, where.empty() ? "/" : where, what));
     }
 
     void only_keys(const json& obj, const std::string& where, std::initializer_list<std::string_view> keys) {
@@ -162,7 +162,7 @@ private:
             std::vector<std::string> allowed;
             for (auto k : keys)
                 if (k[0] != '$') allowed.emplace_back(k);
-            problem(where + "/" + key, fmt::format("unknown key \"{}\" (expected one of: {})", key, list_of(allowed)));
+            problem(where + "/" + key, engine::format("unknown key \"{}\" (expected one of: {})", key, list_of(allowed)));
         }
     }
 
@@ -171,7 +171,7 @@ private:
         if (it == obj.end()) return std::nullopt;
         if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
             !std::isfinite((*it)[0].get<double>()) || !std::isfinite((*it)[1].get<double>())) {
-            problem(where + "/" + key, fmt::format("expected two numbers [x, y], got {}", type_of(*it)));
+            problem(where + "/" + key, engine::format("expected two numbers [x, y], got {}", type_of(*it)));
             return std::nullopt;
         }
         return platform::Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
@@ -181,7 +181,7 @@ private:
         auto it = obj.find(key);
         if (it == obj.end()) return nullptr;
         if (!it->is_string()) {
-            problem(where + "/" + key, fmt::format("expected a string, got {}", type_of(*it)));
+            problem(where + "/" + key, engine::format("expected a string, got {}", type_of(*it)));
             return nullptr;
         }
         return it->get_ptr<const std::string*>();
@@ -191,17 +191,17 @@ private:
         const std::string* s = read_string(obj, key, where);
         if (!s) return std::nullopt;
         auto c = parse_colour(*s);
-        if (!c) problem(where + "/" + key, fmt::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
+        if (!c) problem(where + "/" + key, engine::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
         return c;
     }
 
     void read_objects(const json& list, const std::string& where, int parent) {
-        for (std::size_t i = 0; i < list.size(); ++i) read_object(list[i], fmt::format("{}/{}", where, i), parent);
+        for (std::size_t i = 0; i < list.size(); ++i) read_object(list[i], engine::format("{}/{}", where, i), parent);
     }
 
     void read_object(const json& obj, const std::string& where, int parent) {
         if (!obj.is_object()) {
-            problem(where, fmt::format("expected an object, got {}", type_of(obj)));
+            problem(where, engine::format("expected an object, got {}", type_of(obj)));
             return;
         }
         only_keys(obj, where,
@@ -212,9 +212,9 @@ private:
         if (const std::string* name = read_string(obj, "name", where)) {
             node.name = *name;
             if (!is_plain_name(node.name))
-                problem(where + "/name", fmt::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
+                problem(where + "/name", engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
             else if (auto [it, fresh] = names_.emplace(node.name, where); !fresh)
-                problem(where + "/name", fmt::format("\"{}\" is also the name of the object at {}; object names must "
+                problem(where + "/name", engine::format("\"{}\" is also the name of the object at {}; object names must "
                                                      "be unique in a scene",
                                                      node.name, it->second));
         } else if (!obj.contains("name")) {
@@ -222,7 +222,7 @@ private:
         }
         if (auto it = obj.find("shown"); it != obj.end()) {
             if (it->is_boolean()) node.shown = it->get<bool>();
-            else problem(where + "/shown", fmt::format("expected true or false, got {}", type_of(*it)));
+            else problem(where + "/shown", engine::format("expected true or false, got {}", type_of(*it)));
         }
         if (auto at = read_pair(obj, "at", where)) node.at = *at;
         if (auto size = read_pair(obj, "size", where)) {
@@ -233,29 +233,29 @@ private:
             node.has_sprite = true;
             node.sprite = catalogue_.content->sprite(*sprite);
             if (!node.sprite)
-                problem(where + "/sprite", fmt::format("no sprite \"{}\" in the content's sprites", *sprite));
+                problem(where + "/sprite", engine::format("no sprite \"{}\" in the content's sprites", *sprite));
         }
         if (const std::string* text = read_string(obj, "text", where)) node.text = *text;
         if (auto it = obj.find("font_size"); it != obj.end()) {
             if (it->is_number() && it->get<double>() > 0 && it->get<double>() < 1000) node.font_size = it->get<float>();
-            else problem(where + "/font_size", fmt::format("expected a size in pixels, got {}", type_of(*it)));
+            else problem(where + "/font_size", engine::format("expected a size in pixels, got {}", type_of(*it)));
         }
         node.color = read_colour(obj, "color", where);
         node.fill = read_colour(obj, "fill", where);
         const int index = static_cast<int>(def_.nodes.size());
         if (auto it = obj.find("animator"); it != obj.end()) {
             if (it->is_object()) read_animator(*it, where + "/animator", node, index);
-            else problem(where + "/animator", fmt::format("expected an object, got {}", type_of(*it)));
+            else problem(where + "/animator", engine::format("expected an object, got {}", type_of(*it)));
         }
         if (auto it = obj.find("on_tap"); it != obj.end()) {
             node.has_button = true;
             if (!it->is_array()) {
-                problem(where + "/on_tap", fmt::format("expected a list of \"script.Handler\", got {}", type_of(*it)));
+                problem(where + "/on_tap", engine::format("expected a list of \"script.Handler\", got {}", type_of(*it)));
             } else {
                 for (std::size_t k = 0; k < it->size(); ++k) {
-                    const std::string at = fmt::format("{}/on_tap/{}", where, k);
+                    const std::string at = engine::format("{}/on_tap/{}", where, k);
                     if (!(*it)[k].is_string())
-                        problem(at, fmt::format("expected \"script.Handler\", got {}", type_of((*it)[k])));
+                        problem(at, engine::format("expected \"script.Handler\", got {}", type_of((*it)[k])));
                     else
                         calls_.push_back({index, (*it)[k].get<std::string>(), at});
                 }
@@ -263,7 +263,7 @@ private:
         }
         def_.nodes.push_back(std::move(node));
         if (auto it = obj.find("children"); it != obj.end()) {
-            if (!it->is_array()) problem(where + "/children", fmt::format("expected a list of objects, got {}", type_of(*it)));
+            if (!it->is_array()) problem(where + "/children", engine::format("expected a list of objects, got {}", type_of(*it)));
             else read_objects(*it, where + "/children", index);
         }
     }
@@ -276,10 +276,10 @@ private:
 
     void read_scripts(const json& list) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = fmt::format("/scripts/{}", i);
+            const std::string where = engine::format("/scripts/{}", i);
             const json& s = list[i];
             if (!s.is_object()) {
-                problem(where, fmt::format("expected an object, got {}", type_of(s)));
+                problem(where, engine::format("expected an object, got {}", type_of(s)));
                 continue;
             }
             only_keys(s, where, {"$comment", "class", "id", "on", "fields"});
@@ -290,7 +290,7 @@ private:
             } else if (!(script.cls = find_class(*cls))) {
                 std::vector<std::string> known;
                 for (const auto& c : catalogue_.classes) known.emplace_back(c.name);
-                problem(where + "/class", fmt::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
+                problem(where + "/class", engine::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
             } else {
                 script.contract = &script.cls->contract();
             }
@@ -298,15 +298,15 @@ private:
             else if (cls) script.id = *cls;
             if (!script.id.empty()) {
                 if (auto [it, fresh] = script_ids_.emplace(script.id, where); !fresh)
-                    problem(where, fmt::format("script id \"{}\" is also used at {}; give one an \"id\" of its own",
+                    problem(where, engine::format("script id \"{}\" is also used at {}; give one an \"id\" of its own",
                                                script.id, it->second));
             }
             if (const std::string* on = read_string(s, "on", where)) {
                 script.on = def_.find_node(*on);
                 if (script.on < 0)
-                    problem(where + "/on", fmt::format("names object \"{}\", which the scene does not have", *on));
+                    problem(where + "/on", engine::format("names object \"{}\", which the scene does not have", *on));
             } else if (script.contract && script.contract->needs_object && !s.contains("on")) {
-                problem(where, fmt::format("{} needs \"on\", the object that carries it", script.cls->name));
+                problem(where, engine::format("{} needs \"on\", the object that carries it", script.cls->name));
             }
             if (script.contract) bind_fields(s, where, script);
             def_.scripts.push_back(std::move(script));
@@ -321,7 +321,7 @@ private:
         if (auto it = s.find("fields"); it != s.end()) {
             if (!it->is_object()) {
                 // Nothing more to say of fields that cannot be read.
-                problem(where + "/fields", fmt::format("expected an object of field values, got {}", type_of(*it)));
+                problem(where + "/fields", engine::format("expected an object of field values, got {}", type_of(*it)));
                 return;
             }
             fields = &*it;
@@ -331,13 +331,13 @@ private:
             std::vector<std::string> names;
             for (const auto& f : contract.fields) names.push_back(f.name);
             problem(where + "/fields/" + key,
-                    fmt::format("{} has no field \"{}\" (it has: {})", cls, key, list_of(names)));
+                    engine::format("{} has no field \"{}\" (it has: {})", cls, key, list_of(names)));
         }
         for (const auto& decl : contract.fields) {
             auto it = fields->find(decl.name);
             if (it == fields->end()) {
                 if (decl.required)
-                    problem(where + "/fields", fmt::format("{} needs \"{}\" ({}), which the scene does not set", cls,
+                    problem(where + "/fields", engine::format("{} needs \"{}\" ({}), which the scene does not set", cls,
                                                            decl.name, field_type_name(decl.type)));
                 continue;
             }
@@ -348,7 +348,7 @@ private:
 
     bool bind_value(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out) {
         auto expected = [&] {
-            problem(where, fmt::format("expected {}, got {}", field_type_name(decl.type), type_of(v)));
+            problem(where, engine::format("expected {}, got {}", field_type_name(decl.type), type_of(v)));
             return false;
         };
         switch (decl.type) {
@@ -358,27 +358,27 @@ private:
                 const std::string& name = v.get_ref<const std::string&>();
                 out.object = def_.find_node(name);
                 if (out.object < 0) {
-                    problem(where, fmt::format("names object \"{}\", which the scene does not have", name));
+                    problem(where, engine::format("names object \"{}\", which the scene does not have", name));
                     return false;
                 }
                 const NodeDef& node = def_.nodes[static_cast<std::size_t>(out.object)];
                 bool ok = true;
                 if (decl.type == FieldType::Button && !node.has_button) {
-                    problem(where, fmt::format("names object \"{}\", which has no button (\"on_tap\")", name));
+                    problem(where, engine::format("names object \"{}\", which has no button (\"on_tap\")", name));
                     ok = false;
                 }
                 if ((decl.needs & platform::kAnimator) && !node.has_animator) {
-                    problem(where, fmt::format("names object \"{}\", which has no animator; \"{}\" needs one", name,
+                    problem(where, engine::format("names object \"{}\", which has no animator; \"{}\" needs one", name,
                                                decl.name));
                     ok = false;
                 }
                 if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite) {
-                    problem(where, fmt::format("names object \"{}\", which has no sprite; \"{}\" needs one", name,
+                    problem(where, engine::format("names object \"{}\", which has no sprite; \"{}\" needs one", name,
                                                decl.name));
                     ok = false;
                 }
                 if ((decl.needs & platform::kStartsHidden) && node.shown) {
-                    problem(where, fmt::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
+                    problem(where, engine::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
                                                "shown by the script when its moment comes, so it must start hidden "
                                                "(\"shown\": false)",
                                                name, decl.name));
@@ -390,7 +390,7 @@ private:
                 if (!v.is_string()) return expected();
                 out.value.sprite = platform::Sprite(catalogue_.content->sprite(v.get_ref<const std::string&>()));
                 if (!out.value.sprite) {
-                    problem(where, fmt::format("no sprite {} in the content's sprites", v.dump()));
+                    problem(where, engine::format("no sprite {} in the content's sprites", v.dump()));
                     return false;
                 }
                 return true;
@@ -399,7 +399,7 @@ private:
                 if (!v.is_string()) return expected();
                 out.value.sound = platform::Sound(catalogue_.content->sound(v.get_ref<const std::string&>()));
                 if (!out.value.sound.clip()) {
-                    problem(where, fmt::format("no sound clip {} in the content's sounds", v.dump()));
+                    problem(where, engine::format("no sound clip {} in the content's sounds", v.dump()));
                     return false;
                 }
                 return true;
@@ -409,7 +409,7 @@ private:
                 const std::string& name = v.get_ref<const std::string&>();
                 // Looked up among the content's scenes, never used as a path.
                 if (!catalogue_.scene_names->count(name)) {
-                    problem(where, fmt::format("names scene \"{}\", which the content does not have", name));
+                    problem(where, engine::format("names scene \"{}\", which the content does not have", name));
                     return false;
                 }
                 out.value.scene = name;
@@ -420,7 +420,7 @@ private:
                 if (!v.is_number()) return expected();
                 const double d = v.get<double>();
                 if (!std::isfinite(d) || std::fabs(d) > 1e6) {
-                    problem(where, fmt::format("expected a number of seconds, got {}", v.dump()));
+                    problem(where, engine::format("expected a number of seconds, got {}", v.dump()));
                     return false;
                 }
                 out.value.seconds = static_cast<float>(d);
@@ -445,17 +445,17 @@ private:
         only_keys(a, where, {"$comment", "states", "transitions"});
         if (auto it = a.find("states"); it != a.end()) {
             if (!it->is_array())
-                problem(where + "/states", fmt::format("expected a list of states, got {}", type_of(*it)));
+                problem(where + "/states", engine::format("expected a list of states, got {}", type_of(*it)));
             else
                 for (std::size_t i = 0; i < it->size(); ++i)
-                    read_state((*it)[i], fmt::format("{}/states/{}", where, i), node, index);
+                    read_state((*it)[i], engine::format("{}/states/{}", where, i), node, index);
         }
         if (auto it = a.find("transitions"); it != a.end()) {
             if (!it->is_array())
-                problem(where + "/transitions", fmt::format("expected a list of transitions, got {}", type_of(*it)));
+                problem(where + "/transitions", engine::format("expected a list of transitions, got {}", type_of(*it)));
             else
                 for (std::size_t i = 0; i < it->size(); ++i)
-                    read_transition((*it)[i], fmt::format("{}/transitions/{}", where, i), node, index);
+                    read_transition((*it)[i], engine::format("{}/transitions/{}", where, i), node, index);
         }
     }
 
@@ -465,7 +465,7 @@ private:
         const int self = static_cast<int>(anim.states.size());
         AnimState state;
         if (!s.is_object()) {
-            problem(where, fmt::format("expected a state, got {}", type_of(s)));
+            problem(where, engine::format("expected a state, got {}", type_of(s)));
             anim.states.push_back(std::move(state));
             return;
         }
@@ -473,21 +473,21 @@ private:
         if (const std::string* name = read_string(s, "name", where)) {
             state.name = *name;
             if (!is_plain_name(*name))
-                problem(where + "/name", fmt::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
+                problem(where + "/name", engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
             else if (anim.find_state(*name) >= 0)
-                problem(where + "/name", fmt::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
+                problem(where + "/name", engine::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
         } else if (!s.contains("name")) {
             problem(where, "missing \"name\" of the state");
         }
         if (const std::string* sprite = read_string(s, "sprite", where)) {
             state.sprite = catalogue_.content->sprite(*sprite);
             if (!state.sprite)
-                problem(where + "/sprite", fmt::format("no sprite \"{}\" in the content's sprites", *sprite));
+                problem(where + "/sprite", engine::format("no sprite \"{}\" in the content's sprites", *sprite));
         }
         if (auto it = s.find("frames"); it != s.end()) {
             if (s.contains("sprite")) problem(where, "a state shows one \"sprite\" or \"frames\", not both");
             if (!it->is_array() || it->empty()) {
-                problem(where + "/frames", fmt::format("expected a list of sprite names, got {}", type_of(*it)));
+                problem(where + "/frames", engine::format("expected a list of sprite names, got {}", type_of(*it)));
             } else {
                 for (std::size_t k = 0; k < it->size(); ++k) {
                     const json& f = (*it)[k];
@@ -495,9 +495,9 @@ private:
                         f.is_string() ? catalogue_.content->sprite(f.get_ref<const std::string&>()) : nullptr;
                     if (sprite) state.frames.push_back(sprite);
                     else if (f.is_string())
-                        problem(fmt::format("{}/frames/{}", where, k), fmt::format("no sprite {} in the content's sprites", f.dump()));
+                        problem(engine::format("{}/frames/{}", where, k), engine::format("no sprite {} in the content's sprites", f.dump()));
                     else
-                        problem(fmt::format("{}/frames/{}", where, k), fmt::format("expected a sprite name, got {}", type_of(f)));
+                        problem(engine::format("{}/frames/{}", where, k), engine::format("expected a sprite name, got {}", type_of(f)));
                 }
             }
             if (auto t = read_seconds(s, "frame_time", where, true)) state.frame_s = *t;
@@ -505,11 +505,11 @@ private:
                 problem(where, "\"frames\" need \"frame_time\", the seconds each frame is shown");
             if (auto loop = s.find("loop"); loop != s.end()) {
                 if (loop->is_boolean()) state.loop = loop->get<bool>();
-                else problem(where + "/loop", fmt::format("expected true or false, got {}", type_of(*loop)));
+                else problem(where + "/loop", engine::format("expected true or false, got {}", type_of(*loop)));
             }
         } else {
             for (const char* key : {"frame_time", "loop"})
-                if (s.contains(key)) problem(where + "/" + key, fmt::format("\"{}\" without \"frames\"", key));
+                if (s.contains(key)) problem(where + "/" + key, engine::format("\"{}\" without \"frames\"", key));
         }
         if (s.contains("move")) {
             if (auto by = read_pair(s, "move", where)) state.move = *by;
@@ -529,7 +529,7 @@ private:
         const int self = static_cast<int>(anim.transitions.size());
         AnimTransition tr;
         if (!t.is_object()) {
-            problem(where, fmt::format("expected a transition, got {}", type_of(t)));
+            problem(where, engine::format("expected a transition, got {}", type_of(t)));
             anim.transitions.push_back(std::move(tr));
             return;
         }
@@ -538,7 +538,7 @@ private:
             const std::string* name = read_string(t, key, where);
             if (!name) {
                 if (!t.contains(key))
-                    problem(where, fmt::format("missing \"{}\", {}", key,
+                    problem(where, engine::format("missing \"{}\", {}", key,
                                                any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
                 return 0;
             }
@@ -547,7 +547,7 @@ private:
             if (found < 0) {
                 std::vector<std::string> names;
                 for (const auto& st : anim.states) names.push_back(st.name);
-                problem(where + "/" + key, fmt::format("no state \"{}\" in the animator of \"{}\" (it has: {})", *name,
+                problem(where + "/" + key, engine::format("no state \"{}\" in the animator of \"{}\" (it has: {})", *name,
                                                        node.name, list_of(names)));
                 return 0;
             }
@@ -572,7 +572,7 @@ private:
                 tr.is_bool = false;
                 tr.equals = it->get<int>();
             } else {
-                problem(where + "/equals", fmt::format("expected true or an integer, got {}", type_of(*it)));
+                problem(where + "/equals", engine::format("expected true or an integer, got {}", type_of(*it)));
             }
         }
         read_events(t, where, index, -1, self);
@@ -583,16 +583,16 @@ private:
         auto it = owner.find("events");
         if (it == owner.end()) return;
         if (!it->is_array()) {
-            problem(where + "/events", fmt::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
+            problem(where + "/events", engine::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
                                                    "got {}",
                                                    type_of(*it)));
             return;
         }
         for (std::size_t k = 0; k < it->size(); ++k) {
             const json& e = (*it)[k];
-            const std::string at = fmt::format("{}/events/{}", where, k);
+            const std::string at = engine::format("{}/events/{}", where, k);
             if (!e.is_object()) {
-                problem(at, fmt::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}", type_of(e)));
+                problem(at, engine::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}", type_of(e)));
                 continue;
             }
             only_keys(e, at, {"$comment", "at", "call"});
@@ -611,7 +611,7 @@ private:
             const double d = it->get<double>();
             if (std::isfinite(d) && d <= 1e6 && (above_zero ? d > 0 : d >= 0)) return static_cast<float>(d);
         }
-        problem(where + "/" + key, fmt::format("expected a number of seconds {}, got {}", above_zero ? "above 0" : "of 0 or more",
+        problem(where + "/" + key, engine::format("expected a number of seconds {}, got {}", above_zero ? "above 0" : "of 0 or more",
                                                type_of(*it)));
         return std::nullopt;
     }
@@ -625,10 +625,10 @@ private:
             NodeDef& node = def_.nodes[static_cast<std::size_t>(pending.node)];
             const bool tap = pending.state < 0 && pending.transition < 0;
             const std::string who =
-                tap ? fmt::format("button \"{}\"", node.name) : fmt::format("the animator of \"{}\"", node.name);
+                tap ? engine::format("button \"{}\"", node.name) : engine::format("the animator of \"{}\"", node.name);
             const auto dot = pending.call.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == pending.call.size()) {
-                problem(pending.where, fmt::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
+                problem(pending.where, engine::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
                 continue;
             }
             const std::string id = pending.call.substr(0, dot), handler = pending.call.substr(dot + 1);
@@ -638,7 +638,7 @@ private:
             if (script < 0) {
                 std::vector<std::string> ids;
                 for (const auto& s : def_.scripts) ids.push_back(s.id);
-                problem(pending.where, fmt::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
+                problem(pending.where, engine::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
                                                    pending.call, id, list_of(ids)));
                 continue;
             }
@@ -648,7 +648,7 @@ private:
             if (!h) {
                 std::vector<std::string> names;
                 for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
-                problem(pending.where, fmt::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
+                problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
                                                    s.cls->name, list_of(names)));
                 continue;
             }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 
 #include "engine/content.h"
 
@@ -38,12 +38,12 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         words >> object >> extra;
         double time = 0;
         if (!read_seconds(time_word, time) || !std::isfinite(time) || time < 0) {
-            problems.push_back(fmt::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number,
+            problems.push_back(engine::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number,
                                            time_word));
             continue;
         }
         if (object.empty() || !extra.empty() || !is_plain_name(object)) {
-            problems.push_back(fmt::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file,
+            problems.push_back(engine::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file,
                                            number, line));
             continue;
         }

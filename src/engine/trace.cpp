@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
+#include "engine/format.h"
 #include <nlohmann/json.hpp>
 
 namespace cr::engine {
@@ -18,26 +18,26 @@ double tidy(double t) { return std::round(t * 1e6) / 1e6; }
 }  // namespace
 
 std::string to_json_line(const TraceEvent& e) {
-    std::string line = fmt::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene),
+    std::string line = engine::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene),
                                    quoted(e.ev));
     if (e.ev == "scene") {
-        line += fmt::format(R"(,"name":{})", quoted(e.name));
+        line += engine::format(R"(,"name":{})", quoted(e.name));
     } else if (e.ev == "show" || e.ev == "hide") {
-        line += fmt::format(R"(,"obj":{})", quoted(e.obj));
+        line += engine::format(R"(,"obj":{})", quoted(e.obj));
     } else if (e.ev == "anim") {
-        line += fmt::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
+        line += engine::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
                             e.value_is_bool ? std::string("true") : std::to_string(e.value));
     } else if (e.ev == "sprite") {
-        line += fmt::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
+        line += engine::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
     } else if (e.ev == "tap") {
-        line += fmt::format(R"(,"obj":{},"hit":{})", quoted(e.obj), e.hit);
+        line += engine::format(R"(,"obj":{},"hit":{})", quoted(e.obj), e.hit);
     } else if (e.ev == "sdk") {
-        line += fmt::format(R"(,"call":{})", quoted(e.name));
-        if (!e.unit.empty()) line += fmt::format(R"(,"unit":{})", quoted(e.unit));
+        line += engine::format(R"(,"call":{})", quoted(e.name));
+        if (!e.unit.empty()) line += engine::format(R"(,"unit":{})", quoted(e.unit));
     } else if (e.ev == "ad") {
-        line += fmt::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
+        line += engine::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
     } else if (e.ev == "sound") {
-        line += fmt::format(R"(,"clip":{})", quoted(e.name));
+        line += engine::format(R"(,"clip":{})", quoted(e.name));
     }
     line += '}';
     return line;

@@ -6,6 +6,7 @@ first scene is up, so they never hold it back).
 
     pack_content.py CONTENT_DIR OUT.cpp
 """
+import json
 import sys
 from pathlib import Path
 
@@ -14,12 +15,34 @@ FOLDERS = {"scenes": (".json",), "sprites": (".svg", ".png"), "sounds": (".wav",
 BYTES_LEFT_OUT = {"sounds"}
 
 
+def without_comments(value):
+    if isinstance(value, dict):
+        return {k: without_comments(v) for k, v in value.items() if k not in ("$comment", "$schema")}
+    if isinstance(value, list):
+        return [without_comments(v) for v in value]
+    return value
+
+
+def compact_scene(data: bytes) -> bytes:
+    """A scene file as the page downloads it: its objects and scripts as they
+    are, without the authors' comments and indentation. A file that is not
+    plain JSON goes as it is, so the game reports it as it would from disk."""
+    try:
+        scene = json.loads(data.decode("utf-8"))
+        return json.dumps(without_comments(scene), separators=(",", ":"), ensure_ascii=False,
+                          allow_nan=False).encode("utf-8")
+    except ValueError:
+        return data
+
+
 def packed_files(content: Path):
     yield "ads.json", (content / "ads.json").read_bytes()
     for folder, extensions in FOLDERS.items():
         for file in sorted((content / folder).glob("*")):
             if file.is_file() and file.suffix in extensions:
                 data = b"" if folder in BYTES_LEFT_OUT else file.read_bytes()
+                if folder == "scenes":
+                    data = compact_scene(data)
                 yield f"{folder}/{file.name}", data
 
 
