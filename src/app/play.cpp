@@ -204,6 +204,7 @@ public:
           menu_(content.scene(kMenuScene) ? kMenuScene : kFirstLevel) {}
 
     void script(ScriptedInput s) { script_ = std::move(s); }
+    void sound(MixerAudio& audio) { audio_ = &audio; }
     int run();
 
 private:
@@ -213,12 +214,15 @@ private:
     void push_scripted_input();
     void draw_if_changed();
     void print_errors();
-    void wait_until(std::uint64_t deadline);
+    // True when it waited for events until the deadline: the window
+    // system's queue was read then, and holds nothing more.
+    bool wait_until(std::uint64_t deadline);
 
     const PlayOptions& o_;
     Window& window_;
     engine::AdNetwork& network_;
     engine::Game& game_;
+    MixerAudio* audio_ = nullptr;
     TestAdScreen ad_;
     SceneView view_;
     std::string menu_;
@@ -372,17 +376,23 @@ void Player::print_errors() {
         fmt::print(stderr, "crossroads play: {}\n", game_.errors()[errors_told_]);
 }
 
-void Player::wait_until(std::uint64_t deadline) {
+bool Player::wait_until(std::uint64_t deadline) {
     // Sleeps in SDL's event wait, so input wakes the loop and an idle scene
     // does not spin a core, whether or not presenting waits for the screen.
+    bool waited = false;
     for (;;) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
+        if (now >= deadline) return waited;
         const auto ms = static_cast<int>((deadline - now) * 1000 / SDL_GetPerformanceFrequency());
-        if (ms <= 0) return;
+        if (ms <= 0) return waited;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, ms)) handle(e);
-        if (!running_) return;
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            handle(e);
+            waited = false;
+        } else {
+            waited = true;
+        }
+        if (!running_) return waited;
     }
 }
 
@@ -390,10 +400,16 @@ int Player::run() {
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const auto tick = static_cast<std::uint64_t>(kTick_s * static_cast<double>(freq));
     std::uint64_t last = SDL_GetPerformanceCounter();
-    bool first = true;
+    bool first = true, queue_read = false;
     while (running_) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        // Reading the window system's queue is the dearest thing an idle
+        // frame does: after a wait that read it, only what SDL holds is left.
+        if (queue_read) {
+            while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+        } else {
+            while (SDL_PollEvent(&e)) handle(e);
+        }
         if (!running_) break;
 
         const std::uint64_t start = SDL_GetPerformanceCounter();
@@ -407,12 +423,13 @@ int Player::run() {
         game_.frame(dt.game_dt, dt.real_dt);
         ++frames_;
         ad_.update();
+        if (audio_) audio_->rest();
         print_errors();
 
         push_scripted_input();
         draw_if_changed();
         if (o_.seconds && network_.now() >= *o_.seconds) break;
-        wait_until(start + tick);
+        queue_read = wait_until(start + tick);
     }
     if (o_.stats) {
         rusage usage{};
@@ -476,6 +493,7 @@ int play_window(const PlayOptions& o) {
     game.set_audio(&audio);
     Player player(o, *content, *window, *font, network, game);
     player.script(std::move(script));
+    player.sound(audio);
     if (!game.start(scene, &error)) {
         fmt::print(stderr, "crossroads play: {}\n", error);
         return 2;

@@ -42,7 +42,19 @@ private:
 
 }  // namespace
 
-MixerAudio::MixerAudio(const engine::Content& content) : content_(content) {
+MixerAudio::MixerAudio(const engine::Content& content, std::uint64_t quiet_before_closing_ms)
+    : content_(content), quiet_before_closing_ms_(quiet_before_closing_ms) {}
+
+MixerAudio::~MixerAudio() {
+    if (open_) Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    close();
+}
+
+bool MixerAudio::open() {
+    if (open_) return true;
+    if (no_device_) return false;
     std::string error;
     {
         QuietStderr quiet;
@@ -56,22 +68,47 @@ MixerAudio::MixerAudio(const engine::Content& content) : content_(content) {
         }
     }
     if (!open_) {
+        no_device_ = true;
         fmt::print(stderr, "crossroads play: no audio device ({}); playing without sound\n", error);
-        return;
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    std::uint16_t format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != frequency_ || format != format_ || channels != device_channels_) {
+        // Clips read for another format would play wrong: read them again.
+        for (auto& [clip, c] : chunks_)
+            if (c) Mix_FreeChunk(c);
+        chunks_.clear();
+        frequency_ = frequency;
+        format_ = format;
+        device_channels_ = channels;
     }
     channels_ = Mix_AllocateChannels(kFirstChannels);
+    quiet_since_ms_ = 0;
+    return true;
 }
 
-MixerAudio::~MixerAudio() {
+void MixerAudio::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [clip, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
 }
 
 int MixerAudio::playing() const { return open_ ? Mix_Playing(-1) : 0; }
+
+void MixerAudio::rest() {
+    if (!open_) return;
+    if (Mix_Playing(-1) > 0) {
+        quiet_since_ms_ = 0;
+        return;
+    }
+    const std::uint64_t now = SDL_GetTicks64();
+    if (quiet_since_ms_ == 0) quiet_since_ms_ = std::max<std::uint64_t>(now, 1);
+    else if (now - quiet_since_ms_ >= quiet_before_closing_ms_) close();
+}
 
 Mix_Chunk* MixerAudio::chunk(const platform::SoundClip& clip) {
     auto [it, inserted] = chunks_.try_emplace(&clip, nullptr);
@@ -83,7 +120,7 @@ Mix_Chunk* MixerAudio::chunk(const platform::SoundClip& clip) {
 }
 
 void MixerAudio::play(const platform::SoundClip& clip, platform::Vec2, float volume) {
-    if (!open_) return;
+    if (!open()) return;
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     int channel = Mix_GroupAvailable(-1);
@@ -96,6 +133,7 @@ void MixerAudio::play(const platform::SoundClip& clip, platform::Vec2, float vol
     // The volume is the channel's, set before the clip starts on it.
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
     Mix_PlayChannel(channel, c, 0);
+    quiet_since_ms_ = 0;
 }
 
 }  // namespace cr::app

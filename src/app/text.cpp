@@ -78,11 +78,11 @@ const Texture& TextTextures::get(std::string_view text, float size_px, platform:
     if (text.empty()) return kNone;
     const int px = std::max(1, static_cast<int>(std::lround(size_px)));
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    key_.assign(text);
-    key_ += fmt::format("\x1f{}\x1f{}.{}.{}.{}\x1f{}", px, c.r, c.g, c.b, c.a, wrap_px);
-    if (auto it = textures_.find(key_); it != textures_.end()) return it->second;
+    const std::uint32_t rgba = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                               static_cast<std::uint32_t>(c.b) << 8 | c.a;
+    if (auto it = textures_.find(std::tuple(text, px, rgba, wrap_px)); it != textures_.end()) return it->second;
 
-    Texture& t = textures_[key_];
+    Texture& t = textures_[std::tuple(std::string(text), px, rgba, wrap_px)];
     TTF_Font* f = font(px);
     if (!f) return t;
     const std::string line(text);

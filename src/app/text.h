@@ -2,11 +2,13 @@
 // rendered once at the size it is drawn and kept as a texture.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "app/sprites.h"
 #include "platform/ad_sdk.h"
@@ -40,8 +42,9 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path font_;
     std::map<int, _TTF_Font*> fonts_;
-    std::map<std::string, Texture, std::less<>> textures_;
-    std::string key_;  // scratch
+    // By text, size, colour (RGBA, a byte each) and wrap: found again each
+    // frame without building a key.
+    std::map<std::tuple<std::string, int, std::uint32_t, int>, Texture, std::less<>> textures_;
     bool told_ = false;
 };
 
