@@ -22,6 +22,14 @@ void SceneView::prepare(const engine::Scene& scene, const Letterbox& box) {
     prepared_scale_ = box.scale;
     sprites_.clear();
     text_.clear();
+    captions_.clear();
+    // A caption wraps inside its object's width, with a little margin.
+    for (const engine::NodeDef& d : scene.def().nodes) {
+        const float wrap = d.size ? d.size->x * 0.92f : 0;
+        captions_.push_back(d.text.empty() ? nullptr
+                                           : &text_.get(d.text, d.font_size * box.scale, d.color.value_or(kWhite),
+                                                        static_cast<int>(std::lround(wrap * box.scale))));
+    }
     // The sprites its objects start with and its animators show, each in its
     // object's box; and the sprites its scripts may put into a slot, in the
     // box of every object that has a slot.
@@ -73,7 +81,9 @@ const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock
     // Whatever the scene leaves uncovered is the canvas's own dark ground,
     // told apart from the letterbox bars.
     fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, {0.08f, 0.08f, 0.11f, 1});
-    for (engine::Node& node : scene.nodes()) {
+    const auto nodes = scene.nodes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        engine::Node& node = nodes[i];
         if (!node.visible()) continue;
         const engine::NodeDef& d = node.def();
         // Where its animators have moved it, showing its animator's frame.
@@ -81,8 +91,7 @@ const std::vector<DrawStep>& SceneView::build(engine::Scene& scene, double clock
         if (d.fill && d.size) fill(at, *d.size, *d.fill);
         if (const platform::Sprite sprite = node.sprite_at(clock))
             texture(sprites_.get(sprite.asset(), d.size, box.scale), at);
-        // A caption wraps inside its object's width, with a little margin.
-        if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
+        if (captions_[i]) texture(*captions_[i], at);
     }
     // The banner and the full-screen test ad over the game, as the web page
     // draws them too.

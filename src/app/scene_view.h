@@ -45,6 +45,9 @@ private:
     Letterbox box_;
     const engine::SceneDef* prepared_ = nullptr;
     float prepared_scale_ = 0;
+    // Each object's caption, in the scene's order (null: none): a caption
+    // never changes, so it is found once per scene and scale, not each frame.
+    std::vector<const Texture*> captions_;
 };
 
 }  // namespace cr::app
