@@ -38,7 +38,7 @@ EM_JS(void, page_problem, (const char* text), { console.error(UTF8ToString(text)
 EM_JS(int, page_param, (const char* name, char* out, int size), {
     return stringToUTF8(crossroadsPage.param(UTF8ToString(name)), out, size);
 });
-EM_JS(void, page_begin, (float r, float g, float b), { crossroadsPage.begin(r, g, b); });
+EM_JS(int, page_take_stale, (), { return crossroadsPage.takeStale(); });
 EM_JS(void, page_fill, (float cx, float cy, float w, float h, float r, float g, float b, float a),
       { crossroadsPage.fill(cx, cy, w, h, r, g, b, a); });
 EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { crossroadsPage.sprite(id, cx, cy, w, h); });
@@ -210,13 +210,24 @@ private:
     void add_sprite(const platform::SpriteAsset* asset, bool urgent);
     void add_sprites(const engine::SceneDef& def, bool urgent);
     void add_sounds();
+    // One thing the canvas is told to draw: what a frame draws is a list of
+    // these, handed to the page only when it differs from the last one drawn.
+    struct DrawOp {
+        enum class Kind { Fill, Sprite, Text } kind;
+        int sprite = -1;
+        float x = 0, y = 0, w = 0, h = 0;  // centre and size; for text, size is font size and wrap
+        Rgba c;
+        std::string_view text;  // into the scene's definition, or an ad paint still kept
+        friend bool operator==(const DrawOp&, const DrawOp&) = default;
+    };
+
     void draw();
     void draw_node(const engine::Node& node, double clock);
     void draw_ads();
     void text(std::string_view s, Vec2 at, float size, Rgba c, float wrap = 0) {
-        page_text(s.data(), static_cast<int>(s.size()), at.x, at.y, size, c.r, c.g, c.b, c.a, wrap);
+        ops_.push_back({DrawOp::Kind::Text, -1, at.x, at.y, size, wrap, c, s});
     }
-    void fill(Vec2 at, Vec2 size, Rgba c) { page_fill(at.x, at.y, size.x, size.y, c.r, c.g, c.b, c.a); }
+    void fill(Vec2 at, Vec2 size, Rgba c) { ops_.push_back({DrawOp::Kind::Fill, -1, at.x, at.y, size.x, size.y, c, {}}); }
     void fill(const app::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
 
     std::unique_ptr<engine::Content> content_;
@@ -224,7 +235,12 @@ private:
     engine::Trace trace_;
     engine::Game game_;
     app::TestAdScreen ads_;
-    std::vector<app::AdPaint> ad_paint_;  // scratch, kept to avoid allocating
+    std::vector<DrawOp> ops_, drawn_ops_;  // this frame's, and what the canvas shows
+    // The ads' paint, twice: the texts of what the canvas shows stay alive
+    // while the next frame is painted into the other.
+    std::vector<app::AdPaint> ad_paint_[2];
+    int drawn_paint_ = 1;
+    std::uint64_t draws_ = 0;  // frames handed to the canvas
     WebAudio audio_;
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
@@ -272,12 +288,29 @@ void WebGame::add_sounds() {
 }
 
 void WebGame::draw() {
+    ops_.clear();
     // Whatever the scene leaves uncovered is the canvas's own dark ground.
-    page_begin(kGround.r, kGround.g, kGround.b);
+    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kGround);
     if (engine::Scene* scene = game_.scene())
         for (const engine::Node& node : scene->nodes())
             if (node.visible()) draw_node(node, game_.clock());
     draw_ads();
+    // A phone's battery pays for every frame drawn: an unchanged one is not,
+    // unless the page cleared its canvas (a resize) or a sprite arrived.
+    if (ops_ == drawn_ops_ && !page_take_stale()) return;
+    for (const DrawOp& op : ops_) {
+        switch (op.kind) {
+            case DrawOp::Kind::Fill: page_fill(op.x, op.y, op.w, op.h, op.c.r, op.c.g, op.c.b, op.c.a); break;
+            case DrawOp::Kind::Sprite: page_sprite(op.sprite, op.x, op.y, op.w, op.h); break;
+            case DrawOp::Kind::Text:
+                page_text(op.text.data(), static_cast<int>(op.text.size()), op.x, op.y, op.w, op.c.r, op.c.g, op.c.b,
+                          op.c.a, op.h);
+                break;
+        }
+    }
+    std::swap(ops_, drawn_ops_);
+    drawn_paint_ = 1 - drawn_paint_;
+    ++draws_;
 }
 
 void WebGame::draw_node(const engine::Node& node, double clock) {
@@ -286,7 +319,7 @@ void WebGame::draw_node(const engine::Node& node, double clock) {
     if (d.fill && d.size) fill(at, *d.size, *d.fill);
     if (const platform::Sprite sprite = node.sprite_at(clock)) {
         const Vec2 size = d.size.value_or(Vec2{});
-        page_sprite(sprite_id(sprite.asset()), at.x, at.y, size.x, size.y);
+        ops_.push_back({DrawOp::Kind::Sprite, sprite_id(sprite.asset()), at.x, at.y, size.x, size.y, {}, {}});
     }
     // A caption wraps inside its object's width, with a little margin.
     if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
@@ -295,9 +328,10 @@ void WebGame::draw_node(const engine::Node& node, double clock) {
 // The banner and the full-screen test ad over the game, as the window draws
 // them too.
 void WebGame::draw_ads() {
-    ad_paint_.clear();
-    ads_.paint(ad_paint_);
-    for (const app::AdPaint& p : ad_paint_) {
+    std::vector<app::AdPaint>& paint = ad_paint_[1 - drawn_paint_];
+    paint.clear();
+    ads_.paint(paint);
+    for (const app::AdPaint& p : paint) {
         if (p.text.empty()) fill(p.rect, p.color);
         else text(p.text, p.rect.centre, p.font_size, p.color, p.wrap);
     }
@@ -310,6 +344,7 @@ std::string WebGame::state() const {
     s["scene"] = game_.scene_name();
     s["clock"] = game_.clock();
     s["frame"] = game_.frame_number();
+    s["draws"] = draws_;
     s["shown"] = shown_;
     s["hidden"] = hidden_;
     s["ad"] = ads_.shown() ? std::string(network_.fullscreen_format()) : std::string();

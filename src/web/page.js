@@ -15,6 +15,7 @@ var crossroadsPage = (function () {
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
   var hidden = false;
+  var stale = true;       // the canvas no longer shows the last frame drawn
 
   // Portrait 9:16 as large as the screen allows, in whole device pixels: 9k
   // by 16k of them, at a whole pixel from the corner, so that nothing the
@@ -33,6 +34,7 @@ var crossroadsPage = (function () {
       canvas.height = ph;
       sprites.forEach(function (s) { if (s) s.rasters.clear(); });
       lines.clear();
+      stale = true;  // a canvas given a new size is blank
     }
     scale = pw / W;
   }
@@ -100,11 +102,9 @@ var crossroadsPage = (function () {
       if (box) { box.textContent = text; box.hidden = false; }
     },
 
-    begin: function (r, g, b) {
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.fillStyle = rgba(r, g, b, 1);
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-    },
+    // The game draws a frame only when it differs from the last, or when
+    // this says the canvas lost it or a sprite has come since.
+    takeStale: function () { var s = stale; stale = false; return s; },
     fill: function (cx, cy, w, h, r, g, b, a) {
       var x0 = px(cx - w / 2), y0 = px(cy - h / 2);
       ctx.fillStyle = rgba(r, g, b, a);
@@ -140,6 +140,7 @@ var crossroadsPage = (function () {
       var done = function (ok) {
         if (!ok) console.error('crossroads: cannot draw sprite ' + id);
         s.ready = ok;
+        if (ok) stale = true;
         if (s.urgent) { s.urgent = false; --urgentLeft; }
         URL.revokeObjectURL(url);
       };

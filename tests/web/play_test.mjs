@@ -176,6 +176,14 @@ try {
   const onAnswer = [answer.at[0] - answer.size[0] / 2 + 12, answer.at[1]];
   assert.ok(!near(pixel(beforePanel, onAnswer), hex('#2e86c1')), 'the answer shows before its panel');
   assert.ok(near(pixel(panel, onAnswer), hex('#2e86c1')), `the answer is not drawn: ${pixel(panel, onAnswer)}`);
+  // Waiting for an answer, the game gets every frame but the canvas is not
+  // drawn again: nothing on it changes.
+  const waiting = await state();
+  await page.waitForTimeout(600);
+  const waited = await state();
+  assert.ok(waited.frame > waiting.frame + 10, `only ${waited.frame - waiting.frame} frames in 0.6 s`);
+  assert.ok(waited.draws - waiting.draws <= 1,
+            `${waited.draws - waiting.draws} draws of an unchanged screen in ${waited.frame - waiting.frame} frames`);
 
   step('answering "Punch the card"');
   await tapButton('PuncherButton');
