@@ -267,6 +267,29 @@ bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransit
 // Every parameter a script sets must move the animator somewhere: a
 // transition that waits for it. An animator with no states only holds its
 // parameters, so nothing on screen answers the player.
+// Every ad controller answers every event of its format, however many a
+// scene holds: two interstitial controllers each show the ad one load
+// brought, and each loads again after it, so the loads multiply; two ADS
+// start the SDK twice and make the banner twice. One of each is enough.
+void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>& out) {
+    struct Controller {
+        const char* cls;
+        const char* what;
+    };
+    static constexpr Controller kControllers[] = {
+        {"Interstitial", "answers every interstitial event, so their loads multiply"},
+        {"Rewarded", "answers every rewarded event, so their loads multiply"},
+        {"ADS", "starts the ad SDK and makes the banner again"},
+    };
+    for (const auto& c : kControllers) {
+        const auto n = std::count_if(def.scripts.begin(), def.scripts.end(),
+                                     [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == c.cls; });
+        if (n > 1)
+            out.push_back(fmt::format("{}: holds {} {} scripts, and each {} (one a scene is enough)", def.name, n,
+                                      c.cls, c.what));
+    }
+}
+
 void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
     std::map<std::string, std::vector<const AnimSetting*>> by_object;
     for (const auto& s : scene.params) by_object[s.obj].push_back(&s);
@@ -371,6 +394,7 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
             out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
         check_way_on(graph, scene, out);
         check_late_requests(graph, content, scene, out);
+        check_ad_controllers(*content.scene(name), out.warnings);
         // A player never meets an unreachable scene's animations; that scene
         // has its error already.
         check_animators(*content.scene(name), scene, reachable.count(name) ? out.errors : out.warnings);

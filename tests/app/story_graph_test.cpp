@@ -13,6 +13,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The player's animator of a choice level: a movement for each answer.
 const char* kWalksToHerAnswer = R"({ "states": [ { "name": "idle" }, { "name": "puncher", "move": [140, 0], "move_time": 1 },
@@ -79,6 +80,22 @@ TEST(StoryGraph, CheckNamesTrapsUnreachableScenesMissingControllersAndLevelsWith
     EXPECT_THAT(e, Contains("End: nothing can be tapped and no scene follows"));
     EXPECT_THAT(e, Contains("Lost: no way to it from Menu"));
     EXPECT_THAT(e, Contains("End: no way back to Menu from it: the player is trapped"));
+}
+
+TEST(StoryGraph, CheckWarnsOfTwoAdControllersOfOneFormatInAScene) {
+    std::string twice = level("Menu", "Menu");
+    twice.insert(twice.rfind(']'), R"(, { "id": "ads2", "class": "Interstitial" }, { "id": "sdk1", "class": "ADS" },
+                                     { "id": "sdk2", "class": "ADS" })");
+    auto content = fixture({{"Menu", card("Level")}, {"Level", twice}});
+    const auto result = app::check_story(app::explore(*content, "Menu"), *content);
+    EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+    EXPECT_THAT(result.warnings, Contains("Level: holds 2 Interstitial scripts, and each answers every interstitial "
+                                          "event, so their loads multiply (one a scene is enough)"));
+    EXPECT_THAT(result.warnings, Contains(HasSubstr("Level: holds 2 ADS scripts")));
+    // One of each, as the game's own scenes hold them, is no warning.
+    auto once = fixture({{"Menu", card("Level")}, {"Level", level("Menu", "Menu")}});
+    for (const auto& w : app::check_story(app::explore(*once, "Menu"), *once).warnings)
+        EXPECT_THAT(w, Not(HasSubstr("scripts, and each")));
 }
 
 TEST(StoryGraph, CheckNeedsItsStartScene) {
