@@ -53,6 +53,7 @@ void TestAdScreen::close() {
 bool TestAdScreen::tap(platform::Vec2 p) {
     if (!shown()) return false;
     if (closable() && close_button().contains(p)) close();
+    else if (card().contains(p)) network_.click_fullscreen_ad();
     return true;
 }
 
@@ -82,6 +83,8 @@ bool TestAdScreen::banner_takes(platform::Vec2 p) const {
 
 CanvasRect TestAdScreen::close_button() { return {{kCanvasWidth - 70, 70}, {96, 96}}; }
 
+CanvasRect TestAdScreen::card() { return {{kCanvasWidth / 2, 640}, {600, 420}}; }
+
 void TestAdScreen::paint(std::vector<AdPaint>& out) const {
     const auto fill = [&](CanvasRect r, Rgba c) { out.push_back({r, c, {}, 0, 0}); };
     const auto text = [&](std::string s, platform::Vec2 at, float size, Rgba c, float wrap = 0) {
@@ -101,7 +104,7 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
     fill({{kCanvasWidth / 2, 70}, {kCanvasWidth, 140}}, kTestAdYellow);
     text("TEST AD", {300, 70}, 64, kTestAdInk);
     text(rewarded() ? "Rewarded test ad" : "Interstitial test ad", {kCanvasWidth / 2, 330}, 52, kWhite);
-    fill({{kCanvasWidth / 2, 640}, {600, 420}}, kTestAdCard);
+    fill(card(), kTestAdCard);
     text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
          {kCanvasWidth / 2, 640}, 34, kDim, 520);
 

@@ -51,7 +51,8 @@ public:
     bool closable() const;
 
     // A tap while the ad holds the screen lands on the ad, never on the game:
-    // the close button closes it. True when the ad took the tap.
+    // the close button closes it, and a tap on the ad's card is a click on
+    // the ad (the network reports it). True when the ad took the tap.
     bool tap(platform::Vec2 canvas_point);
     // The back key closes the ad once its close button is there. True when
     // the ad took the key.
@@ -64,6 +65,8 @@ public:
     bool banner_takes(platform::Vec2 canvas_point) const;
 
     static CanvasRect close_button();
+    // The full-screen ad's card, where a tap is a click on the ad.
+    static CanvasRect card();
 
     // What the ads show this frame, in drawing order over the game: the
     // banners, then the full-screen ad over everything. Appends to `out`.

@@ -91,13 +91,36 @@ TEST(TestAdScreen, TakesEveryTapWhileShownAndTheBackKeyClosesItOnceItMay) {
     s.frame(0.01);
     EXPECT_TRUE(s.ad.shown());
     s.advance(kInterstitialCountdown_s);
-    EXPECT_TRUE(s.ad.tap({360, 640}));    // anywhere but the close button
+    EXPECT_TRUE(s.ad.tap({360, 1060}));   // anywhere but the close button (or the card)
     s.frame(0.01);
     EXPECT_TRUE(s.ad.shown());
     EXPECT_TRUE(s.ad.back());
     s.frame(0.01);
     EXPECT_FALSE(s.ad.shown());
     EXPECT_EQ(s.heard, (std::vector<std::string>{"interstitial_hidden"}));
+}
+
+// As on a phone, a tap on the ad itself is a click the network reports, and
+// the ad stays up; taps beside the card are nothing.
+TEST(TestAdScreen, ATapOnTheAdsCardIsAClick) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.rewarded ? "rewarded" : "interstitial");
+        Screen s;
+        s.show(f.rewarded);
+        const std::string clicked = f.rewarded ? "rewarded_clicked" : "interstitial_clicked";
+        const CanvasRect card = TestAdScreen::card();
+        EXPECT_TRUE(s.ad.tap({card.centre.x, card.centre.y + card.size.y / 2 + 20}));  // just below it
+        s.frame(0.01);
+        EXPECT_TRUE(s.heard.empty());
+        EXPECT_TRUE(s.ad.tap(card.centre));
+        s.frame(0.01);
+        EXPECT_EQ(s.heard, (std::vector<std::string>{clicked}));
+        EXPECT_TRUE(s.ad.shown());
+        s.advance(f.countdown);
+        s.tap_close();
+        s.frame(0.01);
+        EXPECT_FALSE(s.ad.shown());
+    }
 }
 
 TEST(TestAdScreen, ANewAdCountsDownAfresh) {
