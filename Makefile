@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story clean
 
 all: release
 
@@ -111,6 +111,13 @@ PEER_RUNS ?= 9
 bench-peers: release
 	@./scripts/install-deps.sh xvfb fonts-dejavu-core $(PEERS)
 	$(RELEASE)/bench/crossroads_measure peers --runs $(PEER_RUNS) --out bench/peers/results.json
+
+# The story graph of content/ drawn again for the README (docs/story.dot, and
+# docs/story.svg through Graphviz); make test fails while they are not current.
+story: release
+	@./scripts/install-deps.sh graphviz
+	$(RELEASE)/src/crossroads graph -o docs/story.dot
+	$(RELEASE)/src/crossroads graph -o docs/story.svg
 
 clean:
 	rm -rf build
