@@ -297,7 +297,8 @@ void WebGame::draw() {
     draw_ads();
     // A phone's battery pays for every frame drawn: an unchanged one is not,
     // unless the page cleared its canvas (a resize) or a sprite arrived.
-    if (ops_ == drawn_ops_ && !page_take_stale()) return;
+    const bool stale = page_take_stale();
+    if (!stale && ops_ == drawn_ops_) return;
     for (const DrawOp& op : ops_) {
         switch (op.kind) {
             case DrawOp::Kind::Fill: page_fill(op.x, op.y, op.w, op.h, op.c.r, op.c.g, op.c.b, op.c.a); break;
