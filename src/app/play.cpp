@@ -65,9 +65,9 @@ struct ScriptedInput {
 
 bool parse_script(const PlayOptions& o, ScriptedInput& script) {
     auto& [taps, keys, resizes, shots] = script;
-    auto parse_taps = [&taps](const std::vector<std::string>& specs, const char* option, bool touch) {
-        for (const auto& spec : specs) {
-            std::istringstream words(spec);
+    auto parse_taps = [&taps](const std::vector<std::string>& options_given, const char* option, bool touch) {
+        for (const auto& given : options_given) {
+            std::istringstream words(given);
             std::string t, x, y, extra;
             words >> t >> x >> y >> extra;
             ScriptedTap tap{0, {}, touch};
@@ -75,7 +75,7 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
             if (!parse_number(t, tap.time) || tap.time < 0 || !parse_number(x, px) || !parse_number(y, py) ||
                 !extra.empty()) {
                 fmt::print(stderr, "crossroads play: {} \"{}\": expected \"TIME X Y\" (seconds, canvas point)\n",
-                           option, spec);
+                           option, given);
                 return false;
             }
             tap.at = {static_cast<float>(px), static_cast<float>(py)};
@@ -84,21 +84,21 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
         return true;
     };
     if (!parse_taps(o.taps_at, "--tap-at", false) || !parse_taps(o.touches_at, "--touch-at", true)) return false;
-    for (const auto& spec : o.presses_at) {
-        std::istringstream words(spec);
+    for (const auto& given : o.presses_at) {
+        std::istringstream words(given);
         std::string t, name;
         words >> t;
         std::getline(words >> std::ws, name);
         ScriptedKey key{};
         if (!parse_number(t, key.time) || key.time < 0 || (key.key = SDL_GetKeyFromName(name.c_str())) == SDLK_UNKNOWN) {
             fmt::print(stderr, "crossroads play: --press-at \"{}\": expected \"TIME KEY\" (a key name such as Escape)\n",
-                       spec);
+                       given);
             return false;
         }
         keys.push_back(key);
     }
-    for (const auto& spec : o.resizes_at) {
-        std::istringstream words(spec);
+    for (const auto& given : o.resizes_at) {
+        std::istringstream words(given);
         std::string t, size, extra;
         words >> t >> size >> extra;
         ScriptedResize r{};
@@ -106,18 +106,18 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
         std::istringstream dims(size);
         if (!parse_number(t, r.time) || r.time < 0 || !(dims >> r.width >> x >> r.height) || x != 'x' ||
             !dims.eof() || r.width < 1 || r.height < 1 || !extra.empty()) {
-            fmt::print(stderr, "crossroads play: --resize-at \"{}\": expected \"TIME WIDTHxHEIGHT\"\n", spec);
+            fmt::print(stderr, "crossroads play: --resize-at \"{}\": expected \"TIME WIDTHxHEIGHT\"\n", given);
             return false;
         }
         resizes.push_back(r);
     }
-    for (const auto& spec : o.screenshots) {
-        std::istringstream words(spec);
+    for (const auto& given : o.screenshots) {
+        std::istringstream words(given);
         std::string t, file, extra;
         words >> t >> file >> extra;
         ScriptedShot shot{};
         if (!parse_number(t, shot.time) || shot.time < 0 || file.empty() || !extra.empty()) {
-            fmt::print(stderr, "crossroads play: --screenshot \"{}\": expected \"TIME FILE\"\n", spec);
+            fmt::print(stderr, "crossroads play: --screenshot \"{}\": expected \"TIME FILE\"\n", given);
             return false;
         }
         shot.file = file;
