@@ -70,7 +70,8 @@ public:
 
 private:
     platform::Sequence Answer(bool waits) {
-        a.hide(); a.show();
+        a.hide();
+        a.show();
         if (waits) co_await wait(100000);
     }
 };

@@ -96,8 +96,7 @@ public:
                            std::string(total > width(r.cells[0]) + 4 ? total - width(r.cells[0]) - 4 : 0, '-'));
             else if (r.kind == Kind::Note)
                 fmt::print("{}{}  {}\n", r.cells[0], std::string(w[0] - width(r.cells[0]), ' '), r.cells[1]);
-            else
-                line(r.cells, w);
+            else line(r.cells, w);
         }
         fmt::print("{}\n", std::string(total, '='));
     }
@@ -145,7 +144,11 @@ struct Budgets {
     void check(Table& table, const std::string& what, const std::string& figure, const std::string& budget, bool pass,
                double value, double limit, const char* unit) {
         table.row(what, figure, budget, verdict(pass));
-        list.push_back({{"budget", what}, {"figure", figure}, {"value", value}, {"limit", limit}, {"unit", unit},
+        list.push_back({{"budget", what},
+                        {"figure", figure},
+                        {"value", value},
+                        {"limit", limit},
+                        {"unit", unit},
                         {"within", pass}});
         over += pass ? 0 : 1;
     }
@@ -160,7 +163,7 @@ struct Budgets {
 
 struct Bench {
     std::string name;
-    double ns = 0;                       // per iteration, CPU time (routes: real time)
+    double ns = 0;  // per iteration, CPU time (routes: real time)
     std::map<std::string, double> counters;
     std::string label;
     std::string error;
@@ -169,8 +172,9 @@ struct Bench {
 std::vector<Bench> run_benchmarks(const Paths& paths) {
     const fs::path out = fs::temp_directory_path() / fmt::format("crossroads-bench-{}.json", ::getpid());
     fmt::print(stderr, "measuring the engine ({})...\n", paths.bench_bin.filename().string());
-    const std::string command = fmt::format("{} --benchmark_min_time=0.1 --benchmark_out={} --benchmark_out_format=json >/dev/null",
-                                            quoted(paths.bench_bin), quoted(out));
+    const std::string command =
+        fmt::format("{} --benchmark_min_time=0.1 --benchmark_out={} --benchmark_out_format=json >/dev/null",
+                    quoted(paths.bench_bin), quoted(out));
     if (std::system(command.c_str()) != 0) throw std::runtime_error(paths.bench_bin.string() + " failed");
     std::ifstream in(out);
     const Json j = Json::parse(in);
@@ -237,20 +241,24 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
                 worst_at = name + " " + state;
             }
             worst_allocs = std::max(worst_allocs, allocs);
-            frames.push_back({{"scene", name}, {"state", state}, {"ns", b->ns}, {"allocs_per_frame", allocs},
-                              {"steady_frames", b->counters.count("steady_frames") ? b->counters.at("steady_frames") : 0},
-                              {"found", b->label}});
+            frames.push_back(
+                {{"scene", name},
+                 {"state", state},
+                 {"ns", b->ns},
+                 {"allocs_per_frame", allocs},
+                 {"steady_frames", b->counters.count("steady_frames") ? b->counters.at("steady_frames") : 0},
+                 {"found", b->label}});
         }
         table.row(name, figure, "< 1 µs, 0 allocs", verdict(pass));
     }
     json["level_frames"] = frames;
-    budgets.check(table, "a frame of any scene, nothing due", fmt::format("{} at most ({})", time_text(worst_ns), worst_at),
-                  "< 1 µs", worst_ns < 1000, worst_ns, 1000, "ns");
+    budgets.check(table, "a frame of any scene, nothing due",
+                  fmt::format("{} at most ({})", time_text(worst_ns), worst_at), "< 1 µs", worst_ns < 1000, worst_ns,
+                  1000, "ns");
     budgets.check(table, "heap allocations per steady frame",
                   fmt::format("{:g} at most, over {} scenes: levels counting and waiting, the rest settled",
                               worst_allocs, levels.size()),
-                  "0",
-                  worst_allocs == 0, worst_allocs, 0, "allocations");
+                  "0", worst_allocs == 0, worst_allocs, 0, "allocations");
 
     // Waiting work must not cost more as there is more of it.
     table.heading("waiting work: one frame, and starting a sequence");
@@ -279,12 +287,12 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
     for (const Bench& b : all) {
         const auto parts = split(b.name, '/');
         if (parts[0] != "start_sequence") continue;
-        table.row("start a sequence: " + std::string(parts[1] == "first_step_to_its_end" ? "a step to its end"
-                                                                                          : "a step, then a wait"),
-                  fmt::format("{} ({:g} allocation)", time_text(b.ns), b.counters.count("allocs_per_start")
-                                                                           ? b.counters.at("allocs_per_start")
-                                                                           : 0));
-        starts[parts[1]] = {{"ns", b.ns}, {"allocs", b.counters.count("allocs_per_start") ? b.counters.at("allocs_per_start") : 0}};
+        table.row("start a sequence: " +
+                      std::string(parts[1] == "first_step_to_its_end" ? "a step to its end" : "a step, then a wait"),
+                  fmt::format("{} ({:g} allocation)", time_text(b.ns),
+                              b.counters.count("allocs_per_start") ? b.counters.at("allocs_per_start") : 0));
+        starts[parts[1]] = {{"ns", b.ns},
+                            {"allocs", b.counters.count("allocs_per_start") ? b.counters.at("allocs_per_start") : 0}};
     }
     json["start_sequence"] = starts;
 
@@ -306,8 +314,8 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
         }
     }
     json["scene_loads"] = loads;
-    budgets.check(table, "any scene loads", fmt::format("{} at most ({})", time_text(worst_load), worst_scene), "< 1 ms",
-                  worst_load < 1e6, worst_load, 1e6, "ns");
+    budgets.check(table, "any scene loads", fmt::format("{} at most ({})", time_text(worst_load), worst_scene),
+                  "< 1 ms", worst_load < 1e6, worst_load, 1e6, "ns");
 
     // The whole game in virtual time.
     table.heading("the whole game in virtual time: every route, 60 frames a second");
@@ -322,8 +330,11 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
                       fmt::format("{}{}", time_text(b.ns),
                                   arrived ? "" : fmt::format(", {:g} lost: {}", c("routes_lost"), b.label)),
                       "< 2 s", b.ns < 2e9 && arrived, b.ns / 1e9, 2, "s");
-        json["routes"] = {{"routes", c("routes")},     {"frames", c("frames")}, {"game_s", c("game_s")},
-                          {"wall_s", b.ns / 1e9},     {"frames_per_s", c("frames_per_s")},
+        json["routes"] = {{"routes", c("routes")},
+                          {"frames", c("frames")},
+                          {"game_s", c("game_s")},
+                          {"wall_s", b.ns / 1e9},
+                          {"frames_per_s", c("frames_per_s")},
                           {"routes_lost", c("routes_lost")}};
     }
 }
@@ -332,7 +343,7 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
 
 struct Contender {
     std::string name;
-    std::string missing;                   // why it cannot run; empty when it can
+    std::string missing;  // why it cannot run; empty when it can
     std::function<RunPlan(bool idle)> plan;
 };
 
@@ -358,8 +369,14 @@ Contender crossroads_window(const Paths& paths) {
     else if (paths.font.empty()) c.missing = "no DejaVuSans.ttf (install fonts-dejavu-core)";
     c.plan = [paths](bool idle) {
         RunPlan s;
-        s.argv = {paths.game_bin.string(), "play", "Bench", "--content", paths.bench_content.string(),
-                  "--seconds", fmt::format("{}", idle ? kIdleQuit_s : kNormalQuit_s), "--stats"};
+        s.argv = {paths.game_bin.string(),
+                  "play",
+                  "Bench",
+                  "--content",
+                  paths.bench_content.string(),
+                  "--seconds",
+                  fmt::format("{}", idle ? kIdleQuit_s : kNormalQuit_s),
+                  "--stats"};
         s.env = {"SDL_AUDIODRIVER=dummy", "CROSSROADS_FONT=" + paths.font.string()};
         return s;
     };
@@ -494,8 +511,14 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     Figures headless;
     const Contender headless_run{"headless", {}, [&](bool) {
                                      RunPlan s;
-                                     s.argv = {paths.game_bin.string(), "run", "--content",
-                                               paths.bench_content.string(), "--scene", "Bench", "--frames", "1"};
+                                     s.argv = {paths.game_bin.string(),
+                                               "run",
+                                               "--content",
+                                               paths.bench_content.string(),
+                                               "--scene",
+                                               "Bench",
+                                               "--frames",
+                                               "1"};
                                      s.exit_is_first_frame = true;
                                      return s;
                                  }};
@@ -520,21 +543,24 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     const std::string why_not = !window[0].missing.empty()   ? window[0].missing
                                 : !window[1].missing.empty() ? "no floor: " + window[1].missing
                                 : display && !display->ok()  ? display->problem()
-                                : !game.measured()            ? "the window did not run: " + game.problem
-                                : !floor.measured()           ? "the floor did not run: " + floor.problem
-                                                              : "";
+                                : !game.measured()           ? "the window did not run: " + game.problem
+                                : !floor.measured()          ? "the floor did not run: " + floor.problem
+                                                             : "";
     if (why_not.empty()) {
         const double first = median(game.first_ms), first_floor = median(floor.first_ms);
         const double rss = median(game.rss_mib), rss_floor = median(floor.rss_mib);
         const double cpu = median(game.idle_cpu), cpu_floor = median(floor.idle_cpu);
-        table.row("window under Xvfb: start to first frame", fmt::format("{:.0f} ms (floor {:.0f} ms)", first, first_floor));
-        table.row("window under Xvfb: peak resident memory", fmt::format("{:.1f} MiB (floor {:.1f} MiB)", rss, rss_floor));
+        table.row("window under Xvfb: start to first frame",
+                  fmt::format("{:.0f} ms (floor {:.0f} ms)", first, first_floor));
+        table.row("window under Xvfb: peak resident memory",
+                  fmt::format("{:.1f} MiB (floor {:.1f} MiB)", rss, rss_floor));
         budgets.check(table, "window start to first frame, to the floor", fmt::format("{:.2f}×", first / first_floor),
                       "≤ 1.1×", first / first_floor <= 1.1, first / first_floor, 1.1, "ratio");
         budgets.check(table, "window peak memory, to the floor", fmt::format("{:.2f}×", rss / rss_floor), "≤ 1.1×",
                       rss / rss_floor <= 1.1, rss / rss_floor, 1.1, "ratio");
         budgets.check(table, "window idle CPU, waiting for an answer",
-                      fmt::format("{:.2f} % of a core (floor {:.2f} %)", cpu, cpu_floor), "< 1 %", cpu < 1, cpu, 1, "percent of a core");
+                      fmt::format("{:.2f} % of a core (floor {:.2f} %)", cpu, cpu_floor), "< 1 %", cpu < 1, cpu, 1,
+                      "percent of a core");
     } else {
         for (const char* b : {"window start to first frame, to the floor", "window peak memory, to the floor"})
             budgets.not_measured(table, b, why_not, "≤ 1.1×");
@@ -544,7 +570,8 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     json["floor"] = figures_json(floor);
 
     if (const auto size = stripped_size(paths)) {
-        budgets.check(table, "stripped binary", fmt::format("{:.2f} MB", *size / 1e6), "< 5 MB", *size < 5e6, *size / 1e6, 5, "MB");
+        budgets.check(table, "stripped binary", fmt::format("{:.2f} MB", *size / 1e6), "< 5 MB", *size < 5e6,
+                      *size / 1e6, 5, "MB");
         json["stripped_binary_bytes"] = *size;
     } else {
         budgets.not_measured(table, "stripped binary", "strip failed", "< 5 MB");
@@ -580,10 +607,11 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
 fs::path project_copy(const Paths& paths, const fs::path& work, const std::string& peer, const std::string& into = "") {
     const fs::path dir = work / peer;
     fs::create_directories(dir);
-    fs::copy(paths.source / "bench/peers" / peer, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(paths.source / "bench/peers" / peer, dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path assets = dir / into;
-    const std::string png = fmt::format("{} {} --png {}", quoted(paths.floor_bin), quoted(paths.sprite),
-                                        quoted(assets / "walker.png"));
+    const std::string png =
+        fmt::format("{} {} --png {}", quoted(paths.floor_bin), quoted(paths.sprite), quoted(assets / "walker.png"));
     if (paths.floor_bin.empty() || std::system(png.c_str()) != 0)
         fmt::print(stderr, "crossroads_measure: no walker.png for {} (the floor draws it)\n", peer);
     if (!paths.font.empty()) fs::copy_file(paths.font, assets / "DejaVuSans.ttf", fs::copy_options::overwrite_existing);
@@ -591,7 +619,8 @@ fs::path project_copy(const Paths& paths, const fs::path& work, const std::strin
 }
 
 Contender peer(const Paths& paths, const fs::path& work, const std::string& name, const std::string& program,
-               const std::string& folder, std::function<std::vector<std::string>(const std::string&, const fs::path&)> argv,
+               const std::string& folder,
+               std::function<std::vector<std::string>(const std::string&, const fs::path&)> argv,
                const std::string& into = "") {
     Contender c{name, {}, {}};
     const std::string bin = find_program(program);
@@ -605,7 +634,8 @@ Contender peer(const Paths& paths, const fs::path& work, const std::string& name
     c.plan = [bin, dir, home, argv](bool idle) {
         RunPlan s;
         s.argv = argv(bin, dir);
-        s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(), "BENCH_VARIANT=" + std::string(idle ? "idle" : "normal")};
+        s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(),
+                 "BENCH_VARIANT=" + std::string(idle ? "idle" : "normal")};
         return s;
     };
     return c;
@@ -626,9 +656,12 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     all.push_back(peer(paths, work, "Godot 3", "godot3", "godot", [](const std::string& bin, const fs::path& dir) {
         return std::vector<std::string>{bin, "--path", dir.string()};
     }));
-    all.push_back(peer(paths, work, "Ren'Py", "renpy", "renpy", [](const std::string& bin, const fs::path& dir) {
-        return std::vector<std::string>{bin, dir.string()};
-    }, "game"));
+    all.push_back(peer(
+        paths, work, "Ren'Py", "renpy", "renpy",
+        [](const std::string& bin, const fs::path& dir) {
+            return std::vector<std::string>{bin, dir.string()};
+        },
+        "game"));
 
     VirtualDisplay display;
     if (!display.ok()) {
@@ -653,8 +686,8 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
             continue;
         }
         const double pf = median(f.first_ms), pr = median(f.rss_mib), pc = median(f.idle_cpu);
-        std::vector<std::string> cells{all[i].name, fmt::format("{:.0f} ms", pf), "", fmt::format("{:.1f} MiB", pr), "",
-                                       fmt::format("{:.2f} %", pc), "", ""};
+        std::vector<std::string> cells{all[i].name, fmt::format("{:.0f} ms", pf), "", fmt::format("{:.1f} MiB", pr),
+                                       "",          fmt::format("{:.2f} %", pc),  "", ""};
         if (i > 0 && game.measured()) {
             cells[2] = ratio_text(pf, first);
             cells[4] = ratio_text(pr, rss);
@@ -676,9 +709,10 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
         table.row(cells);
         json[all[i].name] = figures_json(f);
     }
-    table.print(fmt::format("The minimal level side by side ({} runs of each, taking turns; medians; ratios: the "
-                            "program's figure to Crossroads')",
-                            runs));
+    table.print(
+        fmt::format("The minimal level side by side ({} runs of each, taking turns; medians; ratios: the "
+                    "program's figure to Crossroads')",
+                    runs));
     std::ofstream(out) << json.dump(2) << "\n";
     fmt::print("figures written to {}\n", out.string());
     return behind ? 1 : 0;

@@ -73,7 +73,8 @@ std::optional<double> cpu_at(const std::vector<Sample>& samples, long long t_ns)
         const Sample& a = samples[i - 1];
         const Sample& b = samples[i];
         if (t_ns < a.t_ns || t_ns > b.t_ns) continue;
-        const double f = b.t_ns == a.t_ns ? 0 : static_cast<double>(t_ns - a.t_ns) / static_cast<double>(b.t_ns - a.t_ns);
+        const double f =
+            b.t_ns == a.t_ns ? 0 : static_cast<double>(t_ns - a.t_ns) / static_cast<double>(b.t_ns - a.t_ns);
         return static_cast<double>(a.cpu_ns) + f * static_cast<double>(b.cpu_ns - a.cpu_ns);
     }
     return std::nullopt;

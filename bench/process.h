@@ -12,8 +12,8 @@ namespace cr::bench {
 
 struct RunPlan {
     std::vector<std::string> argv;
-    std::vector<std::string> env;   // NAME=VALUE, added to this program's own
-    std::string dir;                // where it runs; empty for here
+    std::vector<std::string> env;  // NAME=VALUE, added to this program's own
+    std::string dir;               // where it runs; empty for here
     double timeout_s = 60;
     // The stretch whose CPU is measured, in seconds after the first frame;
     // none when idle_to_s <= idle_from_s.
@@ -26,13 +26,13 @@ struct RunPlan {
 
 struct RunResult {
     bool ok = false;
-    std::string problem;            // why not, when not ok
+    std::string problem;  // why not, when not ok
     int status = -1;
-    double first_frame_ms = 0;      // from the start of the process
-    double peak_rss_mib = 0;        // the largest of the process and its children
+    double first_frame_ms = 0;               // from the start of the process
+    double peak_rss_mib = 0;                 // the largest of the process and its children
     std::optional<double> idle_cpu_percent;  // of one core
     double wall_s = 0;
-    std::string output;             // standard output and error, together
+    std::string output;  // standard output and error, together
 };
 
 // The first frame, as the programs report it on their output: a line

@@ -11,8 +11,9 @@ TEST(FirstFrame, ReadFromTheFloorsLineOrTheWindowsStats) {
     EXPECT_EQ(reported_first_frame_ns("x\nfirst-frame 1797992153.927137988\n"), 1797992153927137988LL);
     EXPECT_EQ(reported_first_frame_ns("first-frame 1797992153.5\n"), 1797992153500000000LL);
     EXPECT_EQ(reported_first_frame_ns("first-frame 1797992153\n"), 1797992153000000000LL);
-    EXPECT_EQ(reported_first_frame_ns(R"({"first_frame_s":0.151,"first_frame_unix_ns":1797992153927137988,"peak_rss_kb":1})"),
-              1797992153927137988LL);
+    EXPECT_EQ(
+        reported_first_frame_ns(R"({"first_frame_s":0.151,"first_frame_unix_ns":1797992153927137988,"peak_rss_kb":1})"),
+        1797992153927137988LL);
     EXPECT_FALSE(reported_first_frame_ns("no frame was drawn\n"));
     // A window that quit before drawing reports none.
     EXPECT_FALSE(reported_first_frame_ns(R"({"first_frame_s":-1.000,"first_frame_unix_ns":0})"));

@@ -10,8 +10,6 @@ void start_sdk(platform::AdSdk& sdk, std::string_view key) {
     sdk.initialize();
 }
 
-float retry_delay_s(int failures_in_a_row) {
-    return static_cast<float>(1 << std::clamp(failures_in_a_row, 0, 6));
-}
+float retry_delay_s(int failures_in_a_row) { return static_cast<float>(1 << std::clamp(failures_in_a_row, 0, 6)); }
 
 }  // namespace cr::ads

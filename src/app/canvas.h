@@ -19,14 +19,14 @@ struct PixelRect {
 };
 
 struct Letterbox {
-    float scale = 1;      // output pixels per canvas unit
-    float left = 0;       // the canvas's top-left corner, in output pixels
+    float scale = 1;  // output pixels per canvas unit
+    float left = 0;   // the canvas's top-left corner, in output pixels
     float top = 0;
 
     static Letterbox fit(int out_w, int out_h) {
         Letterbox b;
-        b.scale = std::max(0.f, std::min(static_cast<float>(out_w) / kCanvasWidth,
-                                         static_cast<float>(out_h) / kCanvasHeight));
+        b.scale = std::max(
+            0.f, std::min(static_cast<float>(out_w) / kCanvasWidth, static_cast<float>(out_h) / kCanvasHeight));
         b.left = std::floor((static_cast<float>(out_w) - kCanvasWidth * b.scale) / 2);
         b.top = std::floor((static_cast<float>(out_h) - kCanvasHeight * b.scale) / 2);
         return b;
@@ -47,7 +47,9 @@ struct Letterbox {
     platform::Vec2 to_output(platform::Vec2 canvas_point) const {
         return {left + canvas_point.x * scale, top + canvas_point.y * scale};
     }
-    static bool on_canvas(platform::Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x < kCanvasWidth && p.y < kCanvasHeight; }
+    static bool on_canvas(platform::Vec2 p) {
+        return p.x >= 0 && p.y >= 0 && p.x < kCanvasWidth && p.y < kCanvasHeight;
+    }
 
 private:
     static int px(float v) { return static_cast<int>(std::lround(v)); }

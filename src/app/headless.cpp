@@ -22,7 +22,7 @@ namespace cr::app {
 
 namespace {
 
-constexpr double kMaxRunSeconds = 1e6;        // eleven days of the game's clock
+constexpr double kMaxRunSeconds = 1e6;  // eleven days of the game's clock
 constexpr long long kMaxRunFrames = 100'000'000;
 constexpr std::uintmax_t kMaxTapsFileBytes = 16 * 1024 * 1024;
 
@@ -118,10 +118,11 @@ int check_content(const std::string& dir, const std::string& start) {
     for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
     std::size_t edges = 0;
     for (const auto& [name, scene] : graph.scenes) edges += scene.edges.size();
-    fmt::print("{}: {} scene{}, every one bound to its scripts; story graph from {}: {} ways between scenes, {} "
-               "error{}, {} warning{}\n",
-               dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
-               result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
+    fmt::print(
+        "{}: {} scene{}, every one bound to its scripts; story graph from {}: {} ways between scenes, {} "
+        "error{}, {} warning{}\n",
+        dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
+        result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
     return result.errors.empty() ? 0 : 1;
 }
 
@@ -152,8 +153,9 @@ int write_graph(const std::string& dir, const std::string& start, const std::str
     }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fmt::print(stderr, "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
-                           "is in {}\n",
+        fmt::print(stderr,
+                   "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
+                   "is in {}\n",
                    out, dot_file);
         return 1;
     }

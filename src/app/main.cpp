@@ -22,9 +22,12 @@ int main(int argc, char** argv) {
     play_cmd->add_option("--seconds", play.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--tap-at", play.taps_at, "Click at a canvas point at a time: \"TIME X Y\" (repeatable)");
     play_cmd->add_option("--touch-at", play.touches_at, "Touch a canvas point at a time: \"TIME X Y\" (repeatable)");
-    play_cmd->add_option("--press-at", play.presses_at, "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
-    play_cmd->add_option("--resize-at", play.resizes_at, "Resize the window at a time: \"TIME WIDTHxHEIGHT\" (repeatable)");
-    play_cmd->add_option("--screenshot", play.screenshots, "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
+    play_cmd->add_option("--press-at", play.presses_at,
+                         "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
+    play_cmd->add_option("--resize-at", play.resizes_at,
+                         "Resize the window at a time: \"TIME WIDTHxHEIGHT\" (repeatable)");
+    play_cmd->add_option("--screenshot", play.screenshots,
+                         "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
     play_cmd->add_flag("--stats", play.stats, "At exit, print start-up time, peak memory and frames on stderr");
 
     cr::app::RunOptions run;

@@ -11,7 +11,8 @@ namespace cr::app {
 
 void add_game_options(CLI::App& command, GameOptions& o) {
     command.add_option("--content", o.content, "Content folder")->capture_default_str();
-    command.add_option("--ads", o.ads, "Simulated ad network: fill, nofill, script:ok,fail,displayfail,... or random:SEED")
+    command
+        .add_option("--ads", o.ads, "Simulated ad network: fill, nofill, script:ok,fail,displayfail,... or random:SEED")
         ->capture_default_str();
     command.add_option("--trace", o.trace, "Write the trace (JSON lines) to a file, - for standard output");
 }
@@ -26,8 +27,8 @@ std::unique_ptr<engine::Content> open_content(const std::string& dir) {
         return engine::Content::open(dir, script_classes());
     } catch (const engine::ContentError& e) {
         for (const auto& p : e.problems()) fmt::print(stderr, "{}\n", p);
-        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir), e.problems().size(),
-                   e.problems().size() == 1 ? "" : "s");
+        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir),
+                   e.problems().size(), e.problems().size() == 1 ? "" : "s");
         return nullptr;
     }
 }

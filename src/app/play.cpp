@@ -90,8 +90,10 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
         words >> t;
         std::getline(words >> std::ws, name);
         ScriptedKey key{};
-        if (!parse_number(t, key.time) || key.time < 0 || (key.key = SDL_GetKeyFromName(name.c_str())) == SDLK_UNKNOWN) {
-            fmt::print(stderr, "crossroads play: --press-at \"{}\": expected \"TIME KEY\" (a key name such as Escape)\n",
+        if (!parse_number(t, key.time) || key.time < 0 ||
+            (key.key = SDL_GetKeyFromName(name.c_str())) == SDLK_UNKNOWN) {
+            fmt::print(stderr,
+                       "crossroads play: --press-at \"{}\": expected \"TIME KEY\" (a key name such as Escape)\n",
                        given);
             return false;
         }
@@ -104,8 +106,8 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
         ScriptedResize r{};
         char x = 0;
         std::istringstream dims(size);
-        if (!parse_number(t, r.time) || r.time < 0 || !(dims >> r.width >> x >> r.height) || x != 'x' ||
-            !dims.eof() || r.width < 1 || r.height < 1 || !extra.empty()) {
+        if (!parse_number(t, r.time) || r.time < 0 || !(dims >> r.width >> x >> r.height) || x != 'x' || !dims.eof() ||
+            r.width < 1 || r.height < 1 || !extra.empty()) {
             fmt::print(stderr, "crossroads play: --resize-at \"{}\": expected \"TIME WIDTHxHEIGHT\"\n", given);
             return false;
         }
@@ -199,8 +201,7 @@ class Player {
 public:
     Player(const PlayOptions& o, const engine::Content& content, Window& window, const std::filesystem::path& font,
            engine::AdNetwork& network, engine::Game& game)
-        : o_(o), window_(window), network_(network), game_(game), ad_(network),
-          view_(window.renderer(), content, font),
+        : o_(o), window_(window), network_(network), game_(game), ad_(network), view_(window.renderer(), content, font),
           menu_(content.scene(kMenuScene) ? kMenuScene : kFirstLevel) {}
 
     void script(ScriptedInput s) { script_ = std::move(s); }
@@ -245,16 +246,20 @@ private:
 
 void Player::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            running_ = false;
-            break;
+        case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
                 case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; exposed_ = true; break;
-                case SDL_WINDOWEVENT_SHOWN: hidden_ = false; exposed_ = true; break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised_ = false;
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    hidden_ = false;
+                    exposed_ = true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
                 default: break;
@@ -262,7 +267,10 @@ void Player::handle(const SDL_Event& e) {
             break;
         // A phone sends the game to the background: its clock stands still.
         case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; exposed_ = true; break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            hidden_ = false;
+            exposed_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // A touch also arrives as a mouse press; it is taken as the touch.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -275,8 +283,7 @@ void Player::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) back();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -468,22 +475,28 @@ int play_window(const PlayOptions& o) {
     std::string looked_in;
     const auto font = find_font(&looked_in);
     if (!font) {
-        fmt::print(stderr, "crossroads play: no DejaVuSans.ttf (looked in {}); install fonts-dejavu-core or set "
-                           "CROSSROADS_FONT to a .ttf file\n", looked_in);
+        fmt::print(stderr,
+                   "crossroads play: no DejaVuSans.ttf (looked in {}); install fonts-dejavu-core or set "
+                   "CROSSROADS_FONT to a .ttf file\n",
+                   looked_in);
         return 1;
     }
 
     SdlLibraries sdl;
     if (!sdl.video) {
-        fmt::print(stderr, "crossroads play: no display to open a window on ({}); to play headless: crossroads run "
-                           "--scene {} --taps FILE --trace -\n", sdl.error, scene);
+        fmt::print(stderr,
+                   "crossroads play: no display to open a window on ({}); to play headless: crossroads run "
+                   "--scene {} --taps FILE --trace -\n",
+                   sdl.error, scene);
         return 3;
     }
     std::string error;
     auto window = Window::open(o.width, o.height, &error);
     if (!window) {
-        fmt::print(stderr, "crossroads play: cannot open a window ({}); to play headless: crossroads run --scene {} "
-                           "--taps FILE --trace -\n", error, scene);
+        fmt::print(stderr,
+                   "crossroads play: cannot open a window ({}); to play headless: crossroads run --scene {} "
+                   "--taps FILE --trace -\n",
+                   error, scene);
         return 3;
     }
     MixerAudio audio(*content);

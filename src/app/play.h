@@ -12,8 +12,8 @@
 namespace cr::app {
 
 struct PlayOptions : GameOptions {
-    std::string scene;              // empty: the menu scene, or the first level while there is none
-    int width = 450;                // the window, in points: a phone's shape that fits a desktop
+    std::string scene;  // empty: the menu scene, or the first level while there is none
+    int width = 450;    // the window, in points: a phone's shape that fits a desktop
     int height = 800;
     std::optional<double> seconds;  // quit after this long (tests, measurements)
     // Scripted input for tests and measurements, on the window's real clock

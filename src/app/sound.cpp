@@ -18,7 +18,6 @@ constexpr int kFirstChannels = 16;
 // Past this many at once a further play waits for none: it is dropped.
 constexpr int kMostChannels = 256;
 
-
 // Sound libraries probing for a device write their own complaints to stderr
 // (ALSA, a line for each place it looked); the game says it once, itself.
 class QuietStderr {

@@ -22,7 +22,8 @@ std::string with_alpha_as_opacity(std::string svg) {
     auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10; };
     for (const char* paint : {"fill", "stroke", "stop-color"}) {
-        const std::string opacity = paint == std::string_view("stop-color") ? "stop-opacity" : std::string(paint) + "-opacity";
+        const std::string opacity =
+            paint == std::string_view("stop-color") ? "stop-opacity" : std::string(paint) + "-opacity";
         const std::string name = paint;
         for (std::size_t at = svg.find(name); at != std::string::npos; at = svg.find(name, at + 1)) {
             // fill="#rrggbbaa" as an attribute, fill:#rrggbbaa in a style.
@@ -108,7 +109,8 @@ platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite)
     return size;
 }
 
-const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale) {
+const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box,
+                                   float scale) {
     const platform::Vec2 units = box ? *box : natural_size(sprite);
     const int box_w = round_px(units.x * scale), box_h = round_px(units.y * scale);
     auto [it, inserted] = textures_.try_emplace({sprite, box_w, box_h});

@@ -36,8 +36,7 @@ struct Texture {
 
 class SpriteTextures {
 public:
-    SpriteTextures(SDL_Renderer* renderer, const engine::Content& content)
-        : renderer_(renderer), content_(content) {}
+    SpriteTextures(SDL_Renderer* renderer, const engine::Content& content) : renderer_(renderer), content_(content) {}
     ~SpriteTextures();
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;

@@ -93,10 +93,9 @@ public:
                 report.trapped_orders > 1 ? fmt::format(" ({} orders of answers end so)", report.trapped_orders) : "";
             report.problems.insert(
                 report.problems.begin(),
-                first_trap.empty()
-                    ? fmt::format("{}: nothing can be tapped and no scene follows", scene)
-                    : fmt::format("{}: after tapping {}, nothing can be tapped and no scene follows{}", scene,
-                                  join(first_trap, ", "), more));
+                first_trap.empty() ? fmt::format("{}: nothing can be tapped and no scene follows", scene)
+                                   : fmt::format("{}: after tapping {}, nothing can be tapped and no scene follows{}",
+                                                 scene, join(first_trap, ", "), more));
         }
         return report;
     }
@@ -216,8 +215,8 @@ void check_way_on(const StoryGraph& graph, const StoryScene& scene, GraphCheck& 
     }
     std::vector<std::string> where(ends.begin(), ends.end());
     if (scene.trapped_orders > 0) where.emplace_back("a trap");
-    const std::string tried =
-        scene.orders() == 1 ? std::string("the one order tried") : fmt::format("each of the {} orders tried", scene.orders());
+    const std::string tried = scene.orders() == 1 ? std::string("the one order tried")
+                                                  : fmt::format("each of the {} orders tried", scene.orders());
     const std::string line =
         fmt::format("{}: no order of answers leads on: {} ends in failure ({})", scene.name, tried, join(where, ", "));
     // Not every order tried: one that passes may be among the rest.
@@ -238,9 +237,10 @@ void check_late_requests(const StoryGraph& graph, const engine::Content& content
         for (auto [late, cls, what] : {std::tuple{e.interstitial_as_it_leaves, "Interstitial", "an interstitial"},
                                        std::tuple{e.rewarded_as_it_leaves, "Rewarded", "a rewarded ad"}}) {
             if (!late || holds_class(content, e.to, cls) || !said.emplace(e.to, cls).second) continue;
-            out.errors.push_back(fmt::format("{}: asks for {} as it loads {}, so the ad arrives there, but {} holds "
-                                             "no {} to show it",
-                                             scene.name, what, e.to, e.to, cls));
+            out.errors.push_back(
+                fmt::format("{}: asks for {} as it loads {}, so the ad arrives there, but {} holds "
+                            "no {} to show it",
+                            scene.name, what, e.to, e.to, cls));
         }
     }
 }
@@ -309,15 +309,17 @@ void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::
             else if (!seen) unseen.push_back(describe_setting(*s));
         }
         if (!unseen.empty())
-            out.push_back(fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
-                                      "from a state that shows nothing of its own to another: nothing on screen "
-                                      "answers",
-                                      scene.name, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
+            out.push_back(
+                fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
+                            "from a state that shows nothing of its own to another: nothing on screen "
+                            "answers",
+                            scene.name, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
         if (unanswered.empty()) continue;
         if (anim.states.empty()) {
-            out.push_back(fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
-                                      "screen answers",
-                                      scene.name, join(unanswered, ", "), obj));
+            out.push_back(
+                fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
+                            "screen answers",
+                            scene.name, join(unanswered, ", "), obj));
             continue;
         }
         std::vector<std::string> waits;
@@ -325,10 +327,11 @@ void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::
             waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
         std::sort(waits.begin(), waits.end());
         waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
-        out.push_back(fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
-                                  "{} (they wait for: {})",
-                                  scene.name, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them",
-                                  waits.empty() ? std::string("nothing") : join(waits, ", ")));
+        out.push_back(
+            fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
+                        "{} (they wait for: {})",
+                        scene.name, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them",
+                        waits.empty() ? std::string("nothing") : join(waits, ", ")));
     }
 }
 
@@ -386,10 +389,10 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
     const auto returning = reach(backward);
     for (const auto& [name, scene] : graph.scenes) {
         for (const auto& p : scene.problems) out.errors.push_back(p);
-        if (!reachable.count(name))
-            out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
+        if (!reachable.count(name)) out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
         if (!returning.count(name))
-            out.errors.push_back(fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
+            out.errors.push_back(
+                fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
         if (!scene.explored_fully)
             out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
         check_way_on(graph, scene, out);
@@ -405,8 +408,9 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
 std::string to_dot(const StoryGraph& graph) {
     std::map<std::string, std::vector<std::string>> chapters;
     for (const auto& [name, scene] : graph.scenes) chapters[chapter_of(name)].push_back(name);
-    std::string dot = "digraph story {\n  rankdir=TB;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
-                      "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    std::string dot =
+        "digraph story {\n  rankdir=TB;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
+        "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     int cluster = 0;
     for (const auto& [chapter, names] : chapters) {
         dot += fmt::format("  subgraph cluster_{} {{\n    label={};\n", cluster++, dot_string(chapter));

@@ -25,7 +25,7 @@ struct StoryEdge {
     // the next scene, so only a controller there can show the ad.
     bool interstitial_as_it_leaves = false;
     bool rewarded_as_it_leaves = false;
-    double seconds = 0;                 // from scene start to the load, on the first order
+    double seconds = 0;  // from scene start to the load, on the first order
 };
 
 // An animation parameter as a script set it: a bool (always to true) or an
@@ -40,7 +40,7 @@ struct AnimSetting {
 
 struct StoryScene {
     std::string name;
-    std::string classes;                // the scene's script classes, for the picture
+    std::string classes;  // the scene's script classes, for the picture
     std::vector<StoryEdge> edges;
     std::vector<std::string> problems;  // traps and requests without a controller
     std::set<AnimSetting> params;       // what its scripts set, on every order
@@ -48,11 +48,11 @@ struct StoryScene {
     bool answered = false;              // it has buttons that were tapped
     bool explored_fully = true;
 
-    int orders() const;                 // every order of answers tried to its end
+    int orders() const;  // every order of answers tried to its end
 };
 
 struct StoryGraph {
-    std::string start;                  // the menu
+    std::string start;  // the menu
     std::map<std::string, StoryScene> scenes;
 
     // A failure edge starts the level over, or leads to a scene whose one way
@@ -61,9 +61,9 @@ struct StoryGraph {
 };
 
 struct ExploreLimits {
-    int max_taps = 12;                  // answers in one visit
-    int max_orders = 20000;             // tap orders tried per scene
-    double max_wait_s = 240;            // for something to tap or a scene to follow
+    int max_taps = 12;        // answers in one visit
+    int max_orders = 20000;   // tap orders tried per scene
+    double max_wait_s = 240;  // for something to tap or a scene to follow
     double dt = 0.05;
 };
 

@@ -64,8 +64,8 @@ bool TestAdScreen::back() {
 }
 
 CanvasRect TestAdScreen::banner_strip(platform::BannerPosition position) {
-    const float y = position == platform::BannerPosition::TopCenter ? kBannerHeight / 2
-                                                                    : kCanvasHeight - kBannerHeight / 2;
+    const float y =
+        position == platform::BannerPosition::TopCenter ? kBannerHeight / 2 : kCanvasHeight - kBannerHeight / 2;
     return {{kCanvasWidth / 2, y}, {kCanvasWidth, kBannerHeight}};
 }
 
@@ -110,7 +110,8 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
 
     const int left = seconds_left();
     std::string line;
-    if (rewarded()) line = left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    if (rewarded())
+        line = left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
     else line = left > 0 ? engine::format("You can close this ad in {} s", left) : "You can close this ad now";
     text(std::move(line), {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
 

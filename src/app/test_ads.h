@@ -76,8 +76,8 @@ private:
     void close();
 
     engine::AdNetwork& network_;
-    bool seen_ = false;     // the ad on top has been noticed
-    double since_ = 0;      // when, on the network's clock
+    bool seen_ = false;  // the ad on top has been noticed
+    double since_ = 0;   // when, on the network's clock
 };
 
 }  // namespace cr::app

@@ -86,7 +86,8 @@ const Texture& TextTextures::get(std::string_view text, float size_px, platform:
     TTF_Font* f = font(px);
     if (!f) return t;
     const std::string line(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, line.c_str(), c, static_cast<Uint32>(std::max(0, wrap_px)));
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(f, line.c_str(), c, static_cast<Uint32>(std::max(0, wrap_px)));
     if (!surface) return t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;

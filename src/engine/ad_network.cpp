@@ -50,8 +50,9 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
             config.random_seed = value;
             return config;
         }
-        if (error) *error = engine::format("--ads random: \"{}\" is not a seed (a whole number from 0 to {})", seed,
-                                        std::numeric_limits<std::uint64_t>::max());
+        if (error)
+            *error = engine::format("--ads random: \"{}\" is not a seed (a whole number from 0 to {})", seed,
+                                    std::numeric_limits<std::uint64_t>::max());
         return std::nullopt;
     }
     if (error) *error = engine::format("--ads: \"{}\" is not fill, nofill, script:OUTCOME,... or random:SEED", mode);
@@ -122,8 +123,7 @@ void AdNetwork::initialize() {
 }
 
 void AdNetwork::create_banner(std::string_view ad_unit, platform::BannerPosition position) {
-    record("create_banner", ad_unit,
-           position == platform::BannerPosition::TopCenter ? "top_center" : "bottom_center");
+    record("create_banner", ad_unit, position == platform::BannerPosition::TopCenter ? "top_center" : "bottom_center");
     Banner& banner = banners_[std::string(ad_unit)];
     banner = Banner{};  // one banner per unit: a new one replaces the old
     banner.position = position;

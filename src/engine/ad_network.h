@@ -112,15 +112,23 @@ public:
 private:
     enum class Format { Interstitial, Rewarded };
     enum class Kind {
-        Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, Hidden, RevenuePaid, ReceivedReward
+        Initialized,
+        Loaded,
+        LoadFailed,
+        Displayed,
+        DisplayFailed,
+        Clicked,
+        Hidden,
+        RevenuePaid,
+        ReceivedReward
     };
     struct Pending {
         Kind kind;
         Format format;
         std::string unit;
-        std::uint64_t show_id = 0;  // the showing that a Hidden event ends
-        bool fails_display = false; // a Loaded ad that will not show
-        std::uint64_t cause = 0;    // the call it answers
+        std::uint64_t show_id = 0;   // the showing that a Hidden event ends
+        bool fails_display = false;  // a Loaded ad that will not show
+        std::uint64_t cause = 0;     // the call it answers
     };
     // A loaded ad nobody has shown yet. Served ads do not keep for ever, and
     // nor do these, so ads loaded for a controller that has gone add up to

@@ -55,14 +55,13 @@ constexpr std::uintmax_t kMaxAdSettingsBytes = 64 * 1024;
 
 std::string ads_unreadable(const std::string& where, const std::string& why) {
     return engine::format("{}: {} (the ad settings: {})", where, why,
-                       "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
+                          "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
 }
 
 // Files of the given extensions, by name without extension: the one rule for
 // a folder on disk and a folder packed into the program.
-void add_assets(std::vector<std::pair<std::string, std::string>> files,
-                std::span<const std::string_view> extensions, const std::string& label,
-                std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+void add_assets(std::vector<std::pair<std::string, std::string>> files, std::span<const std::string_view> extensions,
+                const std::string& label, std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
     std::sort(files.begin(), files.end());
     for (const auto& [file_name, where] : files) {
         const fs::path file(file_name);
@@ -181,7 +180,10 @@ std::string printable(std::string_view text) {
         }
         // The length of the sequence a lead byte begins, and the least code
         // point it may hold (anything less is an overlong form).
-        const std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        const std::size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                                   : c >= 0xe0 && c <= 0xef ? 3
+                                   : c >= 0xf0 && c <= 0xf4 ? 4
+                                                            : 0;
         bool valid = length > 0 && i + length <= text.size();
         std::uint32_t code = length == 2 ? c & 0x1fu : length == 3 ? c & 0x0fu : c & 0x07u;
         for (std::size_t k = 1; valid && k < length; ++k) {
@@ -278,8 +280,7 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     std::string ads_text;
     if (const std::string why = read(files.ads, kMaxAdSettingsBytes, ads_text); why.empty())
         source.ads = parse_ad_settings(ads_text, ads_shown, problems);
-    else
-        problems.push_back(ads_unreadable(ads_shown, why));
+    else problems.push_back(ads_unreadable(ads_shown, why));
     for (auto& p : problems) p = printable(p);
 
     std::unique_ptr<Content> content;
@@ -357,10 +358,10 @@ fs::path Content::sound_file(std::string_view name) const {
 namespace {
 
 struct AdSetting {
-    const char* key;        // in ads.json
-    const char* env;        // overrides the file
+    const char* key;  // in ads.json
+    const char* env;  // overrides the file
     std::string platform::AdSettings::*field;
-    bool is_key;            // an SDK key, else an ad unit identifier
+    bool is_key;  // an SDK key, else an ad unit identifier
 };
 
 constexpr AdSetting kAdSettings[] = {
@@ -393,11 +394,12 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
         if (s.is_key) {
             if (value.size() != 86) {
                 problems.push_back(engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', got {}",
-                                               label(s), mask_secret(value)));
+                                                  label(s), mask_secret(value)));
             } else if (auto bad = std::find_if_not(value.begin(), value.end(), is_key_char); bad != value.end()) {
-                problems.push_back(engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
-                                               "character {} of {} is none of those",
-                                               label(s), bad - value.begin() + 1, mask_secret(value)));
+                problems.push_back(
+                    engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
+                                   "character {} of {} is none of those",
+                                   label(s), bad - value.begin() + 1, mask_secret(value)));
             }
             continue;
         }
@@ -409,12 +411,14 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
         // key in the wrong place, and is masked as a key would be.
         if (value.size() > 20) {
             problems.push_back(engine::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got {}",
-                                           label(s), mask_secret(value)));
+                                              label(s), mask_secret(value)));
             continue;
         }
-        problems.push_back(engine::format(
-            "{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}", label(s), value,
-            upper ? " (upper case)" : value.size() != 16 ? engine::format(" ({} characters)", value.size()) : ""));
+        problems.push_back(engine::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}",
+                                          label(s), value,
+                                          upper                ? " (upper case)"
+                                          : value.size() != 16 ? engine::format(" ({} characters)", value.size())
+                                                               : ""));
     }
     if (problems.size() != before) return;  // a malformed value would only repeat itself below
 
@@ -423,12 +427,13 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
     for (std::size_t i = 1; i < std::size(units); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (ads.*(units[i]->field) == ads.*(units[j]->field))
-                problems.push_back(engine::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
-                                               "units must differ",
-                                               label(*units[i]), ads.*(units[i]->field), label(*units[j])));
+                problems.push_back(
+                    engine::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
+                                   "units must differ",
+                                   label(*units[i]), ads.*(units[i]->field), label(*units[j])));
     if (ads.startup_sdk_key == ads.rewarded_sdk_key)
         problems.push_back(engine::format("{}: the same key as {}; the start-up and rewarded SDK keys must differ",
-                                       label(kRewardedKey), label(kStartupKey)));
+                                          label(kRewardedKey), label(kStartupKey)));
 }
 
 // Problems from `first` on, made printable.
@@ -459,11 +464,12 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
                 ++col;
             }
         }
-        problems.push_back(engine::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
+        problems.push_back(
+            engine::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
         return ads;
     } catch (const nlohmann::json::exception&) {
-        problems.push_back(engine::format("{}: malformed JSON (a number too large); expected an object of ad settings",
-                                       where));
+        problems.push_back(
+            engine::format("{}: malformed JSON (a number too large); expected an object of ad settings", where));
         return ads;
     }
     if (!json.is_object()) {
@@ -475,9 +481,10 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
                                        [&](const AdSetting& s) { return key == s.key; });
         if (!known && key != "$comment")
-            problems.push_back(engine::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
-                                           "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
-                                           where, quoted_name(key)));
+            problems.push_back(
+                engine::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
+                               "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
+                               where, quoted_name(key)));
     }
     // A name that is no setting does not stop the values being checked.
     const std::size_t before = problems.size();
@@ -495,9 +502,11 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         }
         if (!it->is_string()) {
             problems.push_back(engine::format("{}: /{}: expected a string, got {}", where, s.key,
-                                           it->is_number() ? "a number" : it->is_boolean() ? "true or false"
-                                                          : it->is_null() ? "null" : it->is_array() ? "a list"
-                                                                                                    : "an object"));
+                                              it->is_number()    ? "a number"
+                                              : it->is_boolean() ? "true or false"
+                                              : it->is_null()    ? "null"
+                                              : it->is_array()   ? "a list"
+                                                                 : "an object"));
             continue;
         }
         ads.*(s.field) = it->get<std::string>();
@@ -519,7 +528,8 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
 void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
                           std::vector<std::string>& problems) {
     const std::size_t first = problems.size();
-    validate(ads, [&](const AdSetting& s) { return engine::format("{}: /{}", where, s.key); }, problems);
+    validate(
+        ads, [&](const AdSetting& s) { return engine::format("{}: /{}", where, s.key); }, problems);
     make_printable(problems, first);
 }
 

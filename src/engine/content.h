@@ -17,8 +17,8 @@
 namespace cr::engine {
 
 struct ContentSource {
-    std::string label;                            // how errors name the folder
-    std::map<std::string, std::string> scenes;    // scene name -> file text
+    std::string label;                               // how errors name the folder
+    std::map<std::string, std::string> scenes;       // scene name -> file text
     std::map<std::string, std::string> scene_files;  // scene name -> file label
     std::vector<std::string> sprites;
     std::vector<std::string> sounds;
@@ -28,7 +28,7 @@ struct ContentSource {
 // A file of a content folder packed into the program (the web build, which
 // has no folder to read): its path in the folder and its bytes.
 struct PackedFile {
-    std::string_view path;   // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json"
+    std::string_view path;  // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json"
     std::string_view bytes;
 };
 
@@ -44,8 +44,7 @@ public:
     static std::unique_ptr<Content> from_pack(const std::string& label, std::span<const PackedFile> pack,
                                               std::span<const platform::ScriptClass> classes);
     // The same from text held in memory (tests, fuzzing).
-    static std::unique_ptr<Content> from_source(ContentSource source,
-                                                std::span<const platform::ScriptClass> classes);
+    static std::unique_ptr<Content> from_source(ContentSource source, std::span<const platform::ScriptClass> classes);
 
     const SceneDef* scene(std::string_view name) const;
     std::vector<std::string> scene_names() const;

@@ -40,11 +40,9 @@ struct Arg {
     Arg(float v) : kind(Kind::Float), f(v) {}
     Arg(double v) : kind(Kind::Double), d(v) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, char>)
-    Arg(T v) : kind(Kind::Signed), i(v) {}
+    requires(!std::same_as<T, char>) Arg(T v) : kind(Kind::Signed), i(v) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Arg(T v) : kind(Kind::Unsigned), u(v) {}
+    requires(!std::same_as<T, bool>) Arg(T v) : kind(Kind::Unsigned), u(v) {}
 };
 
 // The number of fields in a pattern; a lone brace is no constant (and so a
@@ -74,7 +72,7 @@ std::string format_args(std::string_view pattern, std::span<const Arg> args);
 template <typename... Args>
 struct FormatPattern {
     template <typename S>
-        requires std::convertible_to<const S&, std::string_view>
+    requires std::convertible_to<const S&, std::string_view>
     consteval FormatPattern(const S& s) : text(s) {
         if (format_detail::count_fields(text) != sizeof...(Args)) throw "a format pattern needs one {} per argument";
     }

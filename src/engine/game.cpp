@@ -15,8 +15,9 @@ const std::string kNoScene;
 std::string not_a_scene(std::string_view name, std::string_view missing) {
     if (name.empty()) return "an empty scene name";
     if (!is_plain_name(name))
-        return engine::format("\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
-                           printable(name));
+        return engine::format(
+            "\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
+            printable(name));
     return engine::format("scene \"{}\", {}", name, missing);
 }
 // Scene-start steps that load a scene may chain; a ring of them never ends.
@@ -52,8 +53,9 @@ const std::string& Game::scene_name() const { return scene_ ? scene_->name() : k
 bool Game::start(std::string_view scene, std::string* error) {
     if (!content_.scene(scene)) {
         if (error)
-            *error = engine::format("cannot start at {}", not_a_scene(scene, engine::format("which {} does not have",
-                                                                                     printable(content_.dir().string()))));
+            *error = engine::format(
+                "cannot start at {}",
+                not_a_scene(scene, engine::format("which {} does not have", printable(content_.dir().string()))));
         return false;
     }
     pending_ = std::string(scene);
@@ -73,12 +75,12 @@ bool Game::apply_pending_load() {
         const SceneDef* def = content_.scene(name);
         if (!def) {
             errors_.push_back(engine::format("{}: load of {}; staying here", scene_name(),
-                                          not_a_scene(name, "which the content does not have")));
+                                             not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {
             errors_.push_back(engine::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
-                                          scene_name(), name));
+                                             scene_name(), name));
             return replaced;
         }
         scene_.reset();

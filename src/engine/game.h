@@ -70,8 +70,8 @@ public:
 
 private:
     struct Tap {
-        std::string object;          // by name (taps file, tests)...
-        platform::Vec2 point;        // ...or by where it landed (window)
+        std::string object;    // by name (taps file, tests)...
+        platform::Vec2 point;  // ...or by where it landed (window)
         bool by_name;
     };
 

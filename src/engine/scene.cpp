@@ -297,8 +297,8 @@ void Scene::call_later(platform::Script& target, std::string_view handler, float
         if (scripts_[i].get() != &target) continue;
         const platform::HandlerSpec* h = def_.scripts[i].contract->find_handler(handler);
         if (!h)
-            throw std::logic_error(engine::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name,
-                                               handler));
+            throw std::logic_error(
+                engine::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name, handler));
         calls_.push(game_.clock() + static_cast<double>(std::max(0.f, delay_s)), DelayedCall{i, h});
         return;
     }

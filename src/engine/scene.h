@@ -74,9 +74,9 @@ private:
     struct Animator final : platform::AnimatorApi {
         Node* node = nullptr;
         std::vector<AnimParam> params;
-        int state = -1;                 // index into the def's states; -1 with none
-        double entered_at = 0;          // scene clock
-        platform::Vec2 start_offset;    // where the state's movement begins
+        int state = -1;               // index into the def's states; -1 with none
+        double entered_at = 0;        // scene clock
+        platform::Vec2 start_offset;  // where the state's movement begins
         std::uint64_t entry = 0;
         void set_bool(std::string_view param) override { set(param, true, 1); }
         void set_int(std::string_view param, int value) override { set(param, false, value); }
@@ -160,8 +160,8 @@ private:
     std::unique_ptr<Node[]> nodes_;
     std::vector<std::unique_ptr<platform::Script>> scripts_;
     std::vector<platform::Script*> per_frame_;
-    std::vector<platform::Sequence::Handle> live_;     // every running instance, owned
-    TimerQueue<platform::Sequence::Handle> waits_;    // instances in a wait
+    std::vector<platform::Sequence::Handle> live_;                    // every running instance, owned
+    TimerQueue<platform::Sequence::Handle> waits_;                    // instances in a wait
     std::vector<TimerQueue<platform::Sequence::Handle>::Entry> due_;  // scratch, kept to avoid allocating
     std::uint64_t started_ = 0;
     TimerQueue<DelayedCall> calls_;

@@ -27,7 +27,7 @@ private:
 };
 
 struct TapBinding {
-    int script;                             // index into SceneDef::scripts
+    int script;  // index into SceneDef::scripts
     const platform::HandlerSpec* handler;
 };
 
@@ -35,7 +35,7 @@ struct TapBinding {
 // as a delayed call of the scene `at` seconds after its state was entered.
 struct AnimEvent {
     float at = 0;
-    int script = -1;                        // index into SceneDef::scripts
+    int script = -1;  // index into SceneDef::scripts
     const platform::HandlerSpec* handler = nullptr;
 };
 
@@ -45,27 +45,27 @@ struct AnimState {
     std::string name;
     const platform::SpriteAsset* sprite = nullptr;
     std::vector<const platform::SpriteAsset*> frames;
-    float frame_s = 0;                      // each frame's time on screen
-    bool loop = false;                      // else the last frame stays
-    platform::Vec2 move;                    // moved by this much...
-    float move_s = 0;                       // ...evenly over this many seconds
+    float frame_s = 0;    // each frame's time on screen
+    bool loop = false;    // else the last frame stays
+    platform::Vec2 move;  // moved by this much...
+    float move_s = 0;     // ...evenly over this many seconds
     std::vector<AnimEvent> events;
 };
 
 // Taken when a script sets `param` so that the condition holds: to true (a
 // bool parameter) or to `equals` (an integer one).
 struct AnimTransition {
-    int from = -1;                          // a state, or -1 for any state
+    int from = -1;  // a state, or -1 for any state
     int to = 0;
     std::string param;
     bool is_bool = true;
     int equals = 0;
-    std::vector<AnimEvent> events;          // counted from the state it enters
+    std::vector<AnimEvent> events;  // counted from the state it enters
 };
 
 // An animator with no states only holds its parameters.
 struct AnimatorDef {
-    std::vector<AnimState> states;          // it starts in the first
+    std::vector<AnimState> states;  // it starts in the first
     std::vector<AnimTransition> transitions;
     int find_state(std::string_view state_name) const;
 };
@@ -74,14 +74,14 @@ struct NodeDef {
     std::string name;
     int parent = -1;  // nodes are in depth-first order: a parent comes before its children
     bool shown = true;
-    platform::Vec2 at;                      // relative to the parent
+    platform::Vec2 at;  // relative to the parent
     std::optional<platform::Vec2> size;
     bool has_sprite = false;
     const platform::SpriteAsset* sprite = nullptr;
     std::string text;
     float font_size = 32;
-    std::optional<platform::Rgba> color;    // of the text
-    std::optional<platform::Rgba> fill;     // a filled rectangle of `size`
+    std::optional<platform::Rgba> color;  // of the text
+    std::optional<platform::Rgba> fill;   // a filled rectangle of `size`
     bool has_animator = false;
     AnimatorDef animator;
     bool has_button = false;
@@ -90,24 +90,24 @@ struct NodeDef {
 
 struct BoundField {
     const platform::FieldSpec* decl;
-    int object = -1;                        // Object and Button fields: a node index
-    platform::FieldValue value;             // the other types
+    int object = -1;             // Object and Button fields: a node index
+    platform::FieldValue value;  // the other types
 };
 
 struct ScriptDef {
     const platform::ScriptClass* cls;
     const platform::ContractInfo* contract;
     std::string id;
-    int on = -1;                            // the node that carries it, or -1
+    int on = -1;  // the node that carries it, or -1
     std::vector<BoundField> fields;
 };
 
 struct SceneDef {
     std::string name;
-    std::string file;                       // as errors name it
+    std::string file;  // as errors name it
     std::vector<NodeDef> nodes;
     std::vector<ScriptDef> scripts;
-    std::vector<std::string> scene_links;   // every scene name its fields hold
+    std::vector<std::string> scene_links;  // every scene name its fields hold
 
     int find_node(std::string_view node_name) const;
 };

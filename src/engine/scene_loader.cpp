@@ -105,12 +105,13 @@ public:
 
     SceneDef read(const std::string& text) {
         if (text.size() > kMaxSceneFileBytes) {
-            problems_.push_back(engine::format("{}: is {} bytes; a scene file may be at most {}", def_.file, text.size(),
-                                            kMaxSceneFileBytes));
+            problems_.push_back(engine::format("{}: is {} bytes; a scene file may be at most {}", def_.file,
+                                               text.size(), kMaxSceneFileBytes));
             return std::move(def_);
         }
         if (nesting_depth(text) > kMaxNesting) {
-            problems_.push_back(engine::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
+            problems_.push_back(
+                engine::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
             return std::move(def_);
         }
         json doc;
@@ -138,13 +139,15 @@ public:
         }
         only_keys(doc, "", {"$schema", "$comment", "objects", "scripts"});
         if (auto it = doc.find("objects"); it != doc.end()) {
-            if (!it->is_array()) problem("/objects", engine::format("expected a list of objects, got {}", type_of(*it)));
+            if (!it->is_array())
+                problem("/objects", engine::format("expected a list of objects, got {}", type_of(*it)));
             else read_objects(*it, "/objects", -1);
         } else {
             problem("", "missing \"objects\", the list of the scene's objects");
         }
         if (auto it = doc.find("scripts"); it != doc.end()) {
-            if (!it->is_array()) problem("/scripts", engine::format("expected a list of scripts, got {}", type_of(*it)));
+            if (!it->is_array())
+                problem("/scripts", engine::format("expected a list of scripts, got {}", type_of(*it)));
             else read_scripts(*it);
         }
         bind_calls();
@@ -162,7 +165,8 @@ private:
             std::vector<std::string> allowed;
             for (auto k : keys)
                 if (k[0] != '$') allowed.emplace_back(k);
-            problem(where + "/" + key, engine::format("unknown key \"{}\" (expected one of: {})", key, list_of(allowed)));
+            problem(where + "/" + key,
+                    engine::format("unknown key \"{}\" (expected one of: {})", key, list_of(allowed)));
         }
     }
 
@@ -191,7 +195,9 @@ private:
         const std::string* s = read_string(obj, key, where);
         if (!s) return std::nullopt;
         auto c = parse_colour(*s);
-        if (!c) problem(where + "/" + key, engine::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
+        if (!c)
+            problem(where + "/" + key,
+                    engine::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
         return c;
     }
 
@@ -212,11 +218,13 @@ private:
         if (const std::string* name = read_string(obj, "name", where)) {
             node.name = *name;
             if (!is_plain_name(node.name))
-                problem(where + "/name", engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
+                problem(where + "/name",
+                        engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
             else if (auto [it, fresh] = names_.emplace(node.name, where); !fresh)
-                problem(where + "/name", engine::format("\"{}\" is also the name of the object at {}; object names must "
-                                                     "be unique in a scene",
-                                                     node.name, it->second));
+                problem(where + "/name",
+                        engine::format("\"{}\" is also the name of the object at {}; object names must "
+                                       "be unique in a scene",
+                                       node.name, it->second));
         } else if (!obj.contains("name")) {
             problem(where, "missing \"name\"");
         }
@@ -250,20 +258,21 @@ private:
         if (auto it = obj.find("on_tap"); it != obj.end()) {
             node.has_button = true;
             if (!it->is_array()) {
-                problem(where + "/on_tap", engine::format("expected a list of \"script.Handler\", got {}", type_of(*it)));
+                problem(where + "/on_tap",
+                        engine::format("expected a list of \"script.Handler\", got {}", type_of(*it)));
             } else {
                 for (std::size_t k = 0; k < it->size(); ++k) {
                     const std::string at = engine::format("{}/on_tap/{}", where, k);
                     if (!(*it)[k].is_string())
                         problem(at, engine::format("expected \"script.Handler\", got {}", type_of((*it)[k])));
-                    else
-                        calls_.push_back({index, (*it)[k].get<std::string>(), at});
+                    else calls_.push_back({index, (*it)[k].get<std::string>(), at});
                 }
             }
         }
         def_.nodes.push_back(std::move(node));
         if (auto it = obj.find("children"); it != obj.end()) {
-            if (!it->is_array()) problem(where + "/children", engine::format("expected a list of objects, got {}", type_of(*it)));
+            if (!it->is_array())
+                problem(where + "/children", engine::format("expected a list of objects, got {}", type_of(*it)));
             else read_objects(*it, where + "/children", index);
         }
     }
@@ -290,7 +299,8 @@ private:
             } else if (!(script.cls = find_class(*cls))) {
                 std::vector<std::string> known;
                 for (const auto& c : catalogue_.classes) known.emplace_back(c.name);
-                problem(where + "/class", engine::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
+                problem(where + "/class",
+                        engine::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
             } else {
                 script.contract = &script.cls->contract();
             }
@@ -299,7 +309,7 @@ private:
             if (!script.id.empty()) {
                 if (auto [it, fresh] = script_ids_.emplace(script.id, where); !fresh)
                     problem(where, engine::format("script id \"{}\" is also used at {}; give one an \"id\" of its own",
-                                               script.id, it->second));
+                                                  script.id, it->second));
             }
             if (const std::string* on = read_string(s, "on", where)) {
                 script.on = def_.find_node(*on);
@@ -338,7 +348,7 @@ private:
             if (it == fields->end()) {
                 if (decl.required)
                     problem(where + "/fields", engine::format("{} needs \"{}\" ({}), which the scene does not set", cls,
-                                                           decl.name, field_type_name(decl.type)));
+                                                              decl.name, field_type_name(decl.type)));
                 continue;
             }
             BoundField bound{&decl, -1, {}};
@@ -369,19 +379,20 @@ private:
                 }
                 if ((decl.needs & platform::kAnimator) && !node.has_animator) {
                     problem(where, engine::format("names object \"{}\", which has no animator; \"{}\" needs one", name,
-                                               decl.name));
+                                                  decl.name));
                     ok = false;
                 }
                 if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite) {
                     problem(where, engine::format("names object \"{}\", which has no sprite; \"{}\" needs one", name,
-                                               decl.name));
+                                                  decl.name));
                     ok = false;
                 }
                 if ((decl.needs & platform::kStartsHidden) && node.shown) {
-                    problem(where, engine::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
-                                               "shown by the script when its moment comes, so it must start hidden "
-                                               "(\"shown\": false)",
-                                               name, decl.name));
+                    problem(where,
+                            engine::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
+                                           "shown by the script when its moment comes, so it must start hidden "
+                                           "(\"shown\": false)",
+                                           name, decl.name));
                     ok = false;
                 }
                 return ok;
@@ -469,13 +480,16 @@ private:
             anim.states.push_back(std::move(state));
             return;
         }
-        only_keys(s, where, {"$comment", "name", "sprite", "frames", "frame_time", "loop", "move", "move_time", "events"});
+        only_keys(s, where,
+                  {"$comment", "name", "sprite", "frames", "frame_time", "loop", "move", "move_time", "events"});
         if (const std::string* name = read_string(s, "name", where)) {
             state.name = *name;
             if (!is_plain_name(*name))
-                problem(where + "/name", engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
+                problem(where + "/name",
+                        engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
             else if (anim.find_state(*name) >= 0)
-                problem(where + "/name", engine::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
+                problem(where + "/name",
+                        engine::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
         } else if (!s.contains("name")) {
             problem(where, "missing \"name\" of the state");
         }
@@ -495,9 +509,11 @@ private:
                         f.is_string() ? catalogue_.content->sprite(f.get_ref<const std::string&>()) : nullptr;
                     if (sprite) state.frames.push_back(sprite);
                     else if (f.is_string())
-                        problem(engine::format("{}/frames/{}", where, k), engine::format("no sprite {} in the content's sprites", f.dump()));
+                        problem(engine::format("{}/frames/{}", where, k),
+                                engine::format("no sprite {} in the content's sprites", f.dump()));
                     else
-                        problem(engine::format("{}/frames/{}", where, k), engine::format("expected a sprite name, got {}", type_of(f)));
+                        problem(engine::format("{}/frames/{}", where, k),
+                                engine::format("expected a sprite name, got {}", type_of(f)));
                 }
             }
             if (auto t = read_seconds(s, "frame_time", where, true)) state.frame_s = *t;
@@ -538,8 +554,9 @@ private:
             const std::string* name = read_string(t, key, where);
             if (!name) {
                 if (!t.contains(key))
-                    problem(where, engine::format("missing \"{}\", {}", key,
-                                               any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
+                    problem(where,
+                            engine::format("missing \"{}\", {}", key,
+                                           any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
                 return 0;
             }
             if (any_allowed && *name == "*") return -1;
@@ -547,8 +564,8 @@ private:
             if (found < 0) {
                 std::vector<std::string> names;
                 for (const auto& st : anim.states) names.push_back(st.name);
-                problem(where + "/" + key, engine::format("no state \"{}\" in the animator of \"{}\" (it has: {})", *name,
-                                                       node.name, list_of(names)));
+                problem(where + "/" + key, engine::format("no state \"{}\" in the animator of \"{}\" (it has: {})",
+                                                          *name, node.name, list_of(names)));
                 return 0;
             }
             return found;
@@ -565,8 +582,9 @@ private:
             if (it->is_boolean() && it->get<bool>()) {
                 tr.is_bool = true;
             } else if (it->is_boolean()) {
-                problem(where + "/equals", "bool parameters are only ever set to true, so a condition on false "
-                                           "never holds");
+                problem(where + "/equals",
+                        "bool parameters are only ever set to true, so a condition on false "
+                        "never holds");
             } else if (it->is_number_integer() && it->get<long long>() >= std::numeric_limits<int>::min() &&
                        it->get<long long>() <= std::numeric_limits<int>::max()) {
                 tr.is_bool = false;
@@ -583,24 +601,25 @@ private:
         auto it = owner.find("events");
         if (it == owner.end()) return;
         if (!it->is_array()) {
-            problem(where + "/events", engine::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
-                                                   "got {}",
-                                                   type_of(*it)));
+            problem(where + "/events",
+                    engine::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
+                                   "got {}",
+                                   type_of(*it)));
             return;
         }
         for (std::size_t k = 0; k < it->size(); ++k) {
             const json& e = (*it)[k];
             const std::string at = engine::format("{}/events/{}", where, k);
             if (!e.is_object()) {
-                problem(at, engine::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}", type_of(e)));
+                problem(at, engine::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}",
+                                           type_of(e)));
                 continue;
             }
             only_keys(e, at, {"$comment", "at", "call"});
             const float when = read_seconds(e, "at", at, false).value_or(0.f);
             if (const std::string* call = read_string(e, "call", at))
                 calls_.push_back({node, *call, at + "/call", state, transition, when});
-            else if (!e.contains("call"))
-                problem(at, "missing \"call\", the \"script.Handler\" the event calls");
+            else if (!e.contains("call")) problem(at, "missing \"call\", the \"script.Handler\" the event calls");
         }
     }
 
@@ -611,8 +630,8 @@ private:
             const double d = it->get<double>();
             if (std::isfinite(d) && d <= 1e6 && (above_zero ? d > 0 : d >= 0)) return static_cast<float>(d);
         }
-        problem(where + "/" + key, engine::format("expected a number of seconds {}, got {}", above_zero ? "above 0" : "of 0 or more",
-                                               type_of(*it)));
+        problem(where + "/" + key, engine::format("expected a number of seconds {}, got {}",
+                                                  above_zero ? "above 0" : "of 0 or more", type_of(*it)));
         return std::nullopt;
     }
 
@@ -628,7 +647,8 @@ private:
                 tap ? engine::format("button \"{}\"", node.name) : engine::format("the animator of \"{}\"", node.name);
             const auto dot = pending.call.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == pending.call.size()) {
-                problem(pending.where, engine::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
+                problem(pending.where,
+                        engine::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
                 continue;
             }
             const std::string id = pending.call.substr(0, dot), handler = pending.call.substr(dot + 1);
@@ -638,8 +658,9 @@ private:
             if (script < 0) {
                 std::vector<std::string> ids;
                 for (const auto& s : def_.scripts) ids.push_back(s.id);
-                problem(pending.where, engine::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
-                                                   pending.call, id, list_of(ids)));
+                problem(pending.where,
+                        engine::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
+                                       pending.call, id, list_of(ids)));
                 continue;
             }
             const ScriptDef& s = def_.scripts[static_cast<std::size_t>(script)];
@@ -648,16 +669,17 @@ private:
             if (!h) {
                 std::vector<std::string> names;
                 for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
-                problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
-                                                   s.cls->name, list_of(names)));
+                problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who,
+                                                      handler, s.cls->name, list_of(names)));
                 continue;
             }
             if (tap) {
                 node.on_tap.push_back({script, h});
                 continue;
             }
-            auto& events = pending.state >= 0 ? node.animator.states[static_cast<std::size_t>(pending.state)].events
-                                              : node.animator.transitions[static_cast<std::size_t>(pending.transition)].events;
+            auto& events = pending.state >= 0
+                               ? node.animator.states[static_cast<std::size_t>(pending.state)].events
+                               : node.animator.transitions[static_cast<std::size_t>(pending.transition)].events;
             events.push_back({pending.at, script, h});
         }
     }

@@ -38,13 +38,13 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         words >> object >> extra;
         double time = 0;
         if (!read_seconds(time_word, time) || !std::isfinite(time) || time < 0) {
-            problems.push_back(engine::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number,
-                                           time_word));
+            problems.push_back(
+                engine::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number, time_word));
             continue;
         }
         if (object.empty() || !extra.empty() || !is_plain_name(object)) {
-            problems.push_back(engine::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file,
-                                           number, line));
+            problems.push_back(
+                engine::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file, number, line));
             continue;
         }
         taps.push_back({time, object});

@@ -18,15 +18,15 @@ double tidy(double t) { return std::round(t * 1e6) / 1e6; }
 }  // namespace
 
 std::string to_json_line(const TraceEvent& e) {
-    std::string line = engine::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene),
-                                   quoted(e.ev));
+    std::string line =
+        engine::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene), quoted(e.ev));
     if (e.ev == "scene") {
         line += engine::format(R"(,"name":{})", quoted(e.name));
     } else if (e.ev == "show" || e.ev == "hide") {
         line += engine::format(R"(,"obj":{})", quoted(e.obj));
     } else if (e.ev == "anim") {
         line += engine::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
-                            e.value_is_bool ? std::string("true") : std::to_string(e.value));
+                               e.value_is_bool ? std::string("true") : std::to_string(e.value));
     } else if (e.ev == "sprite") {
         line += engine::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
     } else if (e.ev == "tap") {

@@ -96,9 +96,8 @@ public:
 private:
     template <class T>
     Contract& add(const char* name, T S::*m, bool required, unsigned needs) {
-        info_.fields.push_back({name, type_of<T>(), required, needs, [m](Script& s, const FieldValue& v) {
-                                    static_cast<S&>(s).*m = convert<T>(v);
-                                }});
+        info_.fields.push_back({name, type_of<T>(), required, needs,
+                                [m](Script& s, const FieldValue& v) { static_cast<S&>(s).*m = convert<T>(v); }});
         return *this;
     }
     template <class T>

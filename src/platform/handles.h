@@ -79,11 +79,11 @@ class SceneObjectApi {
 public:
     virtual void show() = 0;
     virtual void hide() = 0;
-    virtual bool shown() const = 0;          // its own state
-    virtual bool visible() const = 0;        // shown, and every ancestor shown
-    virtual Vec2 position() const = 0;       // on the canvas
+    virtual bool shown() const = 0;     // its own state
+    virtual bool visible() const = 0;   // shown, and every ancestor shown
+    virtual Vec2 position() const = 0;  // on the canvas
     virtual std::string_view name() const = 0;
-    virtual AnimatorApi* animator() = 0;     // null when it has none
+    virtual AnimatorApi* animator() = 0;               // null when it has none
     virtual SpriteRendererApi* sprite_renderer() = 0;  // null when it has none
 
 protected:

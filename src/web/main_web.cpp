@@ -35,20 +35,17 @@ using platform::Vec2;
 // only told to the console.
 EM_JS(void, page_fail, (const char* text), { crossroadsPage.fail(UTF8ToString(text)); });
 EM_JS(void, page_problem, (const char* text), { console.error(UTF8ToString(text)); });
-EM_JS(int, page_param, (const char* name, char* out, int size), {
-    return stringToUTF8(crossroadsPage.param(UTF8ToString(name)), out, size);
-});
+EM_JS(int, page_param, (const char* name, char* out, int size),
+      { return stringToUTF8(crossroadsPage.param(UTF8ToString(name)), out, size); });
 EM_JS(int, page_take_stale, (), { return crossroadsPage.takeStale(); });
 EM_JS(void, page_fill, (float cx, float cy, float w, float h, float r, float g, float b, float a),
       { crossroadsPage.fill(cx, cy, w, h, r, g, b, a); });
 EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { crossroadsPage.sprite(id, cx, cy, w, h); });
-EM_JS(void, page_text, (const char* text, int length, float cx, float cy, float size, float r, float g, float b,
-                        float a, float wrap), {
-    crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, wrap);
-});
-EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent), {
-    crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent);
-});
+EM_JS(void, page_text,
+      (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float wrap),
+      { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, wrap); });
+EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent),
+      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
 EM_JS(int, page_sprites_ready, (), { return crossroadsPage.spritesReady(); });
 EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound(id, UTF8ToString(url)); });
@@ -128,11 +125,8 @@ std::string_view packed_bytes(std::string_view path) {
 class WebGame {
 public:
     WebGame(std::unique_ptr<engine::Content> content, bool keep_trace)
-        : content_(std::move(content)),
-          network_(engine::AdNetworkConfig{.auto_close = false}),
-          trace_(true),
-          game_(*content_, network_, keep_trace ? &trace_ : nullptr),
-          ads_(network_) {
+        : content_(std::move(content)), network_(engine::AdNetworkConfig{.auto_close = false}), trace_(true),
+          game_(*content_, network_, keep_trace ? &trace_ : nullptr), ads_(network_) {
         game_.set_audio(&audio_);
     }
 
@@ -227,7 +221,9 @@ private:
     void text(std::string_view s, Vec2 at, float size, Rgba c, float wrap = 0) {
         ops_.push_back({DrawOp::Kind::Text, -1, at.x, at.y, size, wrap, c, s});
     }
-    void fill(Vec2 at, Vec2 size, Rgba c) { ops_.push_back({DrawOp::Kind::Fill, -1, at.x, at.y, size.x, size.y, c, {}}); }
+    void fill(Vec2 at, Vec2 size, Rgba c) {
+        ops_.push_back({DrawOp::Kind::Fill, -1, at.x, at.y, size.x, size.y, c, {}});
+    }
     void fill(const app::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
 
     std::unique_ptr<engine::Content> content_;

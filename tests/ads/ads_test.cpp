@@ -52,15 +52,17 @@ TEST(ADS, SceneStartSubscribesThenSetsTheKeyTheUserIdAndBeginsInitialisation) {
     engine::Game game(*content, net);
     std::vector<std::string> calls;
     net.on_call = [&](const engine::SdkCall& call) {
-        calls.push_back(fmt::format("{} {} (subscribed: {})", call.call, call.detail,
-                                    net.events().initialized.subscriber_count()));
+        calls.push_back(
+            fmt::format("{} {} (subscribed: {})", call.call, call.detail, net.events().initialized.subscriber_count()));
     };
     ASSERT_TRUE(game.start("StartUp"));
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         fmt::format("set_sdk_key {} (subscribed: 1)", engine::mask_secret(test_ad_settings().startup_sdk_key)),
-                         "set_user_id USER_ID (subscribed: 1)",
-                         "initialize  (subscribed: 1)",
-                     }));
+    EXPECT_EQ(
+        calls,
+        (std::vector<std::string>{
+            fmt::format("set_sdk_key {} (subscribed: 1)", engine::mask_secret(test_ad_settings().startup_sdk_key)),
+            "set_user_id USER_ID (subscribed: 1)",
+            "initialize  (subscribed: 1)",
+        }));
 }
 
 TEST(ADS, OnceInitialisedCreatesTheBannerAtTheTopBlackAndShowsIt) {

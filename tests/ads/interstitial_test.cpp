@@ -76,7 +76,8 @@ TEST(Interstitial, ALoadShowsAtOnceAndResetsTheRetryCount) {
     EXPECT_EQ(retry_delays(play), (std::vector<double>{2, 4, 8}));
     ASSERT_EQ(play.count("ad", "interstitial_loaded"), 1u);
     // Shown in the very frame its loaded event arrived.
-    EXPECT_EQ(play.events("sdk", "show_interstitial").at(0).frame, play.events("ad", "interstitial_loaded").at(0).frame);
+    EXPECT_EQ(play.events("sdk", "show_interstitial").at(0).frame,
+              play.events("ad", "interstitial_loaded").at(0).frame);
     EXPECT_EQ(ads.retryAttempt, 0);
 
     ads.LoadInterstitial();

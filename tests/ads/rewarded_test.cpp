@@ -17,12 +17,12 @@ using engine::LoadOutcome;
 // A scene with a probe (its "go" button loads `next`), a button bound to
 // ShowRewardedAd when a controller is there, and the given scripts.
 std::string scene(const char* next, const char* more_scripts) {
-    return fmt::format(R"({{
+    return fmt::format(
+        R"({{
         "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} {} ],
         "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} {} ] }})",
-                       std::string_view(more_scripts).empty() ? ""
-                                                              : R"(, { "name": "show", "on_tap": ["rewarded.ShowRewardedAd"] })",
-                       next, more_scripts);
+        std::string_view(more_scripts).empty() ? "" : R"(, { "name": "show", "on_tap": ["rewarded.ShowRewardedAd"] })",
+        next, more_scripts);
 }
 
 const char* kOneController = R"(, { "id": "rewarded", "class": "Rewarded" })";
@@ -189,9 +189,9 @@ TEST(Rewarded, SubscribesToAllEightEventsThenStartsTheSdkWithItsOwnKeyAndLoadsNo
     net.on_call = [&](const engine::SdkCall& call) {
         auto& ev = net.events();
         const std::size_t subscribed[] = {
-            ev.rewarded_loaded.subscriber_count(),        ev.rewarded_load_failed.subscriber_count(),
-            ev.rewarded_displayed.subscriber_count(),     ev.rewarded_clicked.subscriber_count(),
-            ev.rewarded_revenue_paid.subscriber_count(),  ev.rewarded_hidden.subscriber_count(),
+            ev.rewarded_loaded.subscriber_count(),         ev.rewarded_load_failed.subscriber_count(),
+            ev.rewarded_displayed.subscriber_count(),      ev.rewarded_clicked.subscriber_count(),
+            ev.rewarded_revenue_paid.subscriber_count(),   ev.rewarded_hidden.subscriber_count(),
             ev.rewarded_display_failed.subscriber_count(), ev.rewarded_received_reward.subscriber_count(),
         };
         for (std::size_t n : subscribed) EXPECT_EQ(n, 1u) << call.call;
@@ -199,8 +199,9 @@ TEST(Rewarded, SubscribesToAllEightEventsThenStartsTheSdkWithItsOwnKeyAndLoadsNo
     };
     ASSERT_TRUE(game.start("WithAds"));
     for (int i = 0; i < 100; ++i) game.frame(0.05);
-    EXPECT_EQ(calls, (std::vector<std::string>{"set_sdk_key " + engine::mask_secret(test_ad_settings().rewarded_sdk_key),
-                                               "set_user_id USER_ID", "initialize"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"set_sdk_key " + engine::mask_secret(test_ad_settings().rewarded_sdk_key),
+                                        "set_user_id USER_ID", "initialize"}));
 }
 
 TEST(Rewarded, ASecondLiveControllerStaysUnregisteredButStartsTheSdkAndHearsEveryEvent) {

@@ -79,7 +79,8 @@ TEST(Art, EverySpriteAScenesNamesRasterisesAtTheSizeTheSceneDrawsIt) {
             if (size) {
                 // Kept in proportion, it fills its box along one side at least.
                 EXPECT_TRUE(std::abs(s->w - w) <= 1 || std::abs(s->h - h) <= 1)
-                    << name << ": " << sprite->name << " is " << s->w << "x" << s->h << " in a box of " << w << "x" << h;
+                    << name << ": " << sprite->name << " is " << s->w << "x" << s->h << " in a box of " << w << "x"
+                    << h;
             }
             SDL_FreeSurface(s);
             ++checked;
@@ -129,7 +130,8 @@ TEST(Art, AColourWithAlphaBecomesAnOpacityTheRasteriserReads) {
         {R"(<rect fill="#00000033"/>)", R"(<rect fill="#000000" fill-opacity="0.200"/>)"},
         {R"(<rect stroke='#ffffff80'/>)", R"(<rect stroke='#ffffff' stroke-opacity='0.502'/>)"},
         {R"(<stop stop-color="#0f08"/>)", R"(<stop stop-color="#00ff00" stop-opacity="0.533"/>)"},
-        {R"(<path style="fill: #11223344;stroke:#000"/>)", R"(<path style="fill: #112233;fill-opacity:0.267;stroke:#000"/>)"},
+        {R"(<path style="fill: #11223344;stroke:#000"/>)",
+         R"(<path style="fill: #112233;fill-opacity:0.267;stroke:#000"/>)"},
         {R"(<rect fill="#123456" fill-opacity="0.5"/>)", R"(<rect fill="#123456" fill-opacity="0.5"/>)"},
         {R"(<rect id="stroke-fill" data-fill="#00000033"/>)", R"(<rect id="stroke-fill" data-fill="#00000033"/>)"},
     };

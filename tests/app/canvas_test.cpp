@@ -62,11 +62,11 @@ TEST(FrameTimes, AreTheRealTimeClampedAfterAStallAndNoneForThePausedGame) {
     const Case cases[] = {
         {1.0 / 60, false, 1.0 / 60, 1.0 / 60},
         {0.25, false, 0.25, 0.25},
-        {0.2501, false, 0.25, 0.25},  // just past the clamp
-        {3.0, false, 0.25, 0.25},     // a stall
-        {1.0 / 60, true, 0, 1.0 / 60}, // a full-screen ad: the network's clock goes on
+        {0.2501, false, 0.25, 0.25},    // just past the clamp
+        {3.0, false, 0.25, 0.25},       // a stall
+        {1.0 / 60, true, 0, 1.0 / 60},  // a full-screen ad: the network's clock goes on
         {3.0, true, 0, 0.25},
-        {-1.0, false, 0, 0},          // a clock that went backwards
+        {-1.0, false, 0, 0},  // a clock that went backwards
     };
     for (const Case& c : cases) {
         const FrameTimes t = frame_times(c.elapsed, c.paused);

@@ -52,9 +52,11 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
     const Result r = run(fmt::format("run --scene Lvl_1_i --dt 0.01 --seconds 18 --taps {} --trace -", taps));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"({"t":0,"frame":0,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})"));
-    EXPECT_THAT(r.out, HasSubstr(R"({"t":4,"frame":400,"scene":"Lvl_1_i","ev":"tap","obj":"PuncherButton","hit":true})"));
+    EXPECT_THAT(r.out,
+                HasSubstr(R"({"t":4,"frame":400,"scene":"Lvl_1_i","ev":"tap","obj":"PuncherButton","hit":true})"));
     EXPECT_THAT(r.out, HasSubstr(R"("ev":"anim","obj":"player","param":"puncher","value":true})"));
-    EXPECT_THAT(r.out, HasSubstr(R"({"t":11,"frame":1100,"scene":"Lvl_1_i","ev":"sdk","call":"load_interstitial","unit":")"));
+    EXPECT_THAT(r.out,
+                HasSubstr(R"({"t":11,"frame":1100,"scene":"Lvl_1_i","ev":"sdk","call":"load_interstitial","unit":")"));
     EXPECT_THAT(r.out, HasSubstr(R"({"t":17,"frame":1700,"scene":"Lvl_1_iv","ev":"scene","name":"Lvl_1_iv"})"));
 }
 
@@ -62,11 +64,13 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
 std::string two_level_content(bool second_has_controller) {
     namespace fs = std::filesystem;
     // A folder of each test's own: tests run side by side.
-    const fs::path dir = fs::temp_directory_path() /
-                         fmt::format("crossroads-test-{}-{}-{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                                     second_has_controller, ::getpid());
+    const fs::path dir =
+        fs::temp_directory_path() / fmt::format("crossroads-test-{}-{}-{}",
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                                second_has_controller, ::getpid());
     fs::create_directories(dir / "scenes");
-    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json",
+                  fs::copy_options::overwrite_existing);
     auto level = [](const char* next, bool controller) {
         // She walks to her answer, so that the check sees something answer it.
         return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {{
@@ -185,24 +189,29 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"check /nonexistent", "no such content folder"},
         {"check " + plain_file, "not a folder"},
         {"graph /nonexistent", "no such content folder"},
-        {"run --scene Lvl_1_i --content " + content_with("a_folder", [](const fs::path& dir) {
-             fs::create_directory(dir / "scenes" / "Folder.json");
-         }),
+        {"run --scene Lvl_1_i --content " +
+             content_with("a_folder",
+                          [](const fs::path& dir) { fs::create_directory(dir / "scenes" / "Folder.json"); }),
          "/scenes/Folder.json: not a file"},
-        {"run --scene Lvl_1_i --content " + content_with("linked_out", [&](const fs::path& dir) {
-             fs::create_symlink(outside / "Secret.json", dir / "scenes" / "Secret.json");
-         }),
+        {"run --scene Lvl_1_i --content " + content_with("linked_out",
+                                                         [&](const fs::path& dir) {
+                                                             fs::create_symlink(outside / "Secret.json",
+                                                                                dir / "scenes" / "Secret.json");
+                                                         }),
          "/scenes/Secret.json: leads outside the content folder"},
-        {"check " + content_with("ads_linked_out", [&](const fs::path& dir) {
-             fs::remove(dir / "ads.json");
-             fs::create_symlink(outside / "Secret.json", dir / "ads.json");
-         }),
+        {"check " + content_with("ads_linked_out",
+                                 [&](const fs::path& dir) {
+                                     fs::remove(dir / "ads.json");
+                                     fs::create_symlink(outside / "Secret.json", dir / "ads.json");
+                                 }),
          "/ads.json: leads outside the content folder"},
         {"check " + content_with("no_ads", [](const fs::path& dir) { fs::remove(dir / "ads.json"); }),
          "/ads.json: cannot be read (it does not exist)"},
-        {"check " + content_with("huge", [](const fs::path& dir) {
-             std::ofstream(dir / "scenes" / "Huge.json") << std::string(2 * 1024 * 1024, ' ') << "{}";
-         }),
+        {"check " + content_with("huge",
+                                 [](const fs::path& dir) {
+                                     std::ofstream(dir / "scenes" / "Huge.json")
+                                         << std::string(2 * 1024 * 1024, ' ') << "{}";
+                                 }),
          "/scenes/Huge.json: is 2097154 bytes; it may be at most 1048576"},
     };
     for (const auto& c : cases) {
@@ -230,9 +239,8 @@ TEST(Command, PlayWithoutADisplaySaysHowToPlayHeadless) {
 TEST(Command, AnUnreadableSceneFileIsNamed) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     namespace fs = std::filesystem;
-    const std::string dir = content_with("unreadable", [](const fs::path& d) {
-        fs::permissions(d / "scenes" / "Menu.json", fs::perms::none);
-    });
+    const std::string dir = content_with(
+        "unreadable", [](const fs::path& d) { fs::permissions(d / "scenes" / "Menu.json", fs::perms::none); });
     const Result r = run("check " + dir);
     EXPECT_NE(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr("/scenes/Menu.json: cannot be read"));
@@ -281,9 +289,9 @@ TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
             misplaced, bad_char, misplaced);
     });
     const std::string env = "CROSSROADS_REWARDED_SDK_KEY=" + short_key + " ";
-    for (const auto& [args, with] : {std::pair{"check " + bad, std::string()},
-                                     std::pair{"run --scene Menu --content " + bad, std::string()},
-                                     std::pair{"check " + bad, env}}) {
+    for (const auto& [args, with] :
+         {std::pair{"check " + bad, std::string()}, std::pair{"run --scene Menu --content " + bad, std::string()},
+          std::pair{"check " + bad, env}}) {
         const Result r = run(args, with.c_str());
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_THAT(r.out, HasSubstr("/startup_sdk_key: expected an SDK key of 86")) << r.out;

@@ -39,32 +39,33 @@ const std::vector<std::string> kCode = {"UnlockButton", "BlueButton",   "OrangeB
 // The answer that leads on from each scene, the story as it reads when the
 // player gets everything right.
 const std::map<std::string, Step> kOnwards = {
-    {"Lvl_1_i",         {{"PhoneButton"}, "Lvl_1_ii"}},
-    {"Lvl_1_ii",        {{"LeftButton"}, "Lvl_1_iii"}},
-    {"Lvl_1_iii",       {{"JumpButton"}, "Lvl_1_v"}},
-    {"Lvl_1_v",         {{"DoorButton"}, "Lvl_2_i"}},
-    {"Lvl_2_i",         {{"DavidButton"}, "Lvl_2_ii_david"}},
-    {"Lvl_2_ii_david",  {{"GoOnButton"}, "Lvl_2_iii_david"}},
+    {"Lvl_1_i", {{"PhoneButton"}, "Lvl_1_ii"}},
+    {"Lvl_1_ii", {{"LeftButton"}, "Lvl_1_iii"}},
+    {"Lvl_1_iii", {{"JumpButton"}, "Lvl_1_v"}},
+    {"Lvl_1_v", {{"DoorButton"}, "Lvl_2_i"}},
+    {"Lvl_2_i", {{"DavidButton"}, "Lvl_2_ii_david"}},
+    {"Lvl_2_ii_david", {{"GoOnButton"}, "Lvl_2_iii_david"}},
     {"Lvl_2_iii_david", {{"RedButton", "YellowButton"}, "Lvl_2_iv_david"}},
-    {"Lvl_2_iv_david",  {{"GoOnButton"}, "Lvl_2_v_david"}},
-    {"Lvl_2_v_david",   {{"CakeButton"}, "Lvl_3_i"}},
-    {"Lvl_2_ii_harry",  {{"GoOnButton"}, "Lvl_2_iii_harry"}},
+    {"Lvl_2_iv_david", {{"GoOnButton"}, "Lvl_2_v_david"}},
+    {"Lvl_2_v_david", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_2_ii_harry", {{"GoOnButton"}, "Lvl_2_iii_harry"}},
     {"Lvl_2_iii_harry", {{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"}},
-    {"Lvl_2_iv_harry",  {{"GoOnButton"}, "Lvl_2_v_harry"}},
-    {"Lvl_2_v_harry",   {{"CakeButton"}, "Lvl_3_i"}},
-    {"Lvl_3_i",         {{"DoorButton"}, "Lvl_3_ii"}},
-    {"Lvl_3_ii",        {{"Cpu2Button"}, "Lvl_3_iii"}},
-    {"Lvl_3_iii",       {kCode, "Lvl_3_end"}},
-    {"Lvl_3_end",       {{}, "Chapter4"}},
-    {"Chapter4",        {{"NextChapterButton"}, "Lvl_5_i"}},
-    {"Lvl_5_i",         {{"Battery1Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
-    {"Lvl_5_end",       {{}, "Chapter6"}},
-    {"Chapter6",        {{"BackButton"}, "Menu"}},
+    {"Lvl_2_iv_harry", {{"GoOnButton"}, "Lvl_2_v_harry"}},
+    {"Lvl_2_v_harry", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_3_i", {{"DoorButton"}, "Lvl_3_ii"}},
+    {"Lvl_3_ii", {{"Cpu2Button"}, "Lvl_3_iii"}},
+    {"Lvl_3_iii", {kCode, "Lvl_3_end"}},
+    {"Lvl_3_end", {{}, "Chapter4"}},
+    {"Chapter4", {{"NextChapterButton"}, "Lvl_5_i"}},
+    {"Lvl_5_i", {{"Battery1Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
+    {"Lvl_5_end", {{}, "Chapter6"}},
+    {"Chapter6", {{"BackButton"}, "Menu"}},
 };
 
 // Where a chapter ends: the next one begins, or the placeholders lead back
 // to the menu.
-const std::set<std::string> kChapterStarts = {"Menu", "Lvl_1_i", "Lvl_2_i", "Lvl_3_i", "Chapter4", "Lvl_5_i", "Chapter6"};
+const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_i", "Lvl_2_i", "Lvl_3_i",
+                                              "Chapter4", "Lvl_5_i", "Chapter6"};
 
 // The right answers from `scene` to the end of its chapter.
 std::vector<Step> onwards_from(std::string scene) {
@@ -95,21 +96,21 @@ struct LevelEntry {
     const char* scene;
 };
 const LevelEntry kLevelEntries[] = {
-    {"Levels",   "Level1iButton",        "Lvl_1_i"},
-    {"Levels",   "Level1iiButton",       "Lvl_1_ii"},
-    {"Levels",   "Level1iiiButton",      "Lvl_1_iii"},
-    {"Levels",   "Level1vButton",        "Lvl_1_v"},
-    {"Levels",   "Level2iButton",        "Lvl_2_i"},
-    {"Levels",   "Level2iiiDavidButton", "Lvl_2_iii_david"},
-    {"Levels",   "Level2iiiHarryButton", "Lvl_2_iii_harry"},
-    {"Levels",   "Level2vDavidButton",   "Lvl_2_v_david"},
-    {"Levels",   "Level2vHarryButton",   "Lvl_2_v_harry"},
-    {"Levels_2", "Level3iButton",        "Lvl_3_i"},
-    {"Levels_2", "Level3iiButton",       "Lvl_3_ii"},
-    {"Levels_2", "Level3iiiButton",      "Lvl_3_iii"},
-    {"Levels_2", "Chapter4Button",       "Chapter4"},
-    {"Levels_2", "Level5iButton",        "Lvl_5_i"},
-    {"Levels_2", "Chapter6Button",       "Chapter6"},
+    {"Levels", "Level1iButton", "Lvl_1_i"},
+    {"Levels", "Level1iiButton", "Lvl_1_ii"},
+    {"Levels", "Level1iiiButton", "Lvl_1_iii"},
+    {"Levels", "Level1vButton", "Lvl_1_v"},
+    {"Levels", "Level2iButton", "Lvl_2_i"},
+    {"Levels", "Level2iiiDavidButton", "Lvl_2_iii_david"},
+    {"Levels", "Level2iiiHarryButton", "Lvl_2_iii_harry"},
+    {"Levels", "Level2vDavidButton", "Lvl_2_v_david"},
+    {"Levels", "Level2vHarryButton", "Lvl_2_v_harry"},
+    {"Levels_2", "Level3iButton", "Lvl_3_i"},
+    {"Levels_2", "Level3iiButton", "Lvl_3_ii"},
+    {"Levels_2", "Level3iiiButton", "Lvl_3_iii"},
+    {"Levels_2", "Chapter4Button", "Chapter4"},
+    {"Levels_2", "Level5iButton", "Lvl_5_i"},
+    {"Levels_2", "Chapter6Button", "Chapter6"},
 };
 
 std::vector<Route> routes() {
@@ -117,60 +118,91 @@ std::vector<Route> routes() {
         {"chapter 1, every answer right", std::vector<Step>{{{"Chapter1Button"}, "Lvl_1_i"}} + onwards_from("Lvl_1_i")},
         {"chapter 1, every wrong answer first",
          {{{"Chapter1Button"}, "Lvl_1_i"},
-          {{"PuncherButton"}, "Lvl_1_iv"}, {{}, "Lvl_1_i"},    {{"PhoneButton"}, "Lvl_1_ii"},
-          {{"RightButton"}, "Lvl_1_vi"},   {{}, "Lvl_1_ii"},   {{"LeftButton"}, "Lvl_1_iii"},
-          {{"ThrowButton"}, "Lvl_1_ix"},   {{}, "Lvl_1_iii"},  {{"JumpButton"}, "Lvl_1_v"},
-          {{"CupboardButton"}, "Lvl_1_vii"}, {{}, "Lvl_1_v"},  {{"DoorButton"}, "Lvl_2_i"}}},
+          {{"PuncherButton"}, "Lvl_1_iv"},
+          {{}, "Lvl_1_i"},
+          {{"PhoneButton"}, "Lvl_1_ii"},
+          {{"RightButton"}, "Lvl_1_vi"},
+          {{}, "Lvl_1_ii"},
+          {{"LeftButton"}, "Lvl_1_iii"},
+          {{"ThrowButton"}, "Lvl_1_ix"},
+          {{}, "Lvl_1_iii"},
+          {{"JumpButton"}, "Lvl_1_v"},
+          {{"CupboardButton"}, "Lvl_1_vii"},
+          {{}, "Lvl_1_v"},
+          {{"DoorButton"}, "Lvl_2_i"}}},
         {"chapter 2, David's branch, every answer right",
          std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}} + onwards_from("Lvl_2_i")},
         {"chapter 2, Harry's branch, every answer right",
          std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}, {{"HarryButton"}, "Lvl_2_ii_harry"}} +
              onwards_from("Lvl_2_ii_harry")},
         {"chapter 2, David's branch, every wrong first colour, a wrong second one, and the tea",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}, {{"DavidButton"}, "Lvl_2_ii_david"},
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+                           {{"DavidButton"}, "Lvl_2_ii_david"},
                            {{"GoOnButton"}, "Lvl_2_iii_david"}} +
              wrong_mix("david", "GreenButton", "YellowButton") + wrong_mix("david", "YellowButton", "GreenButton") +
              wrong_mix("david", "RedButton", "GreenButton") + wrong_mix("david", "BlueButton", "RedButton") +
              wrong_mix("david", "PurpleButton", "RedButton") +
-             std::vector<Step>{{{"RedButton", "YellowButton"}, "Lvl_2_iv_david"}, {{"GoOnButton"}, "Lvl_2_v_david"},
-                               {{"TeaButton"}, "Lvl_2_v_david_failed"}, {{"GoOnButton"}, "Lvl_2_v_david"},
+             std::vector<Step>{{{"RedButton", "YellowButton"}, "Lvl_2_iv_david"},
+                               {{"GoOnButton"}, "Lvl_2_v_david"},
+                               {{"TeaButton"}, "Lvl_2_v_david_failed"},
+                               {{"GoOnButton"}, "Lvl_2_v_david"},
                                {{"CakeButton"}, "Lvl_3_i"}}},
         {"chapter 2, Harry's branch, every wrong first colour, a wrong second one, and the tea",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}, {{"HarryButton"}, "Lvl_2_ii_harry"},
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+                           {{"HarryButton"}, "Lvl_2_ii_harry"},
                            {{"GoOnButton"}, "Lvl_2_iii_harry"}} +
              wrong_mix("harry", "GreenButton", "YellowButton") + wrong_mix("harry", "YellowButton", "RedButton") +
              wrong_mix("harry", "RedButton", "GreenButton") + wrong_mix("harry", "BlueButton", "GreenButton") +
              wrong_mix("harry", "PurpleButton", "GreenButton") +
-             std::vector<Step>{{{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"}, {{"GoOnButton"}, "Lvl_2_v_harry"},
-                               {{"TeaButton"}, "Lvl_2_v_harry_failed"}, {{"GoOnButton"}, "Lvl_2_v_harry"},
+             std::vector<Step>{{{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"},
+                               {{"GoOnButton"}, "Lvl_2_v_harry"},
+                               {{"TeaButton"}, "Lvl_2_v_harry_failed"},
+                               {{"GoOnButton"}, "Lvl_2_v_harry"},
                                {{"CakeButton"}, "Lvl_3_i"}}},
-        {"chapters 3 to 6, every answer right",
-         std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} + onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
-             onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
+        {"chapters 3 to 6, every answer right", std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} +
+                                                    onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
+                                                    onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
         {"chapter 3, every wrong answer first",
          {{{"Chapter3Button"}, "Lvl_3_i"},
-          {{"NextButton"}, "Lvl_3_i_caught"},   {{}, "Lvl_3_i"},   {{"DoorButton"}, "Lvl_3_ii"},
-          {{"Cpu1Button"}, "Lvl_3_ii_failed"},  {{}, "Lvl_3_ii"},  {{"Cpu2Button"}, "Lvl_3_iii"},
-          {{"SearchButton"}, "Lvl_3_iii_failed"}, {{}, "Lvl_3_iii"},
+          {{"NextButton"}, "Lvl_3_i_caught"},
+          {{}, "Lvl_3_i"},
+          {{"DoorButton"}, "Lvl_3_ii"},
+          {{"Cpu1Button"}, "Lvl_3_ii_failed"},
+          {{}, "Lvl_3_ii"},
+          {{"Cpu2Button"}, "Lvl_3_iii"},
+          {{"SearchButton"}, "Lvl_3_iii_failed"},
+          {{}, "Lvl_3_iii"},
           {{"UnlockButton", "BlueButton", "OrangeButton", "GreenButton", "RedButton", "YellowButton", "CyanButton",
-            "PinkButton"}, "Lvl_3_iii_failed"},
-          {{}, "Lvl_3_iii"},  {kCode, "Lvl_3_end"},  {{}, "Chapter4"}}},
+            "PinkButton"},
+           "Lvl_3_iii_failed"},
+          {{}, "Lvl_3_iii"},
+          {kCode, "Lvl_3_end"},
+          {{}, "Chapter4"}}},
         {"the placeholders of chapters 4 and 6, and the level select's pages",
-         {{{"LevelsButton"}, "Levels"},      {{"NextPageButton"}, "Levels_2"}, {{"PreviousPageButton"}, "Levels"},
-          {{"BackButton"}, "Menu"},          {{"LevelsButton"}, "Levels"},     {{"NextPageButton"}, "Levels_2"},
-          {{"BackButton"}, "Menu"},          {{"Chapter4Button"}, "Chapter4"}, {{"BackButton"}, "Menu"},
-          {{"Chapter6Button"}, "Chapter6"},  {{"BackButton"}, "Menu"}}},
+         {{{"LevelsButton"}, "Levels"},
+          {{"NextPageButton"}, "Levels_2"},
+          {{"PreviousPageButton"}, "Levels"},
+          {{"BackButton"}, "Menu"},
+          {{"LevelsButton"}, "Levels"},
+          {{"NextPageButton"}, "Levels_2"},
+          {{"BackButton"}, "Menu"},
+          {{"Chapter4Button"}, "Chapter4"},
+          {{"BackButton"}, "Menu"},
+          {{"Chapter6Button"}, "Chapter6"},
+          {{"BackButton"}, "Menu"}}},
     };
     // Five circuits, between them every variant of every part, the menu in between.
     Route circuits{"chapter 5, every variant of every part", {}};
     for (int i = 0; i < 5; ++i) {
         auto variant = [&](int stage) { return (i + stage) % 5 + 1; };
-        circuits.steps = circuits.steps + std::vector<Step>{
-            {{"Chapter5Button"}, "Lvl_5_i"},
-            {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
-              fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))}, "Lvl_5_end"},
-            {{}, "Chapter6"},
-            {{"BackButton"}, "Menu"}};
+        circuits.steps =
+            circuits.steps +
+            std::vector<Step>{{{"Chapter5Button"}, "Lvl_5_i"},
+                              {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
+                                fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
+                               "Lvl_5_end"},
+                              {{}, "Chapter6"},
+                              {{"BackButton"}, "Menu"}};
     }
     all.push_back(circuits);
     for (const auto& entry : kLevelEntries) {
@@ -215,7 +247,8 @@ Played play(const Route& route, std::set<Way>& taken) {
         // moment and what the last one started has played out.
         double ready_since = -1;
         auto ready = [&](engine::Node* node) {
-            const bool now = node && node->is_button() && node->visible() && game.game().scene()->running_sequences() == 0;
+            const bool now =
+                node && node->is_button() && node->visible() && game.game().scene()->running_sequences() == 0;
             if (!now) ready_since = -1;
             else if (ready_since < 0) ready_since = game.clock();
             return now && game.clock() >= ready_since + kReaction - 1e-9;
@@ -290,9 +323,10 @@ TEST(Playthrough, EveryRouteReachesItsChaptersEndAsTheStoryGraphSays) {
         total.interstitials += p.interstitials;
         total.rewarded += p.rewarded;
     }
-    std::printf("playthrough: %zu routes, %d scenes visited, %zu interstitial and %zu rewarded ad requests, %.0f s "
-                "of game time\n",
-                all.size(), total.scenes, total.interstitials, total.rewarded, total.seconds);
+    std::printf(
+        "playthrough: %zu routes, %d scenes visited, %zu interstitial and %zu rewarded ad requests, %.0f s "
+        "of game time\n",
+        all.size(), total.scenes, total.interstitials, total.rewarded, total.seconds);
 
     // Between them, the routes take every way the graph knows.
     std::vector<std::string> untaken;

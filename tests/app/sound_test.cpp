@@ -54,7 +54,8 @@ std::unique_ptr<engine::Content> content_with_a_tone() {
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "sounds");
     std::ofstream(dir / "scenes" / "Quiet.json") << R"({ "objects": [] })";
-    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json",
+                  fs::copy_options::overwrite_existing);
     write_tone(dir / "sounds" / "tone.wav", 1.0);
     write_tone(dir / "sounds" / "blip.wav", 0.05);
     return engine::Content::open(dir, script_classes());

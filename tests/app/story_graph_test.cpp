@@ -16,7 +16,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 // The player's animator of a choice level: a movement for each answer.
-const char* kWalksToHerAnswer = R"({ "states": [ { "name": "idle" }, { "name": "puncher", "move": [140, 0], "move_time": 1 },
+const char* kWalksToHerAnswer =
+    R"({ "states": [ { "name": "idle" }, { "name": "puncher", "move": [140, 0], "move_time": 1 },
       { "name": "phone", "move": [200, 0], "move_time": 1 } ],
     "transitions": [ { "from": "idle", "to": "puncher", "param": "puncher" },
                      { "from": "idle", "to": "phone", "param": "phone" } ] })";
@@ -40,7 +41,8 @@ std::string level(const char* first, const char* second, bool controller = true,
 // A scene whose one button loads `next`.
 std::string card(const char* next) {
     return fmt::format(R"({{ "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} ],
-        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} ] }})", next);
+        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} ] }})",
+                       next);
 }
 
 const char* kDeadEnd = R"({ "objects": [ { "name": "caption", "text": "The end?" } ] })";
@@ -106,7 +108,8 @@ TEST(StoryGraph, CheckNeedsItsStartScene) {
 }
 
 TEST(StoryGraph, DrawsScenesByChapterAndMarksFailureAndAdEdges) {
-    auto content = fixture({{"Menu", card("Lvl_1_i")}, {"Lvl_1_i", level("Lvl_1_iv", "Menu")}, {"Lvl_1_iv", card("Lvl_1_i")}});
+    auto content =
+        fixture({{"Menu", card("Lvl_1_i")}, {"Lvl_1_i", level("Lvl_1_iv", "Menu")}, {"Lvl_1_iv", card("Lvl_1_i")}});
     const std::string dot = app::to_dot(app::explore(*content, "Menu"));
     EXPECT_THAT(dot, HasSubstr("label=\"Chapter 1\""));
     EXPECT_THAT(dot, HasSubstr("\"Lvl_1_i\" [label=\"Lvl_1_i\\nLvl_1_i, Interstitial\"]"));
@@ -187,8 +190,9 @@ TEST(StoryGraph, CheckWantsTheControllerInTheSceneThatAnAdAskedForAsItLeavesArri
         EXPECT_TRUE(cpu2->interstitial_as_it_leaves);
         EXPECT_FALSE(cpu1->interstitial_as_it_leaves);  // six seconds before it leaves
         const auto result = app::check_story(graph, *content);
-        const char* error = "Computers: asks for an interstitial as it loads Desk, so the ad arrives there, but Desk "
-                            "holds no Interstitial to show it";
+        const char* error =
+            "Computers: asks for an interstitial as it loads Desk, so the ad arrives there, but Desk "
+            "holds no Interstitial to show it";
         if (holds) EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
         else EXPECT_THAT(result.errors, ::testing::ElementsAre(error));
     }
@@ -201,7 +205,8 @@ std::string mixing(bool red_button) {
     std::string buttons;
     for (const char* c : {"Green", "Yellow", "Red", "Blue", "Purple"})
         if (red_button || std::string_view(c) != "Red")
-            buttons += fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+            buttons +=
+                fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
     return fmt::format(R"({{ "objects": [
         {{ "name": "player", "animator": {{ "states": [ {{ "name": "idle" }}, {{ "name": "off", "move": [300, 0], "move_time": 3 }} ],
                                             "transitions": [ {{ "from": "idle", "to": "off", "param": "walk" }} ] }} }},
@@ -223,9 +228,9 @@ std::string mixing(bool red_button) {
 TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
     const std::vector<std::string> sprites = {"empty", "green", "yellow", "red", "blue", "purple"};
     auto play = [&](bool red_button) {
-        auto content = fixture({{"Menu", card("Mix")}, {"Mix", mixing(red_button)}, {"Failed", card("Mix")},
-                                {"Passed", card("Menu")}},
-                               sprites);
+        auto content = fixture(
+            {{"Menu", card("Mix")}, {"Mix", mixing(red_button)}, {"Failed", card("Mix")}, {"Passed", card("Menu")}},
+            sprites);
         const auto graph = app::explore(*content, "Menu");
         return std::pair{graph, app::check_story(graph, *content)};
     };
@@ -252,7 +257,8 @@ TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
 std::string lock_without_cyan() {
     std::string buttons;
     for (const char* c : {"Blue", "Orange", "Green", "Red", "Yellow", "Pink"})
-        buttons += fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+        buttons +=
+            fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
     std::string places;
     for (int i = 1; i <= 7; ++i) places += fmt::format(R"(, {{ "name": "empty{}", "sprite": "place" }})", i);
     return fmt::format(R"({{ "objects": [
@@ -276,9 +282,9 @@ std::string lock_without_cyan() {
 }
 
 TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
-    auto content = fixture({{"Menu", card("Lock")}, {"Lock", lock_without_cyan()}, {"Failed", card("Lock")},
-                            {"Opened", card("Menu")}},
-                           {"place", "red", "blue", "pink", "orange", "green", "cyan", "yellow"});
+    auto content = fixture(
+        {{"Menu", card("Lock")}, {"Lock", lock_without_cyan()}, {"Failed", card("Lock")}, {"Opened", card("Menu")}},
+        {"place", "red", "blue", "pink", "orange", "green", "cyan", "yellow"});
     app::ExploreLimits coarse;
     coarse.dt = 0.25;  // every wait of the lock is a whole number of seconds
     const auto graph = app::explore(*content, "Menu", coarse);

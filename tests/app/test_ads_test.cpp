@@ -86,12 +86,12 @@ TEST(TestAdScreen, TakesEveryTapWhileShownAndTheBackKeyClosesItOnceItMay) {
     EXPECT_FALSE(s.ad.tap({360, 1060}));  // no ad: the game's tap
     EXPECT_FALSE(s.ad.back());
     s.show(false);
-    EXPECT_TRUE(s.ad.tap({360, 1060}));   // an ad: never the game's
-    EXPECT_TRUE(s.ad.back());             // too soon: swallowed, the ad stays
+    EXPECT_TRUE(s.ad.tap({360, 1060}));  // an ad: never the game's
+    EXPECT_TRUE(s.ad.back());            // too soon: swallowed, the ad stays
     s.frame(0.01);
     EXPECT_TRUE(s.ad.shown());
     s.advance(kInterstitialCountdown_s);
-    EXPECT_TRUE(s.ad.tap({360, 1060}));   // anywhere but the close button (or the card)
+    EXPECT_TRUE(s.ad.tap({360, 1060}));  // anywhere but the close button (or the card)
     s.frame(0.01);
     EXPECT_TRUE(s.ad.shown());
     EXPECT_TRUE(s.ad.back());
@@ -139,7 +139,7 @@ TEST(TestAdScreen, AShownBannerTakesTheTapsOnItsStrip) {
     s.network.create_banner("b", platform::BannerPosition::TopCenter);
     EXPECT_FALSE(s.ad.banner_takes({360, 50}));  // created, not yet shown
     s.network.show_banner("b");
-    EXPECT_TRUE(s.ad.banner_takes({10, 50}));    // the background strip is the banner's too
+    EXPECT_TRUE(s.ad.banner_takes({10, 50}));  // the background strip is the banner's too
     EXPECT_TRUE(s.ad.banner_takes({360, 99}));
     EXPECT_FALSE(s.ad.banner_takes({360, 101}));
 }

@@ -88,8 +88,8 @@ private:
         }
         const int null = ::open("/dev/null", O_WRONLY);
         // Xvfb writes its display number to the descriptor once it takes clients.
-        const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                               "1280x1440x24", "-nolisten", "tcp"};
+        const std::vector<std::string> args = {
+            "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1440x24", "-nolisten", "tcp"};
         pid_ = spawn(args, {}, null);
         ::close(null);
         ::close(fds[1]);
@@ -154,7 +154,8 @@ struct Picture {
     unsigned at(float cx, float cy) const {
         const int x = static_cast<int>(cx * static_cast<float>(surface->w) / 720.f);
         const int y = static_cast<int>(cy * static_cast<float>(surface->h) / 1280.f);
-        const auto* p = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
+        const auto* p =
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
         return (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | unsigned{p[2]};
     }
 };
@@ -184,7 +185,8 @@ struct Played {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::get().up()) GTEST_SKIP() << "no virtual X server for the window tests: " << XServer::get().why_not();
+        if (!XServer::get().up())
+            GTEST_SKIP() << "no virtual X server for the window tests: " << XServer::get().why_not();
         dir_ = fs::temp_directory_path() / fmt::format("crossroads-window-{}-{}", ::getpid(),
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -229,9 +231,9 @@ constexpr unsigned kTestAdYellow = 0xf5c417;
 TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
     // A window wider than the canvas's shape: the canvas sits between bars,
     // and the click must still land where the player sees the button.
-    const Played r = play({"Lvl_1_i", "--size", "520x700", "--seconds", "5.5",                    //
-                        "--screenshot", shot(2.5, "waiting.png"), "--screenshot", shot(3.5, "panel.png"),  //
-                        "--tap-at", "4 200 1060", "--screenshot", shot(5, "answered.png")});
+    const Played r = play({"Lvl_1_i", "--size", "520x700", "--seconds", "5.5",                                //
+                           "--screenshot", shot(2.5, "waiting.png"), "--screenshot", shot(3.5, "panel.png"),  //
+                           "--tap-at", "4 200 1060", "--screenshot", shot(5, "answered.png")});
     ASSERT_EQ(r.status, 0) << r.output;
 
     const auto taps = r.events("tap");
@@ -279,8 +281,8 @@ TEST_F(Window, AResizedWindowDrawsTheCanvasAfreshAndClicksStillLandOnTheirButton
 TEST_F(Window, ATouchTapsAButtonOnceAndATouchBesideTheCanvasNothing) {
     // A window taller than the canvas's shape: bars above and below.
     const Played r = play({"Lvl_1_i", "--size", "360x800", "--seconds", "4.5",  //
-                           "--touch-at", "3.5 360 1300",  // below the canvas, in the bar
-                           "--touch-at", "4 360 1180"});  // Take the call
+                           "--touch-at", "3.5 360 1300",                        // below the canvas, in the bar
+                           "--touch-at", "4 360 1180"});                        // Take the call
     ASSERT_EQ(r.status, 0) << r.output;
     const auto taps = r.events("tap");
     ASSERT_EQ(taps.size(), 1u) << r.output;
@@ -292,10 +294,10 @@ TEST_F(Window, ATouchTapsAButtonOnceAndATouchBesideTheCanvasNothing) {
 TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
     // The answer asks for an interstitial 7 s on; it shows at about 11.5 s.
     const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21.6", "--tap-at", "4 360 1060",  //
-                        "--screenshot", shot(12.5, "ad.png"),                                           //
-                        "--tap-at", "13 650 70",    // too soon: the close button is not there yet
-                        "--tap-at", "15.5 650 70",  // closes it
-                        "--screenshot", shot(16, "closed.png")});
+                           "--screenshot", shot(12.5, "ad.png"),                                           //
+                           "--tap-at", "13 650 70",    // too soon: the close button is not there yet
+                           "--tap-at", "15.5 650 70",  // closes it
+                           "--screenshot", shot(16, "closed.png")});
     ASSERT_EQ(r.status, 0) << r.output;
     const auto displayed = r.events("ad", "event", "interstitial_displayed");
     const auto hidden = r.events("ad", "event", "interstitial_hidden");
@@ -332,10 +334,10 @@ TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
     ASSERT_EQ(r.events("sdk", "call", "show_banner").size(), 1u) << r.output;
     const Picture starting(r.file("starting.png")), banner(r.file("banner.png"));
     ASSERT_TRUE(starting && banner) << r.output;
-    EXPECT_EQ(starting.at(10, 50), 0xffffffu);          // not before the SDK is initialised
-    EXPECT_EQ(banner.at(10, 50), 0x000000u);            // its black background, edge to edge
+    EXPECT_EQ(starting.at(10, 50), 0xffffffu);  // not before the SDK is initialised
+    EXPECT_EQ(banner.at(10, 50), 0x000000u);    // its black background, edge to edge
     EXPECT_TRUE(near(banner.at(100, 20), kTestAdYellow)) << std::hex << banner.at(100, 20);  // the test ad
-    EXPECT_EQ(banner.at(360, 300), 0xffffffu);          // and the game beneath it
+    EXPECT_EQ(banner.at(360, 300), 0xffffffu);                                               // and the game beneath it
 }
 
 TEST_F(Window, TheBackKeyReturnsToTheMenu) {

@@ -122,7 +122,7 @@ TEST_F(Sounds, PlaysFromWhereItsObjectIsNowNotWhereTheSceneFirstPutIt) {
 TEST_F(Sounds, TwoQuickCallsPlayTwiceOverlapping) {
     play().game().tap("doorOpen");
     play().game().tap("doorOpen");
-    play().frames(1);  // both in one frame
+    play().frames(1);        // both in one frame
     play().tap("doorOpen");  // and one in the next
     EXPECT_EQ(play().count("sound", "creak"), 3u);
     EXPECT_EQ(speakers_.heard.size(), 3u);

@@ -15,7 +15,7 @@ public:
 
 struct Beat {
     const char* button;
-    double at;          // seconds after the tap
+    double at;  // seconds after the tap
     const char* clip;
     const char* shows;  // the object the sound goes with, and whether it is
     bool shown;         // shown from then on
@@ -23,12 +23,12 @@ struct Beat {
 };
 const Beat kBeats[] = {
     //  button            at     clip                  shows           shown  from
-    {"DoorButton",      6.0,  "sfx_door_open",      "door",          true,  "exitDoor"},
-    {"DoorButton",      10.0, "sfx_door_close",     "door",          false, "exitDoor"},
-    {"CupboardButton",  3.0,  "sfx_cupboard_open",  "cupboardDoor",  true,  "cupboard"},
-    {"CupboardButton",  6.0,  "sfx_cupboard_close", "cupboardDoor",  false, "cupboard"},
-    {"CupboardButton",  11.0, "sfx_cupboard_open",  "cupboardDoor",  true,  "cupboard"},
-    {"CupboardButton",  14.0, "sfx_cupboard_close", "cupboardDoor",  false, "cupboard"},
+    {"DoorButton", 6.0, "sfx_door_open", "door", true, "exitDoor"},
+    {"DoorButton", 10.0, "sfx_door_close", "door", false, "exitDoor"},
+    {"CupboardButton", 3.0, "sfx_cupboard_open", "cupboardDoor", true, "cupboard"},
+    {"CupboardButton", 6.0, "sfx_cupboard_close", "cupboardDoor", false, "cupboard"},
+    {"CupboardButton", 11.0, "sfx_cupboard_open", "cupboardDoor", true, "cupboard"},
+    {"CupboardButton", 14.0, "sfx_cupboard_close", "cupboardDoor", false, "cupboard"},
 };
 
 void PrintTo(const Beat& b, std::ostream* os) { *os << b.button << " +" << b.at << " " << b.clip; }
@@ -60,7 +60,8 @@ TEST_P(Lvl1vSound, PlaysWithItsDoorFromItsDoor) {
 
 INSTANTIATE_TEST_SUITE_P(BothAnswers, Lvl1vSound, ::testing::ValuesIn(kBeats),
                          [](const ::testing::TestParamInfo<Beat>& p) {
-                             return std::string(p.param.button) + "_" + std::to_string(static_cast<int>(p.param.at)) + "s";
+                             return std::string(p.param.button) + "_" + std::to_string(static_cast<int>(p.param.at)) +
+                                    "s";
                          });
 
 TEST(Lvl1vSounds, EachAnswerPlaysOnlyItsOwnDoorsSounds) {

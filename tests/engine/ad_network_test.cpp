@@ -20,8 +20,8 @@ TEST(AdMode, ParsesTheModesOfTheCommand) {
               (std::vector<LoadOutcome>{LoadOutcome::Fill, LoadOutcome::NoFill, LoadOutcome::DisplayFail}));
     EXPECT_EQ(parse_ad_mode("random:42", &error)->random_seed, 42u);
     EXPECT_EQ(parse_ad_mode("random:18446744073709551615", &error)->random_seed, 18446744073709551615u);
-    for (const char* bad : {"", "fil", "script:", "script:ok,,fail", "script:maybe", "random:", "random:x",
-                            "random:-1", "random:1.5", "random:18446744073709551616", "random: 1", "Random:1"}) {
+    for (const char* bad : {"", "fil", "script:", "script:ok,,fail", "script:maybe", "random:", "random:x", "random:-1",
+                            "random:1.5", "random:18446744073709551616", "random: 1", "Random:1"}) {
         EXPECT_FALSE(parse_ad_mode(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
@@ -115,29 +115,43 @@ TEST(AdNetwork, KeepsEachBannersStateAsTheCallsLeaveIt) {
     using platform::BannerPosition;
     const platform::Rgba black{0, 0, 0, 1}, none{0, 0, 0, 0}, red{1, 0, 0, 1};
     const BannerCase cases[] = {
-        {"colour and show before any banner", [](AdNetwork& n) {
+        {"colour and show before any banner",
+         [](AdNetwork& n) {
              n.set_banner_background_color("b", {1, 0, 0, 1});
              n.show_banner("b");
-         }, false, {}},
-        {"created", [](AdNetwork& n) { n.create_banner("b", BannerPosition::TopCenter); },
-         true, {BannerPosition::TopCenter, none, false}},
-        {"created, coloured, shown", [](AdNetwork& n) {
+         },
+         false,
+         {}},
+        {"created",
+         [](AdNetwork& n) { n.create_banner("b", BannerPosition::TopCenter); },
+         true,
+         {BannerPosition::TopCenter, none, false}},
+        {"created, coloured, shown",
+         [](AdNetwork& n) {
              n.create_banner("b", BannerPosition::TopCenter);
              n.set_banner_background_color("b", {0, 0, 0, 1});
              n.show_banner("b");
-         }, true, {BannerPosition::TopCenter, black, true}},
-        {"created again: a fresh banner in place of the shown one", [](AdNetwork& n) {
+         },
+         true,
+         {BannerPosition::TopCenter, black, true}},
+        {"created again: a fresh banner in place of the shown one",
+         [](AdNetwork& n) {
              n.create_banner("b", BannerPosition::TopCenter);
              n.set_banner_background_color("b", {1, 0, 0, 1});
              n.show_banner("b");
              n.create_banner("b", BannerPosition::BottomCenter);
-         }, true, {BannerPosition::BottomCenter, none, false}},
-        {"another unit's calls leave it alone", [](AdNetwork& n) {
+         },
+         true,
+         {BannerPosition::BottomCenter, none, false}},
+        {"another unit's calls leave it alone",
+         [](AdNetwork& n) {
              n.create_banner("b", BannerPosition::TopCenter);
              n.set_banner_background_color("b", {1, 0, 0, 1});
              n.create_banner("other", BannerPosition::TopCenter);
              n.show_banner("other");
-         }, true, {BannerPosition::TopCenter, red, false}},
+         },
+         true,
+         {BannerPosition::TopCenter, red, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -163,8 +177,8 @@ std::vector<std::string> one_ad(std::string_view mode, bool rewarded) {
     auto& ev = net.events();
     auto on_interstitial = ev.interstitial_loaded.subscribe(
         [&](std::string_view unit, const platform::AdInfo&) { net.show_interstitial(unit); });
-    auto on_rewarded = ev.rewarded_loaded.subscribe(
-        [&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
+    auto on_rewarded =
+        ev.rewarded_loaded.subscribe([&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
     if (rewarded) net.load_rewarded("u");
     else net.load_interstitial("u");
     for (int i = 0; i < 100; ++i) {
@@ -184,7 +198,8 @@ struct ModeCase {
 TEST(AdNetwork, EachModeHoldsForBothFormatsAndEventsComeInAFullScreenAdsOrder) {
     const ModeCase cases[] = {
         {"fill", false, {"interstitial_loaded", "interstitial_displayed", "interstitial_hidden"}},
-        {"fill", true,
+        {"fill",
+         true,
          {"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid", "rewarded_received_reward",
           "rewarded_hidden"}},
         {"nofill", false, {"interstitial_load_failed"}},
@@ -192,7 +207,8 @@ TEST(AdNetwork, EachModeHoldsForBothFormatsAndEventsComeInAFullScreenAdsOrder) {
         {"script:displayfail", false, {"interstitial_loaded", "interstitial_display_failed"}},
         {"script:displayfail", true, {"rewarded_loaded", "rewarded_display_failed"}},
         {"script:fail", true, {"rewarded_load_failed"}},
-        {"script:ok", true,
+        {"script:ok",
+         true,
          {"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid", "rewarded_received_reward",
           "rewarded_hidden"}},
     };
@@ -245,12 +261,14 @@ std::vector<std::string> random_run(std::uint64_t seed, double seconds) {
     config.random_seed = seed;
     AdNetwork net(config);
     std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.push_back(fmt::format("{:.3f} {}", net.now(), e)); };
+    net.on_event = [&](std::string_view e, std::string_view) {
+        heard.push_back(fmt::format("{:.3f} {}", net.now(), e));
+    };
     auto& ev = net.events();
     auto on_interstitial = ev.interstitial_loaded.subscribe(
         [&](std::string_view unit, const platform::AdInfo&) { net.show_interstitial(unit); });
-    auto on_rewarded = ev.rewarded_loaded.subscribe(
-        [&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
+    auto on_rewarded =
+        ev.rewarded_loaded.subscribe([&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
     net.initialize();
     for (int frame = 0; frame < static_cast<int>(seconds * 10); ++frame) {
         if (frame % 10 == 0) {
@@ -278,11 +296,11 @@ TEST(AdNetworkRandom, TheSameSeedGivesTheSameNetworkAndAnotherSeedAnother) {
 
 TEST(AdNetworkRandom, MixesFillsNoFillsDisplayFailuresClicksAndSlowAnswers) {
     const auto heard = random_run(1, 1200);  // 2400 loads
-    for (const char* event : {"interstitial_loaded", "interstitial_load_failed", "interstitial_display_failed",
-                              "interstitial_displayed", "interstitial_clicked", "interstitial_hidden",
-                              "rewarded_loaded", "rewarded_load_failed", "rewarded_display_failed",
-                              "rewarded_displayed", "rewarded_clicked", "rewarded_revenue_paid",
-                              "rewarded_received_reward", "rewarded_hidden", "initialized"})
+    for (const char* event :
+         {"interstitial_loaded", "interstitial_load_failed", "interstitial_display_failed", "interstitial_displayed",
+          "interstitial_clicked", "interstitial_hidden", "rewarded_loaded", "rewarded_load_failed",
+          "rewarded_display_failed", "rewarded_displayed", "rewarded_clicked", "rewarded_revenue_paid",
+          "rewarded_received_reward", "rewarded_hidden", "initialized"})
         EXPECT_GT(count_of(heard, event), 0u) << event;
     // A showing ends no more than once, and a reward comes only with its end.
     EXPECT_LE(count_of(heard, "interstitial_hidden"), count_of(heard, "interstitial_displayed"));

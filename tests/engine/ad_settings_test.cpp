@@ -24,7 +24,8 @@ TEST(AdSettings, EachBadValueIsNamedWithoutQuotingAKey) {
     std::string long_key(86, 'Z');
     long_key.back() = '!';
     const BadSetting cases[] = {
-        {&platform::AdSettings::interstitial_ad_unit, "1B2C3D4E5F607182", "/interstitial_ad_unit: expected 16 lowercase"},
+        {&platform::AdSettings::interstitial_ad_unit, "1B2C3D4E5F607182",
+         "/interstitial_ad_unit: expected 16 lowercase"},
         {&platform::AdSettings::banner_ad_unit, "0a1b2c", "/banner_ad_unit: expected 16 lowercase"},
         {&platform::AdSettings::startup_sdk_key, long_key, "/startup_sdk_key: expected an SDK key of 86"},
         {&platform::AdSettings::rewarded_sdk_key, "short", "/rewarded_sdk_key: expected an SDK key of 86"},
@@ -46,7 +47,7 @@ TEST(AdSettings, EachBadValueIsNamedWithoutQuotingAKey) {
 TEST(AdSettings, AMaskShowsAtMostTheLastFourCharacters) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "(0 characters)"},
-        {"abcdefgh", "(8 characters)"},                            // too short to show any of it
+        {"abcdefgh", "(8 characters)"},  // too short to show any of it
         {"abcdefghijklmnop", "...mnop (16 characters)"},
         {std::string(82, 'k') + "WXYZ", "...WXYZ (86 characters)"},
     };
@@ -71,22 +72,29 @@ std::string distinct_key(char first) {
 TEST(AdSettings, RefusesEachBadSettingByNameAndNeverEchoesAKey) {
     const std::string key = distinct_key('a');
     const Refusal cases[] = {
-        {"a key one short", [&](auto& s) { s.startup_sdk_key = key.substr(0, 85); },
+        {"a key one short",
+         [&](auto& s) { s.startup_sdk_key = key.substr(0, 85); },
          {"ads.json: /startup_sdk_key: expected an SDK key of 86", "(85 characters)"}},
-        {"a key one long", [&](auto& s) { s.rewarded_sdk_key = key + "Q"; },
+        {"a key one long",
+         [&](auto& s) { s.rewarded_sdk_key = key + "Q"; },
          {"ads.json: /rewarded_sdk_key: expected an SDK key of 86", "(87 characters)"}},
-        {"a key with a bad character", [&](auto& s) { s.rewarded_sdk_key = key.substr(0, 40) + "!" + key.substr(41); },
+        {"a key with a bad character",
+         [&](auto& s) { s.rewarded_sdk_key = key.substr(0, 40) + "!" + key.substr(41); },
          {"ads.json: /rewarded_sdk_key:", "character 41 of", "(86 characters)"}},
-        {"a unit in upper-case hex", [](auto& s) { s.interstitial_ad_unit = "1B2C3D4E5F607182"; },
+        {"a unit in upper-case hex",
+         [](auto& s) { s.interstitial_ad_unit = "1B2C3D4E5F607182"; },
          {"ads.json: /interstitial_ad_unit: expected 16 lowercase hexadecimal digits", "(upper case)"}},
-        {"a unit too short", [](auto& s) { s.banner_ad_unit = "0a1b2c"; },
+        {"a unit too short",
+         [](auto& s) { s.banner_ad_unit = "0a1b2c"; },
          {"ads.json: /banner_ad_unit: expected 16 lowercase", "(6 characters)"}},
-        {"a unit twice", [](auto& s) { s.rewarded_ad_unit = s.interstitial_ad_unit; },
-         {"ads.json: /rewarded_ad_unit: \"bbbbbbbbbbbbbbb2\" is also ads.json: /interstitial_ad_unit",
-          "must differ"}},
-        {"the banner's unit twice", [](auto& s) { s.interstitial_ad_unit = s.banner_ad_unit; },
+        {"a unit twice",
+         [](auto& s) { s.rewarded_ad_unit = s.interstitial_ad_unit; },
+         {"ads.json: /rewarded_ad_unit: \"bbbbbbbbbbbbbbb2\" is also ads.json: /interstitial_ad_unit", "must differ"}},
+        {"the banner's unit twice",
+         [](auto& s) { s.interstitial_ad_unit = s.banner_ad_unit; },
          {"ads.json: /interstitial_ad_unit: \"aaaaaaaaaaaaaaa1\" is also ads.json: /banner_ad_unit"}},
-        {"one key for both", [&](auto& s) { s.startup_sdk_key = s.rewarded_sdk_key = key; },
+        {"one key for both",
+         [&](auto& s) { s.startup_sdk_key = s.rewarded_sdk_key = key; },
          {"ads.json: /rewarded_sdk_key: the same key as ads.json: /startup_sdk_key"}},
     };
     for (const auto& c : cases) {
@@ -144,30 +152,40 @@ TEST(AdSettings, RefusesEachBrokenFileByPlaceWithoutEchoingIt) {
     const std::string key = distinct_key('k');
     const std::string good_units = R"("banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
                                       "rewarded_ad_unit": "2c3d4e5f60718293")";
-    const std::string good_keys = R"("startup_sdk_key": ")" + key + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\"";
+    const std::string good_keys =
+        R"("startup_sdk_key": ")" + key + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\"";
     const BadFile cases[] = {
-        {"truncated in a key", "{ " + good_units + R"(, "startup_sdk_key": ")" + key.substr(0, 50),
-         {"ads.json:2:"}},
+        {"truncated in a key", "{ " + good_units + R"(, "startup_sdk_key": ")" + key.substr(0, 50), {"ads.json:2:"}},
         {"empty", "", {"ads.json:1:1: malformed JSON; expected an object of ad settings"}},
         {"a list", "[1, 2]", {"ads.json: expected a JSON object of ad settings"}},
-        {"a number JSON cannot hold", "{ \"banner_ad_unit\": 1e999 }", {"ads.json: malformed JSON (a number too large)"}},
-        {"a unit that is a number", "{ " + good_keys + R"(, "banner_ad_unit": 1, "interstitial_ad_unit": "1b2c3d4e5f607182",
+        {"a number JSON cannot hold",
+         "{ \"banner_ad_unit\": 1e999 }",
+         {"ads.json: malformed JSON (a number too large)"}},
+        {"a unit that is a number",
+         "{ " + good_keys + R"(, "banner_ad_unit": 1, "interstitial_ad_unit": "1b2c3d4e5f607182",
              "rewarded_ad_unit": "2c3d4e5f60718293" })",
          {"ads.json: /banner_ad_unit: expected a string, got a number"}},
-        {"a key that is null", "{ " + good_units + R"(, "startup_sdk_key": null, "rewarded_sdk_key": "x" })",
+        {"a key that is null",
+         "{ " + good_units + R"(, "startup_sdk_key": null, "rewarded_sdk_key": "x" })",
          {"ads.json: /startup_sdk_key: expected a string, got null"}},
-        {"a setting missing", "{ " + good_units + R"(, "startup_sdk_key": ")" + key + "\" }",
+        {"a setting missing",
+         "{ " + good_units + R"(, "startup_sdk_key": ")" + key + "\" }",
          {"ads.json: /rewarded_sdk_key: missing, expected a string (or set CROSSROADS_REWARDED_SDK_KEY)"}},
-        {"a mistyped name", "{ " + good_units + ", " + good_keys + R"(, "banner_ad_unti": "x" })",
+        {"a mistyped name",
+         "{ " + good_units + ", " + good_keys + R"(, "banner_ad_unti": "x" })",
          {"ads.json: \"banner_ad_unti\": not an ad setting (they are: banner_ad_unit,"}},
-        {"a key as a name", "{ " + good_units + ", " + good_keys + ", \"" + key + "\": 1 }",
+        {"a key as a name",
+         "{ " + good_units + ", " + good_keys + ", \"" + key + "\": 1 }",
          {"ads.json: a name of " + mask_secret(key) + ": not an ad setting"}},
-        {"a key where a unit goes", "{ " + good_keys + R"(, "banner_ad_unit": ")" + key + R"(",
+        {"a key where a unit goes",
+         "{ " + good_keys + R"(, "banner_ad_unit": ")" + key + R"(",
              "interstitial_ad_unit": "1b2c3d4e5f607182", "rewarded_ad_unit": "2c3d4e5f60718293" })",
          {"ads.json: /banner_ad_unit: expected 16 lowercase hexadecimal digits (an ad unit), got " + mask_secret(key)}},
-        {"a unit with a control character", "{ " + good_keys + R"(, "banner_ad_unit": "0a1b2c3d4e5f60\u001b",
+        {"a unit with a control character",
+         "{ " + good_keys + R"(, "banner_ad_unit": "0a1b2c3d4e5f60\u001b",
              "interstitial_ad_unit": "1b2c3d4e5f607182", "rewarded_ad_unit": "2c3d4e5f60718293" })",
-         {"ads.json: /banner_ad_unit: expected 16 lowercase hexadecimal digits (an ad unit), got \"0a1b2c3d4e5f60\\x1b\""}},
+         {"ads.json: /banner_ad_unit: expected 16 lowercase hexadecimal digits (an ad unit), got "
+          "\"0a1b2c3d4e5f60\\x1b\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

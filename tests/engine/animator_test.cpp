@@ -270,14 +270,11 @@ const BadAnimator kBadAnimators[] = {
     {"unknown state in from",
      R"({ "states": [ { "name": "closed" } ], "transitions": [ { "from": "shut", "to": "closed", "param": "p" } ] })",
      R"(/transitions/0/from: no state "shut" in the animator of "door" (it has: closed))"},
-    {"transitions without states",
-     R"({ "transitions": [ { "from": "*", "to": "open", "param": "p" } ] })",
+    {"transitions without states", R"({ "transitions": [ { "from": "*", "to": "open", "param": "p" } ] })",
      R"(no state "open" in the animator of "door" (it has: none))"},
-    {"missing from",
-     R"({ "states": [ { "name": "closed" } ], "transitions": [ { "to": "closed", "param": "p" } ] })",
+    {"missing from", R"({ "states": [ { "name": "closed" } ], "transitions": [ { "to": "closed", "param": "p" } ] })",
      R"(/transitions/0: missing "from", a state's name or "*" for any state)"},
-    {"missing param",
-     R"({ "states": [ { "name": "closed" } ], "transitions": [ { "from": "*", "to": "closed" } ] })",
+    {"missing param", R"({ "states": [ { "name": "closed" } ], "transitions": [ { "from": "*", "to": "closed" } ] })",
      R"(/transitions/0: missing "param")"},
     {"condition on false",
      R"({ "states": [ { "name": "closed" } ], "transitions": [ { "from": "*", "to": "closed", "param": "p", "equals": false } ] })",
@@ -298,44 +295,39 @@ const BadAnimator kBadAnimators[] = {
     {"event naming a missing script",
      R"({ "states": [ { "name": "closed", "events": [ { "call": "sounds.DoorOpenSound" } ] } ] })",
      R"(the animator of "door" calls "sounds.DoorOpenSound", but the scene has no script "sounds" (it has: probe))"},
-    {"event call without a dot",
-     R"({ "states": [ { "name": "closed", "events": [ { "call": "Ping" } ] } ] })",
+    {"event call without a dot", R"({ "states": [ { "name": "closed", "events": [ { "call": "Ping" } ] } ] })",
      R"(the animator of "door" calls "Ping"; expected "script.Handler")"},
-    {"event without a call",
-     R"({ "states": [ { "name": "closed", "events": [ { "at": 1 } ] } ] })",
+    {"event without a call", R"({ "states": [ { "name": "closed", "events": [ { "at": 1 } ] } ] })",
      R"(/states/0/events/0: missing "call")"},
     {"event at a negative time",
      R"({ "states": [ { "name": "closed", "events": [ { "at": -1, "call": "probe.Ping" } ] } ] })",
      R"(/states/0/events/0/at: expected a number of seconds of 0 or more, got the number -1)"},
-    {"unknown frame sprite",
-     R"({ "states": [ { "name": "open", "frames": ["shut", "ajr"], "frame_time": 0.1 } ] })",
+    {"unknown frame sprite", R"({ "states": [ { "name": "open", "frames": ["shut", "ajr"], "frame_time": 0.1 } ] })",
      R"(/states/0/frames/1: no sprite "ajr")"},
     {"sprite and frames",
      R"({ "states": [ { "name": "open", "sprite": "shut", "frames": ["ajar"], "frame_time": 0.1 } ] })",
      R"(/states/0: a state shows one "sprite" or "frames", not both)"},
-    {"frames without a frame time",
-     R"({ "states": [ { "name": "open", "frames": ["ajar"] } ] })",
+    {"frames without a frame time", R"({ "states": [ { "name": "open", "frames": ["ajar"] } ] })",
      R"(/states/0: "frames" need "frame_time")"},
-    {"frame time of zero",
-     R"({ "states": [ { "name": "open", "frames": ["ajar"], "frame_time": 0 } ] })",
+    {"frame time of zero", R"({ "states": [ { "name": "open", "frames": ["ajar"], "frame_time": 0 } ] })",
      R"(/states/0/frame_time: expected a number of seconds above 0, got the number 0)"},
-    {"move without a time",
-     R"({ "states": [ { "name": "walk", "move": [10, 0] } ] })",
+    {"move without a time", R"({ "states": [ { "name": "walk", "move": [10, 0] } ] })",
      R"(/states/0: "move" needs "move_time")"},
-    {"two states of one name",
-     R"({ "states": [ { "name": "walk" }, { "name": "walk" } ] })",
+    {"two states of one name", R"({ "states": [ { "name": "walk" }, { "name": "walk" } ] })",
      R"(/states/1/name: the animator of "door" has two states named "walk")"},
     {"state without a name", R"({ "states": [ { "sprite": "shut" } ] })", R"(/states/0: missing "name" of the state)"},
     {"unknown key in a state", R"({ "states": [ { "name": "walk", "sprtie": "shut" } ] })",
      R"(/states/0/sprtie: unknown key "sprtie")"},
-    {"states not a list", R"({ "states": { "walk": {} } })", R"(/animator/states: expected a list of states, got an object)"},
+    {"states not a list", R"({ "states": { "walk": {} } })",
+     R"(/animator/states: expected a list of states, got an object)"},
 };
 
 class AnimatorLoaderRefuses : public ::testing::TestWithParam<BadAnimator> {};
 
 TEST_P(AnimatorLoaderRefuses, WithOneProblemThatNamesFilePlaceAndExpectation) {
-    const std::string scene = std::string(R"({ "objects": [ { "name": "door", "animator": )") + GetParam().animator +
-                              R"( } ], "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "door" } } ] })";
+    const std::string scene =
+        std::string(R"({ "objects": [ { "name": "door", "animator": )") + GetParam().animator +
+        R"( } ], "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "door" } } ] })";
     const auto found = problems_of({{"Scene", scene}}, {"shut", "ajar"});
     ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
     EXPECT_THAT(found[0], HasSubstr(GetParam().expected));

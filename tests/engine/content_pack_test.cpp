@@ -73,8 +73,8 @@ TEST(ContentPack, CountsOnlyTheFilesAFolderWouldHold) {
         {"ads.json", ads},
         {"scenes/A.json", kEmptyScene},
         {"scenes/notes.txt", "not a scene"},
-        {"scenes/old/B.json", kEmptyScene},      // in a folder of its own
-        {"scenesB.json", kEmptyScene},           // beside the folder, not in it
+        {"scenes/old/B.json", kEmptyScene},  // in a folder of its own
+        {"scenesB.json", kEmptyScene},       // beside the folder, not in it
         {"sprites/red.svg", "<svg/>"},
         {"sprites/README.md", "# art"},
         {"sounds/knock.wav", "RIFF"},
@@ -96,10 +96,9 @@ TEST(ContentPack, ProblemsNameThePacksFolder) {
         engine::Content::from_pack("web", pack, classes_with_probes());
         FAIL() << "a broken pack opened";
     } catch (const engine::ContentError& e) {
-        EXPECT_THAT(e.problems(),
-                    ElementsAre(HasSubstr("web/sprites/red one.svg: a name may hold only"),
-                                HasSubstr("web/ads.json: cannot be read"),
-                                HasSubstr("web/scenes/A.json: /objects/0/name: expected a string")));
+        EXPECT_THAT(e.problems(), ElementsAre(HasSubstr("web/sprites/red one.svg: a name may hold only"),
+                                              HasSubstr("web/ads.json: cannot be read"),
+                                              HasSubstr("web/scenes/A.json: /objects/0/name: expected a string")));
     }
 }
 

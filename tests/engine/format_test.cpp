@@ -35,15 +35,36 @@ TEST(Format, WritesIntegersAsFmtDoes) {
 
 template <typename T>
 void expect_as_fmt(T value) {
-    EXPECT_EQ(engine::format("{}", value), fmt::format("{}", value)) << "bits " << std::bit_cast<
-        std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
+    EXPECT_EQ(engine::format("{}", value), fmt::format("{}", value))
+        << "bits " << std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
 }
 
 TEST(Format, WritesNumbersAsShortAsTheyReadBackAsFmtDoes) {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double v : {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 7.0, 100.0, 1e5, 123456.789, 1e15, 9999999999999998.0, 1e16,
-                     1e20, 1e-4, 1.5e-4, 1e-5, 0.30000000000000004, 5e-324, 2.2250738585072014e-308,
-                     std::numeric_limits<double>::max(), inf, -inf, std::nan("")}) {
+    for (double v : {0.0,
+                     -0.0,
+                     1.0,
+                     -1.0,
+                     0.1,
+                     0.5,
+                     7.0,
+                     100.0,
+                     1e5,
+                     123456.789,
+                     1e15,
+                     9999999999999998.0,
+                     1e16,
+                     1e20,
+                     1e-4,
+                     1.5e-4,
+                     1e-5,
+                     0.30000000000000004,
+                     5e-324,
+                     2.2250738585072014e-308,
+                     std::numeric_limits<double>::max(),
+                     inf,
+                     -inf,
+                     std::nan("")}) {
         expect_as_fmt(v);
         expect_as_fmt(static_cast<float>(v));
     }

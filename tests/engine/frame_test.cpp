@@ -17,7 +17,8 @@ std::string probe_scene(const char* object, const char* next, const char* delay 
         { "name": "race", "on_tap": ["probe.Race"] }, { "name": "later", "on_tap": ["probe.Later"] },
         { "name": "nowhere", "on_tap": ["probe.LoadNowhere"] }, { "name": "many", "on_tap": ["probe.Many"] } ],
       "scripts": [ { "id": "probe", "class": "Probe",
-                     "fields": { "a": ")" + object + R"(", "next": ")" + next + R"(", "delay": )" + delay + " } } ] }";
+                     "fields": { "a": ")" +
+           object + R"(", "next": ")" + next + R"(", "delay": )" + delay + " } } ] }";
 }
 
 class Frame : public ::testing::Test {

@@ -20,9 +20,9 @@
 namespace cr::test {
 namespace {
 
+using engine::LoadOutcome;
 using ::testing::Contains;
 using ::testing::Not;
-using engine::LoadOutcome;
 
 // A scene of one LifeProbe ("life") with a button for each of its
 // handlers, and the given further scripts.
@@ -58,8 +58,9 @@ std::unique_ptr<engine::Content> lifetime_scenes() {
             "scripts": [ { "id": "first", "class": "LifeProbe", "fields": { "next": "Plain" } },
                          { "id": "second", "class": "LifeProbe", "fields": { "next": "Plain" } } ] })"},
         // A door whose opening calls the probe a second later.
-        {"Animated", life_scene("Plain", R"(, { "id": "anim", "class": "AnimProbe", "fields": { "target": "door" } })", "1",
-                                R"(, { "name": "open", "on_tap": ["anim.Open"] },
+        {"Animated",
+         life_scene("Plain", R"(, { "id": "anim", "class": "AnimProbe", "fields": { "target": "door" } })", "1",
+                    R"(, { "name": "open", "on_tap": ["anim.Open"] },
                                      { "name": "door", "animator": {
                                          "states": [ { "name": "closed" },
                                                      { "name": "opening", "events": [ { "at": 1, "call": "life.Ping" } ] } ],

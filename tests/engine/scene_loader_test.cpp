@@ -36,8 +36,7 @@ const BadScene kBadScenes[] = {
     {"not an object", "[1, 2]", "Scene.json: /: expected an object"},
     {"number JSON cannot hold", R"({ "objects": [ { "name": "a", "at": [1e999, 0] } ] })",
      "Scene.json: malformed JSON: number overflow"},
-    {"unknown class",
-     R"({ "objects": [], "scripts": [ { "class": "Lvl_9_x" } ] })",
+    {"unknown class", R"({ "objects": [], "scripts": [ { "class": "Lvl_9_x" } ] })",
      R"(/scripts/0/class: no script class "Lvl_9_x")"},
     {"unknown field",
      R"({ "objects": [ { "name": "a" } ],
@@ -62,8 +61,7 @@ const BadScene kBadScenes[] = {
      R"({ "objects": [ { "name": "a" }, { "name": "go", "on_tap": ["probe.Pong"] } ],
           "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Scene" } } ] })",
      R"(/objects/1/on_tap/0: button "go" calls "Pong", which Probe does not have (it has: Race, LoadNow, Later, Ping)"},
-    {"missing script id",
-     R"({ "objects": [ { "name": "go", "on_tap": ["lvl.Ping"] } ] })",
+    {"missing script id", R"({ "objects": [ { "name": "go", "on_tap": ["lvl.Ping"] } ] })",
      R"(button "go" calls "lvl.Ping", but the scene has no script "lvl")"},
     {"duplicate object name", R"({ "objects": [ { "name": "a" }, { "name": "x", "children": [ { "name": "a" } ] } ] })",
      R"(/objects/1/children/0/name: "a" is also the name of the object at /objects/0)"},
@@ -91,7 +89,8 @@ const BadScene kBadScenes[] = {
     {"a name with a terminal escape", R"({ "objects": [ { "name": "a\u001b[2J" } ] })",
      R"(/objects/0/name: "a\x1b[2J": a name may hold only letters)"},
     {"a name in another alphabet", R"({ "objects": [ { "name": "Stra\u00dfe" } ] })",
-     "/objects/0/name: \"Stra\xc3\x9f" "e\": a name may hold only"},
+     "/objects/0/name: \"Stra\xc3\x9f"
+     "e\": a name may hold only"},
     {"an empty name", R"({ "objects": [ { "name": "" } ] })", R"(/objects/0/name: "": a name may hold only)"},
     // Wrong types, wherever they stand.
     {"objects not a list", R"({ "objects": { "name": "a" } })", "/objects: expected a list of objects, got an object"},
@@ -214,13 +213,16 @@ TEST(SceneLoader, ASceneNamedWithPathCharactersIsRefusedByName) {
 TEST(SceneLoader, BytesThatAreNotTextAreShownAsEscapes) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"Stra\xc3\x9f" "e", "Stra\xc3\x9f" "e"},          // UTF-8 stays
-        {"a\x1b[2J\x07", "a\\x1b[2J\\x07"},          // control characters do not
-        {"a\xff\xfe", "a\\xff\\xfe"},                 // nor bytes that are no UTF-8
-        {"\xc3", "\\xc3"},                              // a sequence cut short
-        {"\xc0\xaf", "\\xc0\\xaf"},                      // an overlong '/'
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // a surrogate
-        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},          // four bytes, and fine
+        {"Stra\xc3\x9f"
+         "e",
+         "Stra\xc3\x9f"
+         "e"},                                     // UTF-8 stays
+        {"a\x1b[2J\x07", "a\\x1b[2J\\x07"},        // control characters do not
+        {"a\xff\xfe", "a\\xff\\xfe"},              // nor bytes that are no UTF-8
+        {"\xc3", "\\xc3"},                         // a sequence cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                // an overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},       // a surrogate
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // four bytes, and fine
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(engine::printable(text), shown) << shown;
 }

@@ -18,11 +18,11 @@ TEST(Taps, ReadsTimesAndObjectsInTimeOrderSkippingComments) {
 
 TEST(Taps, NamesTheLineOfEachBadTap) {
     std::vector<std::string> problems;
-    parse_taps("soon PhoneButton\n-1 PhoneButton\n2\n3 a b\nnan x\n+1 x\n0x10 x\n1e999 x\n4s x\n", "t.taps",
-               problems);
+    parse_taps("soon PhoneButton\n-1 PhoneButton\n2\n3 a b\nnan x\n+1 x\n0x10 x\n1e999 x\n4s x\n", "t.taps", problems);
     ASSERT_EQ(problems.size(), 9u);
     for (int line = 1; line <= 9; ++line)
-        EXPECT_THAT(problems[static_cast<std::size_t>(line - 1)], ::testing::StartsWith("t.taps:" + std::to_string(line) + ":"));
+        EXPECT_THAT(problems[static_cast<std::size_t>(line - 1)],
+                    ::testing::StartsWith("t.taps:" + std::to_string(line) + ":"));
 }
 
 struct BadTap {
@@ -43,8 +43,13 @@ TEST(Taps, RefusesEveryKindOfBadLineSayingWhatItExpected) {
         {"2", "expected \"TIME OBJECT\" with one object name, got \"2\""},
         {"3 a b", "expected \"TIME OBJECT\" with one object name, got \"3 a b\""},
         {"3 ../btnPanel", "expected \"TIME OBJECT\" with one object name, got \"3 ../btnPanel\""},
-        {"3 Phone\x1b" "[2JButton", "expected \"TIME OBJECT\" with one object name, got \"3 Phone\\x1b[2JButton\""},
-        {"3 Phone\xff" "Button", "expected \"TIME OBJECT\" with one object name, got \"3 Phone\\xff" "Button\""},
+        {"3 Phone\x1b"
+         "[2JButton",
+         "expected \"TIME OBJECT\" with one object name, got \"3 Phone\\x1b[2JButton\""},
+        {"3 Phone\xff"
+         "Button",
+         "expected \"TIME OBJECT\" with one object name, got \"3 Phone\\xff"
+         "Button\""},
         {"\xff\xfe PhoneButton", "expected a time in seconds (0 or more), got \"\\xff\\xfe\""},
     };
     for (const auto& c : cases) {

@@ -80,7 +80,7 @@ TEST(RevealTimer, WhileCountingAnObjectShownByAnythingElseIsHiddenAgainNeverAfte
     play.frames(1);
     EXPECT_FALSE(play.shown("panel"));  // counting: hidden again
     play.frames(2);
-    EXPECT_TRUE(play.shown("panel"));   // fired
+    EXPECT_TRUE(play.shown("panel"));  // fired
     play.node("panel").hide();
     play.frames(4);
     EXPECT_FALSE(play.shown("panel"));  // the timer no longer touches it

@@ -13,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 
 struct Button {
-    const char* from;    // the scene it is in
+    const char* from;  // the scene it is in
     const char* button;
     const char* loads;
 };
@@ -110,7 +110,10 @@ TEST(LoadScenes, TheLoaderRefusesANameThatNamesNoScene) {
                      "fields": { "sceneName1": "Menu", "sceneName2": "Menu", "sceneName3": "Lvl_3_x", "sceneName4": "Menu",
                                  "sceneName5": "Menu", "sceneName6": "Menu", "levelsname": "Menu" } } ] })"}});
     ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
-    EXPECT_THAT(found[0], HasSubstr(R"(Menu.json: /scripts/0/fields/sceneName3: names scene "Lvl_3_x", which the content does not have)"));
+    EXPECT_THAT(
+        found[0],
+        HasSubstr(
+            R"(Menu.json: /scripts/0/fields/sceneName3: names scene "Lvl_3_x", which the content does not have)"));
 }
 
 TEST(LoadScenes, ALoadOfASceneThatDoesNotExistIsAnErrorThatNamesItAndTheMenuStays) {

@@ -1,7 +1,6 @@
 // Multicast events and their subscription tokens.
 #include <gtest/gtest.h>
 
-
 #include "platform/event.h"
 
 namespace cr::platform {

@@ -72,7 +72,9 @@ public:
         return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
     }
     bool chance(double p) { return uniform(0, 1) < p; }
-    std::size_t below(std::size_t n) { return std::min(n - 1, static_cast<std::size_t>(uniform(0, static_cast<double>(n)))); }
+    std::size_t below(std::size_t n) {
+        return std::min(n - 1, static_cast<std::size_t>(uniform(0, static_cast<double>(n))));
+    }
 
 private:
     std::uint64_t state_;
@@ -316,9 +318,10 @@ private:
         }
         for (const auto& s : scene.def().scripts) scripts.insert(const_cast<engine::Scene&>(scene).script(s.id));
         auto& ev = network_.events();
-        const std::size_t found[] = {ev.interstitial_loaded.subscriber_count(), ev.interstitial_load_failed.subscriber_count(),
-                                     ev.interstitial_displayed.subscriber_count(), ev.interstitial_display_failed.subscriber_count(),
-                                     ev.interstitial_clicked.subscriber_count(), ev.interstitial_hidden.subscriber_count()};
+        const std::size_t found[] = {
+            ev.interstitial_loaded.subscriber_count(),    ev.interstitial_load_failed.subscriber_count(),
+            ev.interstitial_displayed.subscriber_count(), ev.interstitial_display_failed.subscriber_count(),
+            ev.interstitial_clicked.subscriber_count(),   ev.interstitial_hidden.subscriber_count()};
         const std::size_t found_rewarded[] = {
             ev.rewarded_loaded.subscriber_count(),       ev.rewarded_load_failed.subscriber_count(),
             ev.rewarded_displayed.subscriber_count(),    ev.rewarded_display_failed.subscriber_count(),
@@ -354,10 +357,10 @@ private:
         const auto& calls = platform::handler_calls();
         fmt::print("soak: {:.0f} s of game time ({:.2f} h) at 60 frames a second in {:.2f} s: {} frames\n", seconds,
                    seconds / 3600, wall, game_.frame_number());
-        fmt::print("scenes: {} loads, {} of {} scenes reached; back to the menu {} times after {:.0f} s without a "
-                   "load, {} times from going round two scenes {} times\n",
-                   loads_, visits_.size(), content_.scene_names().size(), returns_to_menu_, o_.stuck_s, rounds_left_,
-                   kRound);
+        fmt::print(
+            "scenes: {} loads, {} of {} scenes reached; back to the menu {} times after {:.0f} s without a "
+            "load, {} times from going round two scenes {} times\n",
+            loads_, visits_.size(), content_.scene_names().size(), returns_to_menu_, o_.stuck_s, rounds_left_, kRound);
         std::string visits;
         for (const auto& [name, n] : visits_) visits += fmt::format(" {}:{}", name, n);
         fmt::print("  visits:{}\n", visits);
@@ -366,9 +369,10 @@ private:
             for (const auto& n : unreached_) names += " " + n;
             fmt::print("  not reached:{}\n", names);
         }
-        fmt::print("taps: {} by name ({} at random, {} along the story graph's way to the scene seen least), {} at "
-                   "points; {} hit a shown button, {} did not\n",
-                   random_taps_ + planned_taps_, random_taps_, planned_taps_, taps_at_points_, taps_hit_, taps_missed_);
+        fmt::print(
+            "taps: {} by name ({} at random, {} along the story graph's way to the scene seen least), {} at "
+            "points; {} hit a shown button, {} did not\n",
+            random_taps_ + planned_taps_, random_taps_, planned_taps_, taps_at_points_, taps_hit_, taps_missed_);
         fmt::print("full-screen ads: {} clicked, {} closed by the player\n", ad_clicks_, ad_closes_);
         std::size_t total_calls = 0, total_events = 0;
         std::string call_list, event_list;

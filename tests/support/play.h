@@ -28,11 +28,10 @@ std::span<const platform::ScriptClass> classes_with_probes();
 
 // Content from scene texts held in memory; sprites and sounds by name.
 std::unique_ptr<engine::Content> fixture(std::map<std::string, std::string> scenes,
-                                         std::vector<std::string> sprites = {},
-                                         std::vector<std::string> sounds = {});
+                                         std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
 // The problems a set of scenes has (empty when it loads).
-std::vector<std::string> problems_of(std::map<std::string, std::string> scenes,
-                                     std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites = {},
+                                     std::vector<std::string> sounds = {});
 
 class Play {
 public:

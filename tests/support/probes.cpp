@@ -144,9 +144,7 @@ void LifeProbe::LoadThenWork() {
 void LifeProbe::AskAndLoad() { start(AskThenLoad()); }
 void LifeProbe::AskRewarded() { request_rewarded(); }
 
-void LifeProbe::Listen() {
-    heard_ = ads().events().interstitial_loaded.subscribe(this, &LifeProbe::on_loaded);
-}
+void LifeProbe::Listen() { heard_ = ads().events().interstitial_loaded.subscribe(this, &LifeProbe::on_loaded); }
 void LifeProbe::ListenAndLoad() {
     load_on_hearing_ = true;
     Listen();
@@ -191,10 +189,8 @@ platform::Sequence StartProbe::Go() {
 
 std::span<const platform::ScriptClass> probe_classes() {
     static const platform::ScriptClass classes[] = {
-        platform::script_class<Probe>("Probe"),
-        platform::script_class<AnimProbe>("AnimProbe"),
-        platform::script_class<PanelProbe>("PanelProbe"),
-        platform::script_class<StartProbe>("StartProbe"),
+        platform::script_class<Probe>("Probe"),           platform::script_class<AnimProbe>("AnimProbe"),
+        platform::script_class<PanelProbe>("PanelProbe"), platform::script_class<StartProbe>("StartProbe"),
         platform::script_class<LifeProbe>("LifeProbe"),
     };
     return classes;

@@ -30,12 +30,12 @@ public:
     void on_scene_start() override;
     void on_frame() override;
 
-    void Race();          // two instances due in one frame; the first loads a scene
-    void LoadNow();       // loads `next` and hides `a` in the same call
-    void Later();         // calls Ping after `delay`
+    void Race();     // two instances due in one frame; the first loads a scene
+    void LoadNow();  // loads `next` and hides `a` in the same call
+    void Later();    // calls Ping after `delay`
     void Ping();
-    void LoadNowhere();   // a load of a scene the content does not have
-    void Many();          // 100 instances that wait `delay`, then log
+    void LoadNowhere();  // a load of a scene the content does not have
+    void Many();         // 100 instances that wait `delay`, then log
 
     platform::Sequence LogAfter(std::string what, float seconds);
     platform::Sequence LoadAfter(float seconds);
@@ -79,16 +79,16 @@ public:
     void on_scene_start() override;
     void on_frame() override;
 
-    void Wait();          // a sequence that logs "resumed" after `delay`
-    void Later();         // logs "ping" after `delay`, as a delayed call
+    void Wait();   // a sequence that logs "resumed" after `delay`
+    void Later();  // logs "ping" after `delay`, as a delayed call
     void Ping();
-    void Load();          // loads `next`
-    void LeaveLater();    // after `delay`, two delayed calls in one frame: Load, then Ping
-    void LoadThenWork();  // loads `next`, then in the same call starts a sequence, a delayed call and an interstitial
-    void AskAndLoad();    // a sequence: after `delay`, asks for an interstitial and loads `next` in one step
-    void AskRewarded();   // asks for a rewarded ad
-    void Listen();        // logs "heard" on each interstitial loaded
-    void ListenAndLoad(); // ...and loads `next` on hearing it
+    void Load();           // loads `next`
+    void LeaveLater();     // after `delay`, two delayed calls in one frame: Load, then Ping
+    void LoadThenWork();   // loads `next`, then in the same call starts a sequence, a delayed call and an interstitial
+    void AskAndLoad();     // a sequence: after `delay`, asks for an interstitial and loads `next` in one step
+    void AskRewarded();    // asks for a rewarded ad
+    void Listen();         // logs "heard" on each interstitial loaded
+    void ListenAndLoad();  // ...and loads `next` on hearing it
 
     int id() const { return id_; }
 

@@ -11,7 +11,8 @@ namespace cr::test {
 namespace {
 
 std::string describe(const Beat& b) {
-    static const char* const kKinds[] = {"shown", "hidden", "bool", "int", "sprite", "interstitial", "rewarded", "scene"};
+    static const char* const kKinds[] = {"shown",  "hidden",       "bool",     "int",
+                                         "sprite", "interstitial", "rewarded", "scene"};
     std::string s = std::to_string(b.at) + " s: " + kKinds[b.kind] + " " + b.what;
     if (b.param) s += std::string(" ") + b.param;
     if (b.kind == Beat::kInt || b.kind == Beat::kInterstitial || b.kind == Beat::kRewarded)

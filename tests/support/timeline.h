@@ -11,7 +11,7 @@ namespace cr::test {
 
 struct Beat {
     enum Kind { kShown, kHidden, kBool, kInt, kSprite, kInterstitial, kRewarded, kScene };
-    double at;          // seconds after the tap
+    double at;  // seconds after the tap
     Kind kind;
     const char* what;   // the object, or the scene loaded
     const char* param;  // kBool, kInt: the parameter; kSprite: the sprite

@@ -27,25 +27,33 @@ void Lvl_1_i::Puncher() { start(PuncherIenum()); }
 void Lvl_1_i::Phone() { start(PhoneIenum()); }
 
 Sequence Lvl_1_i::PuncherIenum() {
-    btnPanel.hide(); animPlayer.set_bool("puncher"); puncher.hide();
+    btnPanel.hide();
+    animPlayer.set_bool("puncher");
+    puncher.hide();
     co_await wait(7);
-    start(CloseDoorIenu()); request_interstitial();
+    start(CloseDoorIenu());
+    request_interstitial();
     co_await wait(6);
     load_scene(sceneName1);
 }
 
 Sequence Lvl_1_i::PhoneIenum() {
-    btnPanel.hide(); animPlayer.set_bool("phone"); phone.hide();
+    btnPanel.hide();
+    animPlayer.set_bool("phone");
+    phone.hide();
     co_await wait(7);
-    start(CloseDoorIenu()); request_interstitial();
+    start(CloseDoorIenu());
+    request_interstitial();
     co_await wait(6);
     load_scene(sceneName2);
 }
 
 Sequence Lvl_1_i::CloseDoorIenu() {
-    doorClosed.hide(); doorOpened.show();
+    doorClosed.hide();
+    doorOpened.show();
     co_await wait(5);
-    doorClosed.show(); doorOpened.hide();
+    doorClosed.show();
+    doorOpened.hide();
 }
 
 }  // namespace cr::levels

@@ -23,13 +23,17 @@ void Lvl_1_ii::Left() { start(LeftIenum()); }
 void Lvl_1_ii::Right() { start(RightIenum()); }
 
 Sequence Lvl_1_ii::LeftIenum() {
-    btnPanel.hide(); animPlayer.set_bool("left"); request_interstitial();
+    btnPanel.hide();
+    animPlayer.set_bool("left");
+    request_interstitial();
     co_await wait(5);
     load_scene(sceneName1);
 }
 
 Sequence Lvl_1_ii::RightIenum() {
-    btnPanel.hide(); animPlayer.set_bool("right"); request_interstitial();
+    btnPanel.hide();
+    animPlayer.set_bool("right");
+    request_interstitial();
     co_await wait(5);
     load_scene(sceneName2);
 }

@@ -23,15 +23,20 @@ void Lvl_1_iii::Jump() { start(JumpIenum()); }
 void Lvl_1_iii::Throw() { start(ThrowIenum()); }
 
 Sequence Lvl_1_iii::JumpIenum() {
-    btnPanel.hide(); animPlayer.set_bool("jump"); request_interstitial();
+    btnPanel.hide();
+    animPlayer.set_bool("jump");
+    request_interstitial();
     co_await wait(3);
     load_scene(sceneName1);
 }
 
 Sequence Lvl_1_iii::ThrowIenum() {
-    btnPanel.hide(); animPlayer.set_bool("throw"); request_interstitial();
+    btnPanel.hide();
+    animPlayer.set_bool("throw");
+    request_interstitial();
     co_await wait(8.5f);
-    request_rewarded(); load_scene(sceneName2);
+    request_rewarded();
+    load_scene(sceneName2);
 }
 
 }  // namespace cr::levels

@@ -19,7 +19,8 @@ void Lvl_1_iv::on_frame() {
 }
 
 Sequence Lvl_1_iv::Failed() {
-    request_rewarded(); failed.show();
+    request_rewarded();
+    failed.show();
     co_await wait(3);
     load_scene(sceneName1);
 }

@@ -20,7 +20,8 @@ void Lvl_1_ix::on_frame() {
 }
 
 Sequence Lvl_1_ix::Failed() {
-    kneel.show(); player.hide();
+    kneel.show();
+    player.hide();
     co_await wait(3);
     failed.show();
     co_await wait(3);

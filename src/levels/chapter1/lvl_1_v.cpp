@@ -26,22 +26,27 @@ void Lvl_1_v::Door() { start(DoorIenum()); }
 void Lvl_1_v::Cupboard() { start(CupboardIenum()); }
 
 Sequence Lvl_1_v::DoorIenum() {
-    btnPanel.hide(); animPlayer.set_bool("door");
+    btnPanel.hide();
+    animPlayer.set_bool("door");
     co_await wait(6);
     door.show();
     co_await wait(4);
-    request_interstitial(); door.hide();
+    request_interstitial();
+    door.hide();
     co_await wait(2);
     load_scene(sceneName2);
 }
 
 // The teacher is never hidden again: the scene change takes them away.
 Sequence Lvl_1_v::CupboardIenum() {
-    btnPanel.hide(); animPlayer.set_bool("cupboard");
+    btnPanel.hide();
+    animPlayer.set_bool("cupboard");
     co_await wait(3);
-    teacher.show(); cupboardDoor.show();
+    teacher.show();
+    cupboardDoor.show();
     co_await wait(3);
-    cupboardDoor.hide(); request_interstitial();
+    cupboardDoor.hide();
+    request_interstitial();
     co_await wait(5);
     cupboardDoor.show();
     co_await wait(3);

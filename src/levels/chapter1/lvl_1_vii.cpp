@@ -31,7 +31,8 @@ Sequence Lvl_1_vii::PlayerIenum() {
     co_await wait(2);
     darkBg.hide();
     co_await wait(4);
-    darkBg.show(); request_interstitial();
+    darkBg.show();
+    request_interstitial();
     co_await wait(1);
     imgPanel.hide();
     co_await wait(2);

@@ -25,7 +25,8 @@ void Lvl_2_i::Harry() { load_scene(sceneName2); }
 Sequence Lvl_2_i::BookPanel() {
     darkBg.show();
     co_await wait(0.8f);
-    request_interstitial(); bookPanel.show();
+    request_interstitial();
+    bookPanel.show();
     co_await wait(1.2f);
     darkBg.hide();
 }

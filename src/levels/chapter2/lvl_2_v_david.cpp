@@ -9,7 +9,10 @@ Sequence Lvl_2_v_david::CakeIenu() {
     co_await wait(1);
     animTeacher.set_bool("cake1");
     co_await wait(7);
-    request_interstitial(); smoke.show(); teacher.hide(); rat.show();
+    request_interstitial();
+    smoke.show();
+    teacher.hide();
+    rat.show();
     co_await wait(6);
     load_scene(sceneName1);
 }

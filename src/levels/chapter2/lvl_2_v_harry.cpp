@@ -9,7 +9,8 @@ Sequence Lvl_2_v_harry::CakeIenu() {
     co_await wait(0.8f);
     animTeacher.set_bool("giant");
     co_await wait(5.5f);
-    animPlayer.set_bool("run"); request_interstitial();
+    animPlayer.set_bool("run");
+    request_interstitial();
     co_await wait(7);
     fail.show();
     co_await wait(2);

@@ -15,10 +15,8 @@ struct ColourRefs {
 
 // Each colour's button and sprite, in the order of mixing::Colour.
 constexpr ColourRefs kColourRefs[] = {
-    {&MixingPuzzle::btnGreen, &MixingPuzzle::sGreen},
-    {&MixingPuzzle::btnYellow, &MixingPuzzle::sYellow},
-    {&MixingPuzzle::btnRed, &MixingPuzzle::sRed},
-    {&MixingPuzzle::btnBlue, &MixingPuzzle::sBlue},
+    {&MixingPuzzle::btnGreen, &MixingPuzzle::sGreen},   {&MixingPuzzle::btnYellow, &MixingPuzzle::sYellow},
+    {&MixingPuzzle::btnRed, &MixingPuzzle::sRed},       {&MixingPuzzle::btnBlue, &MixingPuzzle::sBlue},
     {&MixingPuzzle::btnPurple, &MixingPuzzle::sPurple},
 };
 
@@ -75,19 +73,23 @@ Sequence MixingPuzzle::PurpleIenu() { return pour(Colour::Purple); }
 Sequence MixingPuzzle::pour(Colour colour) {
     const int stage = chemNo;
     if (stage == 1) {
-        button_of(colour).object().hide(); chemNo = 2;
+        button_of(colour).object().hide();
+        chemNo = 2;
         co_await wait(2);
-        chemPanel.hide(); blackPanel.show();
+        chemPanel.hide();
+        blackPanel.show();
         co_await wait(1);
         srChe1.set(sprite_of(colour));
         co_await wait(2);
-        chemPanel.show(); blackPanel.hide();
+        chemPanel.show();
+        blackPanel.hide();
         co_await wait(3);
         blackPanel.hide();
     } else if (stage == 2) {
         button_of(colour).object().hide();
         co_await wait(2);
-        chemPanel.hide(); blackPanel.show();
+        chemPanel.hide();
+        blackPanel.show();
         co_await wait(1);
         srChe2.set(sprite_of(colour));
         co_await wait(2);
@@ -117,7 +119,8 @@ void MixingPuzzle::mix(Colour poured) {
 }
 
 Sequence MixingPuzzle::Pass() {
-    animPlayer.set_bool("walk"); request_interstitial();
+    animPlayer.set_bool("walk");
+    request_interstitial();
     co_await wait(4);
     load_scene(sceneName1);
 }
@@ -125,7 +128,8 @@ Sequence MixingPuzzle::Pass() {
 Sequence MixingPuzzle::Fail() {
     blackPanel.hide();
     co_await wait(2);
-    request_interstitial(); bomb.show();
+    request_interstitial();
+    bomb.show();
     co_await wait(2);
     load_scene(sceneName2);
 }

@@ -33,11 +33,11 @@ constexpr Table table(Colour green_onto_yellow) {
     using enum Colour;
     return {{
         //  poured   rules, in the row's order of comparison: {first, mixed}
-        {Blue,   {{{Green, Yellow}, {Red, Purple}, {Yellow, Red},    {Purple, Green}}}},
-        {Green,  {{{Blue, Yellow},  {Red, Purple}, {Purple, Blue},   {Yellow, green_onto_yellow}}}},
-        {Purple, {{{Blue, Purple},  {Red, Purple}, {Yellow, Red},    {Green, Blue}}}},
-        {Red,    {{{Blue, Green},   {Purple, Purple}, {Yellow, Blue}, {Green, Yellow}}}},
-        {Yellow, {{{Blue, Green},   {Red, Purple}, {Purple, Red},    {Green, Green}}}},
+        {Blue, {{{Green, Yellow}, {Red, Purple}, {Yellow, Red}, {Purple, Green}}}},
+        {Green, {{{Blue, Yellow}, {Red, Purple}, {Purple, Blue}, {Yellow, green_onto_yellow}}}},
+        {Purple, {{{Blue, Purple}, {Red, Purple}, {Yellow, Red}, {Green, Blue}}}},
+        {Red, {{{Blue, Green}, {Purple, Purple}, {Yellow, Blue}, {Green, Yellow}}}},
+        {Yellow, {{{Blue, Green}, {Red, Purple}, {Purple, Red}, {Green, Green}}}},
     }};
 }
 

@@ -22,7 +22,8 @@ Sequence TeaOrCake::TeaIenu() {
     animTeacher.set_bool("tea1");
     co_await wait(8);
     if (tea_ad_ == TeaAd::WithKneel) request_interstitial();
-    player.hide(); kneel.show();
+    player.hide();
+    kneel.show();
     co_await wait(2);
     fail.show();
     co_await wait(2);

@@ -33,7 +33,8 @@ Sequence Lvl_3_i::DoorIenu() {
     co_await wait(8);
     doorOpened1.show();
     co_await wait(5.5f);
-    request_interstitial(); doorOpened1.hide();
+    request_interstitial();
+    doorOpened1.hide();
     co_await wait(1.5f);
     load_scene(sceneName1);
 }
@@ -45,7 +46,8 @@ Sequence Lvl_3_i::NextIenu() {
     co_await wait(5);
     animCam.set_bool("cam");
     co_await wait(5);
-    request_interstitial(); doorOpened2.show();
+    request_interstitial();
+    doorOpened2.show();
     co_await wait(4.5f);
     doorOpened2.hide();
     co_await wait(1.5f);

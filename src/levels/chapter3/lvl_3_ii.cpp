@@ -28,7 +28,8 @@ Sequence Lvl_3_ii::Cpu1Ienu() {
     co_await wait(1);
     animPlayer.set_int("cpu", 1);
     co_await wait(4);
-    wrongComputer.show(); request_interstitial();
+    wrongComputer.show();
+    request_interstitial();
     co_await wait(6);
     load_scene(sceneName1);
 }
@@ -40,7 +41,8 @@ Sequence Lvl_3_ii::Cpu2Ienu() {
     co_await wait(1);
     animPlayer.set_int("cpu", 2);
     co_await wait(8);
-    request_interstitial(); load_scene(sceneName2);
+    request_interstitial();
+    load_scene(sceneName2);
 }
 
 }  // namespace cr::levels

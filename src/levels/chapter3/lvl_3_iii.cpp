@@ -131,19 +131,22 @@ Sequence Lvl_3_iii::ColorPanel() {
     co_await wait(7);
     colorPanel.show();
     co_await wait(10);
-    colorPanel.hide(); btnPanel.show();
+    colorPanel.hide();
+    btnPanel.show();
 }
 
 Sequence Lvl_3_iii::Pass() {
     tick.show();
     co_await wait(3);
-    request_rewarded(); load_scene(sceneName1);
+    request_rewarded();
+    load_scene(sceneName1);
 }
 
 Sequence Lvl_3_iii::Fail() {
     cross.show();
     co_await wait(3);
-    request_rewarded(); load_scene(sceneName2);
+    request_rewarded();
+    load_scene(sceneName2);
 }
 
 }  // namespace cr::levels

@@ -94,15 +94,18 @@ void Lvl_5_i::on_frame() { reveal_panel(batterypanel); }
 
 Sequence Lvl_5_i::PartIenu(Stage stage, int variant) {
     const StageParts& parts = kStages[stage];
-    (this->*parts.panel).hide(); blackPanel.show();
+    (this->*parts.panel).hide();
+    blackPanel.show();
     co_await wait(1);
     (this->*parts.slot).set(this->*parts.variants[static_cast<std::size_t>(variant - 1)]);
     co_await wait(3);
-    blackPanel.hide(); animPlayer.set_int("walk", 1);
+    blackPanel.hide();
+    animPlayer.set_int("walk", 1);
     co_await wait(7);
     darkBg.show();
     co_await wait(1);
-    (this->*parts.background).show(); animPlayer.set_int("walk", 2);
+    (this->*parts.background).show();
+    animPlayer.set_int("walk", 2);
     co_await wait(6);
     if (parts.next_panel) (this->*parts.next_panel).show();
     darkBg.hide();
@@ -111,7 +114,8 @@ Sequence Lvl_5_i::PartIenu(Stage stage, int variant) {
     // The circuit is complete. Without this the player would be left on the
     // finished circuit for ever: the chapter ends, with one interstitial.
     co_await wait(3);
-    request_interstitial(); load_scene(sceneName1);
+    request_interstitial();
+    load_scene(sceneName1);
 }
 
 }  // namespace cr::levels

@@ -54,7 +54,9 @@ private:
     // (Battery1Ienu ... Resistor5Ienu), which is PartIenu over its stage and
     // variant.
     template <Stage stage, int variant>
-    void pick() { start(PartIenu(stage, variant)); }
+    void pick() {
+        start(PartIenu(stage, variant));
+    }
     Sequence PartIenu(Stage stage, int variant);
 
     Animator animPlayer;

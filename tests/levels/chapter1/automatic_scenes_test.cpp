@@ -29,26 +29,29 @@ struct Beat {
 
 struct AutomaticScene {
     const char* name;
-    int rewarded_requests;  // by the level, in one visit
+    int rewarded_requests;    // by the level, in one visit
     std::vector<Beat> beats;  // the first holds from scene start until D
 };
 
 const AutomaticScene kScenes[] = {
-    {"Lvl_1_iv", 1,
+    {"Lvl_1_iv",
+     1,
      {
          //  from D  scene        shown             hidden
          {-1, "Lvl_1_iv", "player", "failed"},
          {0, "Lvl_1_iv", "player failed", ""},
          {3, "Lvl_1_i", "", ""},
      }},
-    {"Lvl_1_ix", 0,
+    {"Lvl_1_ix",
+     0,
      {
          {-1, "Lvl_1_ix", "player", "kneel failed"},
          {0, "Lvl_1_ix", "kneel", "player failed"},
          {3, "Lvl_1_ix", "kneel failed", "player"},
          {6, "Lvl_1_iii", "", ""},
      }},
-    {"Lvl_1_vi", 0,
+    {"Lvl_1_vi",
+     0,
      {
          {-1, "Lvl_1_vi", "player", "failed"},
          {0, "Lvl_1_vi", "player failed", ""},

@@ -36,35 +36,51 @@ void PrintTo(const Timeline& tl, std::ostream* os) { *os << tl.name; }
 
 using enum Does;
 const Timeline kTimelines[] = {
-    {"Left", "Lvl_1_ii", "LeftButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "left"}, {0, Interstitial},
-      {5, Load, "Lvl_1_iii"}}},
-    {"Right", "Lvl_1_ii", "RightButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "right"}, {0, Interstitial},
-      {5, Load, "Lvl_1_vi"}}},
-    {"Jump", "Lvl_1_iii", "JumpButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "jump"}, {0, Interstitial},
-      {3, Load, "Lvl_1_v"}}},
-    {"Throw", "Lvl_1_iii", "ThrowButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "throw"}, {0, Interstitial},
-      {8.5, Rewarded}, {8.5, Load, "Lvl_1_ix"}}},
-    {"Door", "Lvl_1_v", "DoorButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "door"},
+    {"Left",
+     "Lvl_1_ii",
+     "LeftButton",
+     {{0, Hide, "btnPanel"}, {0, Set, "left"}, {0, Interstitial}, {5, Load, "Lvl_1_iii"}}},
+    {"Right",
+     "Lvl_1_ii",
+     "RightButton",
+     {{0, Hide, "btnPanel"}, {0, Set, "right"}, {0, Interstitial}, {5, Load, "Lvl_1_vi"}}},
+    {"Jump",
+     "Lvl_1_iii",
+     "JumpButton",
+     {{0, Hide, "btnPanel"}, {0, Set, "jump"}, {0, Interstitial}, {3, Load, "Lvl_1_v"}}},
+    {"Throw",
+     "Lvl_1_iii",
+     "ThrowButton",
+     {{0, Hide, "btnPanel"}, {0, Set, "throw"}, {0, Interstitial}, {8.5, Rewarded}, {8.5, Load, "Lvl_1_ix"}}},
+    {"Door",
+     "Lvl_1_v",
+     "DoorButton",
+     {{0, Hide, "btnPanel"},
+      {0, Set, "door"},
       {6, Show, "door"},
-      {10, Interstitial}, {10, Hide, "door"},
+      {10, Interstitial},
+      {10, Hide, "door"},
       {12, Load, "Lvl_2_i"}}},
-    {"Cupboard", "Lvl_1_v", "CupboardButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "cupboard"},
-      {3, Show, "teacher"}, {3, Show, "cupboardDoor"},
-      {6, Hide, "cupboardDoor"}, {6, Interstitial},
+    {"Cupboard",
+     "Lvl_1_v",
+     "CupboardButton",
+     {{0, Hide, "btnPanel"},
+      {0, Set, "cupboard"},
+      {3, Show, "teacher"},
+      {3, Show, "cupboardDoor"},
+      {6, Hide, "cupboardDoor"},
+      {6, Interstitial},
       {11, Show, "cupboardDoor"},
       {14, Hide, "cupboardDoor"},
       {30, Load, "Lvl_1_vii"}}},
-    {"Player", "Lvl_1_vii", nullptr,
+    {"Player",
+     "Lvl_1_vii",
+     nullptr,
      {{3, Show, "darkBg"},
       {4, Show, "imgPanel"},
       {6, Hide, "darkBg"},
-      {10, Show, "darkBg"}, {10, Interstitial},
+      {10, Show, "darkBg"},
+      {10, Interstitial},
       {11, Hide, "imgPanel"},
       {13, Hide, "darkBg"},
       {17, Show, "failed"},
@@ -92,14 +108,15 @@ std::size_t count_of(const std::vector<Change>& changes, Does does, double befor
 void expect_state(const Play& play, const Timeline& tl, const Change& c, bool done) {
     const std::string when = fmt::format("{} {} s after the start", done ? "at" : "just before", c.t);
     switch (c.does) {
-    case Show: EXPECT_EQ(play.shown(c.what), done) << c.what << " " << when; break;
-    case Hide: EXPECT_EQ(play.shown(c.what), !done) << c.what << " " << when; break;
-    case Set:
-        EXPECT_EQ(play.param("player", c.what), done ? std::optional<int>(1) : std::nullopt) << c.what << " " << when;
-        break;
-    case Load: EXPECT_EQ(play.scene(), done ? c.what : tl.scene) << when; break;
-    case Interstitial:
-    case Rewarded: break;
+        case Show: EXPECT_EQ(play.shown(c.what), done) << c.what << " " << when; break;
+        case Hide: EXPECT_EQ(play.shown(c.what), !done) << c.what << " " << when; break;
+        case Set:
+            EXPECT_EQ(play.param("player", c.what), done ? std::optional<int>(1) : std::nullopt)
+                << c.what << " " << when;
+            break;
+        case Load: EXPECT_EQ(play.scene(), done ? c.what : tl.scene) << when; break;
+        case Interstitial:
+        case Rewarded: break;
     }
     // The ad requests made so far, none more: counted at every check.
     EXPECT_EQ(play.sdk("load_interstitial"), count_of(tl.changes, Interstitial, c.t + (done ? 1e-6 : -1e-6))) << when;
@@ -130,12 +147,12 @@ std::vector<std::string> expected_trace(const Timeline& tl) {
     std::vector<std::string> out;
     for (const Change& c : tl.changes) {
         switch (c.does) {
-        case Show: out.push_back(fmt::format("{:.2f} show {}", c.t, c.what)); break;
-        case Hide: out.push_back(fmt::format("{:.2f} hide {}", c.t, c.what)); break;
-        case Set: out.push_back(fmt::format("{:.2f} anim {}", c.t, c.what)); break;
-        case Interstitial: out.push_back(fmt::format("{:.2f} sdk load_interstitial", c.t)); break;
-        case Rewarded: out.push_back(fmt::format("{:.2f} sdk load_rewarded", c.t)); break;
-        case Load: out.push_back(fmt::format("{:.2f} scene {}", c.t, c.what)); break;
+            case Show: out.push_back(fmt::format("{:.2f} show {}", c.t, c.what)); break;
+            case Hide: out.push_back(fmt::format("{:.2f} hide {}", c.t, c.what)); break;
+            case Set: out.push_back(fmt::format("{:.2f} anim {}", c.t, c.what)); break;
+            case Interstitial: out.push_back(fmt::format("{:.2f} sdk load_interstitial", c.t)); break;
+            case Rewarded: out.push_back(fmt::format("{:.2f} sdk load_rewarded", c.t)); break;
+            case Load: out.push_back(fmt::format("{:.2f} scene {}", c.t, c.what)); break;
         }
     }
     return out;
@@ -222,7 +239,7 @@ struct Step {
     bool show;
 };
 const Step kPlayerSteps[] = {
-    {3, "darkBg", true},    {4, "imgPanel", true},  {6, "darkBg", false}, {10, "darkBg", true},
+    {3, "darkBg", true},     {4, "imgPanel", true}, {6, "darkBg", false}, {10, "darkBg", true},
     {11, "imgPanel", false}, {13, "darkBg", false}, {17, "failed", true},
 };
 

@@ -50,26 +50,16 @@ constexpr bool F = false;
 
 const Pour kPours[] = {
     // first     second     David            Harry
-    {"green",  "yellow", "green",  F,  "green",  F},
-    {"green",  "red",    "yellow", F,  "yellow", F},
-    {"green",  "blue",   "yellow", F,  "yellow", F},
-    {"green",  "purple", "blue",   F,  "blue",   F},
-    {"yellow", "green",  "red",    F,  "blue",   P},
-    {"yellow", "red",    "blue",   F,  "blue",   F},
-    {"yellow", "blue",   "red",    F,  "red",    F},
-    {"yellow", "purple", "red",    F,  "red",    F},
-    {"red",    "green",  "purple", F,  "purple", F},
-    {"red",    "yellow", "purple", P,  "purple", F},
-    {"red",    "blue",   "purple", F,  "purple", F},
-    {"red",    "purple", "purple", F,  "purple", F},
-    {"blue",   "green",  "yellow", F,  "yellow", F},
-    {"blue",   "yellow", "green",  F,  "green",  F},
-    {"blue",   "red",    "green",  F,  "green",  F},
-    {"blue",   "purple", "purple", F,  "purple", F},
-    {"purple", "green",  "blue",   F,  "blue",   F},
-    {"purple", "yellow", "red",    F,  "red",    F},
-    {"purple", "red",    "purple", F,  "purple", F},
-    {"purple", "blue",   "green",  F,  "green",  F},
+    {"green", "yellow", "green", F, "green", F}, {"green", "red", "yellow", F, "yellow", F},
+    {"green", "blue", "yellow", F, "yellow", F}, {"green", "purple", "blue", F, "blue", F},
+    {"yellow", "green", "red", F, "blue", P},    {"yellow", "red", "blue", F, "blue", F},
+    {"yellow", "blue", "red", F, "red", F},      {"yellow", "purple", "red", F, "red", F},
+    {"red", "green", "purple", F, "purple", F},  {"red", "yellow", "purple", P, "purple", F},
+    {"red", "blue", "purple", F, "purple", F},   {"red", "purple", "purple", F, "purple", F},
+    {"blue", "green", "yellow", F, "yellow", F}, {"blue", "yellow", "green", F, "green", F},
+    {"blue", "red", "green", F, "green", F},     {"blue", "purple", "purple", F, "purple", F},
+    {"purple", "green", "blue", F, "blue", F},   {"purple", "yellow", "red", F, "red", F},
+    {"purple", "red", "purple", F, "purple", F}, {"purple", "blue", "green", F, "green", F},
 };
 
 struct BranchPour {
@@ -362,8 +352,7 @@ struct Refs {
 // A bare mixing scene of `cls`; its three chemicals start on the given sprites.
 std::unique_ptr<engine::Content> mixing_scene(const char* cls, std::array<const char*, 3> start, Refs refs = {},
                                               const char* more_fields = "") {
-    return fixture(
-        {{"Mix", fmt::format(R"({{
+    return fixture({{"Mix", fmt::format(R"({{
         "objects": [
           {{ "name": "blackPanel", "shown": false }}, {{ "name": "bomb", "shown": false }},
           {{ "name": "chemBlack1", "sprite": "{}" }}, {{ "name": "chemBlack2", "sprite": "{}" }},
@@ -382,11 +371,11 @@ std::unique_ptr<engine::Content> mixing_scene(const char* cls, std::array<const 
                       "sBlue": "{}", "sRed": "{}", "sYellow": "{}", "sGreen": "{}", "sPurple": "{}",
                       "panelTime": 1 {} }} }},
           {{ "id": "ads", "class": "Interstitial" }} ] }})",
-                             start[0], start[1], start[2], cls, refs.blue, refs.red, refs.yellow, refs.green,
-                             refs.purple, more_fields)},
-         {"Passed", R"({ "objects": [] })"},
-         {"Failed", R"({ "objects": [] })"}},
-        {"blue", "red", "yellow", "green", "purple", "empty"});
+                                        start[0], start[1], start[2], cls, refs.blue, refs.red, refs.yellow, refs.green,
+                                        refs.purple, more_fields)},
+                    {"Passed", R"({ "objects": [] })"},
+                    {"Failed", R"({ "objects": [] })"}},
+                   {"blue", "red", "yellow", "green", "purple", "empty"});
 }
 
 struct StartCase {
@@ -431,10 +420,10 @@ TEST(Lvl2iii, APourStageTheSceneHoldsIsReplacedByNothingPoured) {
 // Where two colours share one sprite, the first chemical shows both, and the
 // row's order of comparison decides which rule mixes.
 struct Shared {
-    const char* row;       // the colour poured second
-    const char* first;     // poured first: its sprite is also `alias`'s
+    const char* row;    // the colour poured second
+    const char* first;  // poured first: its sprite is also `alias`'s
     Refs refs;
-    const char* mixed;     // the sprite the first rule in the row's order gives
+    const char* mixed;  // the sprite the first rule in the row's order gives
 };
 const Shared kShared[] = {
     // blue compares green before red: green's rule (yellow), not red's (purple)

@@ -21,21 +21,18 @@ struct Answer {
 void PrintTo(const Answer& x, std::ostream* os) { *os << x.name; }
 
 const Answer kAnswers[] = {
-    {"Door", "DoorButton",
-     {hidden(0, "btnPanel"),
-      set_bool(1, "player", "door"),
-      shown(9, "doorOpened1"),
-      interstitial(14.5), hidden(14.5, "doorOpened1"),
-      loads(16, "Lvl_3_ii")},
-     "next", 0},
-    {"Next", "NextButton",
-     {hidden(0, "btnPanel"),
-      set_bool(1, "player", "next"),
-      set_bool(6, "cam", "cam"),
-      interstitial(11), shown(11, "doorOpened2"),
-      hidden(15.5, "doorOpened2"),
-      loads(17, "Lvl_3_i_caught")},
-     "door", 1},
+    {"Door",
+     "DoorButton",
+     {hidden(0, "btnPanel"), set_bool(1, "player", "door"), shown(9, "doorOpened1"), interstitial(14.5),
+      hidden(14.5, "doorOpened1"), loads(16, "Lvl_3_ii")},
+     "next",
+     0},
+    {"Next",
+     "NextButton",
+     {hidden(0, "btnPanel"), set_bool(1, "player", "next"), set_bool(6, "cam", "cam"), interstitial(11),
+      shown(11, "doorOpened2"), hidden(15.5, "doorOpened2"), loads(17, "Lvl_3_i_caught")},
+     "door",
+     1},
 };
 
 class Lvl3iAnswer : public ::testing::TestWithParam<Answer> {};

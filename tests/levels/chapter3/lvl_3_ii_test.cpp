@@ -20,15 +20,13 @@ struct Answer {
 void PrintTo(const Answer& x, std::ostream* os) { *os << x.name; }
 
 const Answer kAnswers[] = {
-    {"Cpu1", "Cpu1Button",
-     {hidden(0, "btnPanel"),
-      set_int(1, "player", "cpu", 1),
-      shown(5, "wrongComputer"), interstitial(5),
+    {"Cpu1",
+     "Cpu1Button",
+     {hidden(0, "btnPanel"), set_int(1, "player", "cpu", 1), shown(5, "wrongComputer"), interstitial(5),
       loads(11, "Lvl_3_ii_failed")}},
-    {"Cpu2", "Cpu2Button",
-     {hidden(0, "btnPanel"),
-      set_int(1, "player", "cpu", 2),
-      interstitial(9), loads(9, "Lvl_3_iii")}},
+    {"Cpu2",
+     "Cpu2Button",
+     {hidden(0, "btnPanel"), set_int(1, "player", "cpu", 2), interstitial(9), loads(9, "Lvl_3_iii")}},
 };
 
 class Lvl3iiAnswer : public ::testing::TestWithParam<Answer> {};

@@ -46,15 +46,11 @@ struct Choice {
 void PrintTo(const Choice& x, std::ostream* os) { *os << x.name; }
 
 const Choice kChoices[] = {
-    {"Unlock", "UnlockButton",
-     {hidden(0, "twoPanel"),
-      shown(2, "rememberThis"),
-      shown(9, "colorPanel"),
-      hidden(19, "colorPanel"), shown(19, "btnPanel")}},
-    {"Search", "SearchButton",
-     {hidden(0, "twoPanel"),
-      shown(2, "youreWrong"),
-      loads(9, "Lvl_3_iii_failed")}},
+    {"Unlock",
+     "UnlockButton",
+     {hidden(0, "twoPanel"), shown(2, "rememberThis"), shown(9, "colorPanel"), hidden(19, "colorPanel"),
+      shown(19, "btnPanel")}},
+    {"Search", "SearchButton", {hidden(0, "twoPanel"), shown(2, "youreWrong"), loads(9, "Lvl_3_iii_failed")}},
 };
 
 class Lvl3iiiChoice : public ::testing::TestWithParam<Choice> {};

@@ -28,11 +28,8 @@ struct Outcome {
 
 const Outcome kOutcomes[] = {
     //  scene               leads to
-    {"Lvl_3_i_caught",   "Lvl_3_i"},
-    {"Lvl_3_ii_failed",  "Lvl_3_ii"},
-    {"Lvl_3_iii_failed", "Lvl_3_iii"},
-    {"Lvl_3_end",        "Chapter4"},
-    {"Lvl_5_end",        "Chapter6"},
+    {"Lvl_3_i_caught", "Lvl_3_i"}, {"Lvl_3_ii_failed", "Lvl_3_ii"}, {"Lvl_3_iii_failed", "Lvl_3_iii"},
+    {"Lvl_3_end", "Chapter4"},     {"Lvl_5_end", "Chapter6"},
 };
 
 TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {

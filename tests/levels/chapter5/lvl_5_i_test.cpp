@@ -14,20 +14,20 @@ namespace cr::test {
 namespace {
 
 struct Stage {
-    const char* handler;     // the buttons are <handler><variant>Button
+    const char* handler;  // the buttons are <handler><variant>Button
     const char* panel;
     const char* slot;
-    const char* sprite;      // the variants are <sprite><variant>
+    const char* sprite;  // the variants are <sprite><variant>
     const char* background;
     const char* next_panel;  // null after the last stage
 };
 
 const Stage kStages[] = {
     // handler     panel            slot        sprite          background  opens next
-    {"Battery",  "batterypanel",  "battery",  "ch5_battery",  "bg1",      "inductorPanel"},
-    {"Inductor", "inductorPanel", "inductor", "ch5_inductor", "bg2",      "ledPanel"},
-    {"Led",      "ledPanel",      "led",      "ch5_led",      "bg3",      "resistorPanel"},
-    {"Resistor", "resistorPanel", "resistor", "ch5_resistor", "bg4",      nullptr},
+    {"Battery", "batterypanel", "battery", "ch5_battery", "bg1", "inductorPanel"},
+    {"Inductor", "inductorPanel", "inductor", "ch5_inductor", "bg2", "ledPanel"},
+    {"Led", "ledPanel", "led", "ch5_led", "bg3", "resistorPanel"},
+    {"Resistor", "resistorPanel", "resistor", "ch5_resistor", "bg4", nullptr},
 };
 
 std::string button(const Stage& s, int variant) { return s.handler + std::to_string(variant) + "Button"; }
@@ -36,12 +36,9 @@ std::string sprite_of(const Stage& s, int variant) { return s.sprite + std::to_s
 // One stage's part sequence, counted from the tap.
 std::vector<Beat> part_timeline(const Stage& s, const std::string& chosen) {
     std::vector<Beat> beats = {
-        hidden(0, s.panel), shown(0, "blackPanel"),
-        sprite(1, s.slot, chosen.c_str()),
-        hidden(4, "blackPanel"), set_int(4, "player", "walk", 1),
-        shown(11, "darkBg"),
-        shown(12, s.background), set_int(12, "player", "walk", 2),
-        hidden(18, "darkBg"),
+        hidden(0, s.panel),      shown(0, "blackPanel"),           sprite(1, s.slot, chosen.c_str()),
+        hidden(4, "blackPanel"), set_int(4, "player", "walk", 1),  shown(11, "darkBg"),
+        shown(12, s.background), set_int(12, "player", "walk", 2), hidden(18, "darkBg"),
     };
     if (s.next_panel) beats.push_back(shown(18, s.next_panel));
     return beats;
