@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story format format-check clean
 
 all: release
 
@@ -32,7 +32,7 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 # Every test, in the release build and under the address and
 # undefined-behaviour sanitizers (the window's tests start their own virtual
 # X server, xvfb, so they need no screen); then the web build in a real browser.
-test: release sanitize
+test: format-check release sanitize
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
@@ -118,6 +118,16 @@ story: release
 	@./scripts/install-deps.sh graphviz
 	$(RELEASE)/src/crossroads graph -o docs/story.dot
 	$(RELEASE)/src/crossroads graph -o docs/story.svg
+
+# The C++ in the house style of .clang-format: format rewrites it, format-check
+# (run by make test, so by CI) fails on a file that is not.
+format:
+	@./scripts/install-deps.sh clang-format
+	./scripts/format.sh
+
+format-check:
+	@./scripts/install-deps.sh clang-format
+	./scripts/format.sh --check
 
 clean:
 	rm -rf build
