@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "app/story_graph.h"
+#include "tools/story_graph.h"
 #include "counting_new.h"
 #include "game_walk.h"
 #include "registry.h"
@@ -170,7 +170,7 @@ void load_scene(benchmark::State& state, std::string name) {
 
 // Every route of the story, one after another, in virtual time.
 void BM_AllRoutes(benchmark::State& state) {
-    const auto graph = app::explore(game_content(), "Menu");
+    const auto graph = tools::explore(game_content(), "Menu");
     const auto all = routes(graph);
     long long frames = 0;
     double game_s = 0;

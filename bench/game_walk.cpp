@@ -108,7 +108,7 @@ int steady_frames(const engine::Content& content, const LevelScene& level, Level
     return limit;
 }
 
-std::vector<Route> routes(const app::StoryGraph& graph) {
+std::vector<Route> routes(const tools::StoryGraph& graph) {
     std::vector<Route> out;
     Route path;
     std::function<void(const std::string&)> walk = [&](const std::string& scene) {
@@ -117,7 +117,7 @@ std::vector<Route> routes(const app::StoryGraph& graph) {
         if (it == graph.scenes.end() || it->second.edges.empty()) {
             out.push_back(path);  // a scene with no way out ends its route
         } else {
-            for (const app::StoryEdge& edge : it->second.edges) {
+            for (const tools::StoryEdge& edge : it->second.edges) {
                 path.edges.push_back(&edge);
                 if (std::find(path.scenes.begin(), path.scenes.end(), edge.to) != path.scenes.end()) {
                     path.scenes.push_back(edge.to);
@@ -150,7 +150,7 @@ RoutePlay play_route(const engine::Content& content, const Route& route) {
         return true;
     };
     for (std::size_t i = 0; i < route.edges.size(); ++i) {
-        const app::StoryEdge& edge = *route.edges[i];
+        const tools::StoryEdge& edge = *route.edges[i];
         trace.clear();  // only this scene's loads are counted
         for (const std::string& button : edge.taps) {
             const bool ready = run_until([&] {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/story_graph.h"
+#include "tools/story_graph.h"
 #include "engine/content.h"
 #include "engine/game.h"
 
@@ -45,10 +45,10 @@ int steady_frames(const engine::Content& content, const LevelScene& level, Level
 // A route: from the start, one way out of each scene, until it reaches a
 // scene it has been to (the menu again, a retry of a level).
 struct Route {
-    std::vector<const app::StoryEdge*> edges;
+    std::vector<const tools::StoryEdge*> edges;
     std::vector<std::string> scenes;  // where each edge leaves from, then where the last leads
 };
-std::vector<Route> routes(const app::StoryGraph& graph);
+std::vector<Route> routes(const tools::StoryGraph& graph);
 
 struct RoutePlay {
     long long frames = 0;

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/canvas.h"
-#include "app/test_ads.h"
+#include "front/canvas.h"
+#include "front/test_ads.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
 #include "engine/game.h"
@@ -57,8 +57,8 @@ EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
 // ---- layout and clock -------------------------------------------------------
 
-using app::kCanvasHeight;
-using app::kCanvasWidth;
+using front::kCanvasHeight;
+using front::kCanvasWidth;
 // A finger that wanders further than this between touching and lifting was
 // not tapping (canvas units).
 constexpr float kTapSlop = 40;
@@ -148,7 +148,7 @@ public:
         // A phone's game stands still while it is in the background, and
         // while a full-screen ad has the screen; the ad network goes on under
         // an ad, but not in the background.
-        const app::FrameTimes t = app::frame_times(elapsed, network_.fullscreen_ad_shown());
+        const front::FrameTimes t = front::frame_times(elapsed, network_.fullscreen_ad_shown());
         if (!hidden_) game_.frame(t.game_dt, t.real_dt);
         ads_.update();
         for (; errors_shown_ < game_.errors().size(); ++errors_shown_)
@@ -224,17 +224,17 @@ private:
     void fill(Vec2 at, Vec2 size, Rgba c) {
         ops_.push_back({DrawOp::Kind::Fill, -1, at.x, at.y, size.x, size.y, c, {}});
     }
-    void fill(const app::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
+    void fill(const front::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
 
     std::unique_ptr<engine::Content> content_;
     engine::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
-    app::TestAdScreen ads_;
+    front::TestAdScreen ads_;
     std::vector<DrawOp> ops_, drawn_ops_;  // this frame's, and what the canvas shows
     // The ads' paint, twice: the texts of what the canvas shows stay alive
     // while the next frame is painted into the other.
-    std::vector<app::AdPaint> ad_paint_[2];
+    std::vector<front::AdPaint> ad_paint_[2];
     int drawn_paint_ = 1;
     std::uint64_t draws_ = 0;  // frames handed to the canvas
     WebAudio audio_;
@@ -325,10 +325,10 @@ void WebGame::draw_node(const engine::Node& node, double clock) {
 // The banner and the full-screen test ad over the game, as the window draws
 // them too.
 void WebGame::draw_ads() {
-    std::vector<app::AdPaint>& paint = ad_paint_[1 - drawn_paint_];
+    std::vector<front::AdPaint>& paint = ad_paint_[1 - drawn_paint_];
     paint.clear();
     ads_.paint(paint);
-    for (const app::AdPaint& p : paint) {
+    for (const front::AdPaint& p : paint) {
         if (p.text.empty()) fill(p.rect, p.color);
         else text(p.text, p.rect.centre, p.font_size, p.color, p.wrap);
     }
@@ -346,7 +346,7 @@ std::string WebGame::state() const {
     s["hidden"] = hidden_;
     s["ad"] = ads_.shown() ? std::string(network_.fullscreen_format()) : std::string();
     s["adClosable"] = ads_.closable();
-    const Vec2 close = app::TestAdScreen::close_button().centre;
+    const Vec2 close = front::TestAdScreen::close_button().centre;
     s["closeButton"] = {close.x, close.y};
     int banners = 0;
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;

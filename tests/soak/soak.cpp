@@ -38,7 +38,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "ads/interstitial.h"
 #include "ads/rewarded.h"
-#include "app/story_graph.h"
+#include "tools/story_graph.h"
 #include "engine/content.h"
 #include "engine/game.h"
 #include "platform/event.h"
@@ -105,7 +105,7 @@ constexpr Subscribers kSubscribers[] = {
 
 class Soak {
 public:
-    Soak(const Options& o, const engine::Content& content, const app::StoryGraph& graph, engine::AdNetworkConfig ads)
+    Soak(const Options& o, const engine::Content& content, const tools::StoryGraph& graph, engine::AdNetworkConfig ads)
         : o_(o), content_(content), graph_(graph), dice_(o.seed), trace_(true, nullptr), network_(std::move(ads)),
           game_(content, network_, &trace_) {
         for (const auto& name : content.scene_names()) unreached_.insert(name);
@@ -242,10 +242,10 @@ private:
         // Breadth first: the first way out of here on a shortest path to each
         // scene, and of those scenes the least visited, the nearest of equals.
         const std::string here = game_.scene_name();
-        std::map<std::string, const app::StoryEdge*> first;
+        std::map<std::string, const tools::StoryEdge*> first;
         std::deque<std::string> todo{here};
         std::set<std::string> seen{here};
-        const app::StoryEdge* best = nullptr;
+        const tools::StoryEdge* best = nullptr;
         std::uint64_t best_visits = 0;
         while (!todo.empty()) {
             const std::string at = todo.front();
@@ -406,7 +406,7 @@ private:
 
     const Options& o_;
     const engine::Content& content_;
-    const app::StoryGraph& graph_;
+    const tools::StoryGraph& graph_;
     Dice dice_;
     engine::Trace trace_;
     engine::AdNetwork network_;
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
     // none of it, and keeps it short so that it is full long before memory
     // is first measured.
     ads->record_limit = 64;
-    const app::StoryGraph graph = app::explore(*content, "Menu");
+    const tools::StoryGraph graph = tools::explore(*content, "Menu");
     Soak soak(o, *content, graph, *ads);
     return soak.run();
 }

@@ -1,0 +1,166 @@
+#include "command/headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/content.h"
+#include "engine/game.h"
+#include "engine/taps.h"
+#include "tools/story_graph.h"
+#include "registry.h"
+
+namespace cr::command {
+
+namespace {
+
+constexpr double kMaxRunSeconds = 1e6;  // eleven days of the game's clock
+constexpr long long kMaxRunFrames = 100'000'000;
+constexpr std::uintmax_t kMaxTapsFileBytes = 16 * 1024 * 1024;
+
+void print_problems(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
+}
+
+}  // namespace
+
+int run_headless(const RunOptions& o) {
+    if (!(o.dt > 0.0) || o.dt > 10.0) {
+        fmt::print(stderr, "crossroads run: --dt must be more than 0 and at most 10 seconds\n");
+        return 2;
+    }
+    // A run must end: NaN, infinity or a length beyond any real use would
+    // not, and neither would a reasonable length in frames too short to count.
+    if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds >= 0 && *o.seconds <= kMaxRunSeconds)) {
+        fmt::print(stderr, "crossroads run: --seconds must be a number from 0 to {}\n", kMaxRunSeconds);
+        return 2;
+    }
+    if (o.frames && (*o.frames < 0 || *o.frames > kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --frames must be a whole number from 0 to {}\n", kMaxRunFrames);
+        return 2;
+    }
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --seconds {} at --dt {} would be more than {} frames\n", *o.seconds, o.dt,
+                   kMaxRunFrames);
+        return 2;
+    }
+    auto content = open_content(o.content);
+    if (!content) return 1;
+
+    std::vector<engine::TimedTap> taps;
+    if (!o.taps.empty()) {
+        std::string text;
+        if (const std::string why = engine::read_small_file(o.taps, kMaxTapsFileBytes, text); !why.empty()) {
+            fmt::print(stderr, "crossroads run: {}: {}\n", engine::printable(o.taps), why);
+            return 2;
+        }
+        std::vector<std::string> problems;
+        taps = engine::parse_taps(text, engine::printable(o.taps), problems);
+        // A tap may name a button of any scene the run reaches, but a name no
+        // scene has is a typo that would silently do nothing.
+        std::set<std::string> known;
+        for (const auto& name : content->scene_names())
+            for (const auto& node : content->scene(name)->nodes) known.insert(node.name);
+        for (const auto& tap : taps)
+            if (!known.count(tap.object))
+                problems.push_back(fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object));
+        if (!problems.empty()) {
+            print_problems(problems);
+            return 2;
+        }
+    }
+
+    auto config = ad_config(o.ads, "run");
+    if (!config) return 2;
+
+    TraceFile out;
+    if (!out.open(o.trace, "run")) return 2;
+    engine::Trace trace(false, out.get());
+    engine::AdNetwork network(*config);
+    engine::Game game(*content, network, out.get() ? &trace : nullptr);
+    std::string error;
+    if (!game.start(o.scene, &error)) {
+        fmt::print(stderr, "crossroads run: {}\n", engine::printable(error));
+        return 2;
+    }
+
+    std::size_t next_tap = 0;
+    std::size_t errors_shown = 0;
+    const double end = o.seconds.value_or(0);
+    for (long long frame = 0;; ++frame) {
+        if (o.frames ? frame >= *o.frames : game.clock() + engine::kClockTolerance >= end) break;
+        const double next_clock = game.clock() + o.dt;
+        while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
+            game.tap(taps[next_tap++].object);
+        game.frame(o.dt);
+        for (; errors_shown < game.errors().size(); ++errors_shown)
+            fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
+    }
+    out.flush();
+    return 0;
+}
+
+int check_content(const std::string& dir, const std::string& start) {
+    auto content = open_content(dir);
+    if (!content) return 1;
+    const auto names = content->scene_names();
+    const tools::StoryGraph graph = tools::explore(*content, start);
+    const tools::GraphCheck result = tools::check_story(graph, *content);
+    for (const auto& e : result.errors) fmt::print(stderr, "error: {}\n", e);
+    for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
+    std::size_t edges = 0;
+    for (const auto& [name, scene] : graph.scenes) edges += scene.edges.size();
+    fmt::print(
+        "{}: {} scene{}, every one bound to its scripts; story graph from {}: {} ways between scenes, {} "
+        "error{}, {} warning{}\n",
+        dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
+        result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
+    return result.errors.empty() ? 0 : 1;
+}
+
+int write_graph(const std::string& dir, const std::string& start, const std::string& out) {
+    auto content = open_content(dir);
+    if (!content) return 1;
+    const std::string dot = tools::to_dot(tools::explore(*content, start));
+    if (out.empty() || out == "-") {
+        fmt::print("{}", dot);
+        return 0;
+    }
+    const bool svg = out.size() > 4 && out.compare(out.size() - 4, 4, ".svg") == 0;
+    const std::string dot_file = svg ? out + ".dot" : out;
+    {
+        std::ofstream file(dot_file, std::ios::binary);
+        if (!(file << dot)) {
+            fmt::print(stderr, "crossroads graph: {}: cannot be written\n", dot_file);
+            return 2;
+        }
+    }
+    if (!svg) return 0;
+    // Graphviz draws it; its arguments go to it as they are, never through a shell.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const char* argv[] = {"dot", "-Tsvg", "-o", out.c_str(), dot_file.c_str(), nullptr};
+        ::execvp("dot", const_cast<char* const*>(argv));
+        std::_Exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fmt::print(stderr,
+                   "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
+                   "is in {}\n",
+                   out, dot_file);
+        return 1;
+    }
+    std::filesystem::remove(dot_file);
+    return 0;
+}
+
+}  // namespace cr::command

@@ -1,0 +1,26 @@
+// The `run` and `check` commands: the game on a virtual clock, and the
+// content checked whole.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "command/options.h"
+
+namespace cr::command {
+
+struct RunOptions : GameOptions {
+    std::string scene;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::string taps;  // a file, or empty
+};
+
+int run_headless(const RunOptions& options);
+// Every scene loaded and bound, then the story graph played from `start`.
+int check_content(const std::string& content, const std::string& start);
+// The story graph as DOT (standard output, a .dot file, or drawn as .svg).
+int write_graph(const std::string& content, const std::string& start, const std::string& out);
+
+}  // namespace cr::command

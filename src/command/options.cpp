@@ -1,0 +1,54 @@
+#include "command/options.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "registry.h"
+
+namespace cr::command {
+
+void add_game_options(CLI::App& command, GameOptions& o) {
+    command.add_option("--content", o.content, "Content folder")->capture_default_str();
+    command
+        .add_option("--ads", o.ads, "Simulated ad network: fill, nofill, script:ok,fail,displayfail,... or random:SEED")
+        ->capture_default_str();
+    command.add_option("--trace", o.trace, "Write the trace (JSON lines) to a file, - for standard output");
+}
+
+std::string default_content_dir() {
+    if (const char* env = std::getenv("CROSSROADS_CONTENT"); env && *env) return env;
+    return CROSSROADS_CONTENT_DIR;
+}
+
+std::unique_ptr<engine::Content> open_content(const std::string& dir) {
+    try {
+        return engine::Content::open(dir, script_classes());
+    } catch (const engine::ContentError& e) {
+        for (const auto& p : e.problems()) fmt::print(stderr, "{}\n", p);
+        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir),
+                   e.problems().size(), e.problems().size() == 1 ? "" : "s");
+        return nullptr;
+    }
+}
+
+std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const char* command) {
+    std::string error;
+    auto config = engine::parse_ad_mode(mode, &error);
+    if (!config) fmt::print(stderr, "crossroads {}: {}\n", command, error);
+    return config;
+}
+
+bool TraceFile::open(const std::string& path, const char* command) {
+    if (path.empty()) return true;
+    if (path == "-") {
+        file_.reset(stdout);
+        return true;
+    }
+    file_.reset(std::fopen(path.c_str(), "w"));
+    if (!file_) fmt::print(stderr, "crossroads {}: --trace {}: cannot be written\n", command, engine::printable(path));
+    return static_cast<bool>(file_);
+}
+
+}  // namespace cr::command

@@ -1,0 +1,59 @@
+// What the `run` and `play` commands share: the content folder, the simulated
+// ad network's mode and the trace, parsed alike for both, and the steps that
+// turn them into a game. No SDL here.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ad_network.h"
+#include "engine/content.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cr::command {
+
+struct GameOptions {
+    std::string content;
+    std::string ads = "fill";
+    std::string trace;  // a file, "-" for standard output, or empty
+};
+
+// --content, --ads and --trace, with the same help on either command.
+void add_game_options(CLI::App& command, GameOptions& options);
+
+// The content folder when none is given: $CROSSROADS_CONTENT, else the
+// folder the game was built with.
+std::string default_content_dir();
+
+// Opens a content folder; on problems, prints every one and returns null.
+std::unique_ptr<engine::Content> open_content(const std::string& dir);
+
+// The ad network's configuration for --ads; prints why and returns nullopt
+// when the mode is wrong. `command` names the command in the message.
+std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const char* command);
+
+// Where --trace writes: standard output, a file, or nowhere (null).
+class TraceFile {
+public:
+    // False, with a message printed, when the file cannot be written.
+    bool open(const std::string& path, const char* command);
+    std::FILE* get() const { return file_.get(); }
+    void flush() const {
+        if (file_) std::fflush(file_.get());
+    }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const {
+            if (f && f != stdout) std::fclose(f);
+        }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+}  // namespace cr::command

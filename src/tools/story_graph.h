@@ -1,0 +1,89 @@
+// The story graph, found by playing: every scene is started headless and
+// every order of answers its buttons allow is tried, until a scene follows.
+// What comes out is the game as a player meets it, not as the files say it.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content.h"
+
+namespace cr::tools {
+
+// One way out of a scene: the taps that take it (by the handlers they call),
+// how many orders of taps lead the same way, and what it asked of the ads.
+struct StoryEdge {
+    std::string to;
+    std::vector<std::string> taps;      // the first order found, as button names
+    std::vector<std::string> handlers;  // the handlers those taps called
+    int orders = 0;                     // tap orders that lead here
+    int interstitials = 0;              // requests on the first order found
+    int rewarded = 0;
+    // Asked for in the very step that leaves the scene: the SDK answers in
+    // the next scene, so only a controller there can show the ad.
+    bool interstitial_as_it_leaves = false;
+    bool rewarded_as_it_leaves = false;
+    double seconds = 0;  // from scene start to the load, on the first order
+};
+
+// An animation parameter as a script set it: a bool (always to true) or an
+// integer value, on the object whose animator holds it.
+struct AnimSetting {
+    std::string obj;
+    std::string param;
+    bool is_bool = true;
+    int value = 1;
+    auto operator<=>(const AnimSetting&) const = default;
+};
+
+struct StoryScene {
+    std::string name;
+    std::string classes;  // the scene's script classes, for the picture
+    std::vector<StoryEdge> edges;
+    std::vector<std::string> problems;  // traps and requests without a controller
+    std::set<AnimSetting> params;       // what its scripts set, on every order
+    int trapped_orders = 0;             // orders of answers that end in a trap
+    bool answered = false;              // it has buttons that were tapped
+    bool explored_fully = true;
+
+    int orders() const;  // every order of answers tried to its end
+};
+
+struct StoryGraph {
+    std::string start;  // the menu
+    std::map<std::string, StoryScene> scenes;
+
+    // A failure edge starts the level over, or leads to a scene whose one way
+    // out is a retry of it.
+    bool is_failure(const std::string& from, const StoryEdge& edge) const;
+};
+
+struct ExploreLimits {
+    int max_taps = 12;        // answers in one visit
+    int max_orders = 20000;   // tap orders tried per scene
+    double max_wait_s = 240;  // for something to tap or a scene to follow
+    double dt = 0.05;
+};
+
+StoryGraph explore(const engine::Content& content, const std::string& start, const ExploreLimits& limits = {});
+
+struct GraphCheck {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+// Reachability from the start, a way back to it from everywhere, no traps,
+// controllers where ads are asked for (and in the scene that follows, where
+// the request leaves with the scene), a way on from every level (so every
+// puzzle has an order of answers that passes), and an animator state for
+// every animation parameter a script sets.
+GraphCheck check_story(const StoryGraph& graph, const engine::Content& content);
+
+// Graphviz DOT: scenes as nodes (level class, chapter), answers as edges
+// (one arrow for all the answers from one scene to another), failure and
+// ad-requesting edges marked.
+std::string to_dot(const StoryGraph& graph);
+
+}  // namespace cr::tools

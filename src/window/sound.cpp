@@ -1,0 +1,138 @@
+#include "window/sound.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fmt/format.h>
+
+namespace cr::window {
+
+namespace {
+constexpr int kFirstChannels = 16;
+// Past this many at once a further play waits for none: it is dropped.
+constexpr int kMostChannels = 256;
+
+// Sound libraries probing for a device write their own complaints to stderr
+// (ALSA, a line for each place it looked); the game says it once, itself.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+MixerAudio::MixerAudio(const engine::Content& content, std::uint64_t quiet_before_closing_ms)
+    : content_(content), quiet_before_closing_ms_(quiet_before_closing_ms) {}
+
+MixerAudio::~MixerAudio() {
+    if (open_) Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    close();
+}
+
+bool MixerAudio::open() {
+    if (open_) return true;
+    if (no_device_) return false;
+    std::string error;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+        } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            open_ = true;
+        }
+    }
+    if (!open_) {
+        no_device_ = true;
+        fmt::print(stderr, "crossroads play: no audio device ({}); playing without sound\n", error);
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    std::uint16_t format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != frequency_ || format != format_ || channels != device_channels_) {
+        // Clips read for another format would play wrong: read them again.
+        for (auto& [clip, c] : chunks_)
+            if (c) Mix_FreeChunk(c);
+        chunks_.clear();
+        frequency_ = frequency;
+        format_ = format;
+        device_channels_ = channels;
+    }
+    channels_ = Mix_AllocateChannels(kFirstChannels);
+    quiet_since_ms_ = 0;
+    return true;
+}
+
+void MixerAudio::close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+int MixerAudio::playing() const { return open_ ? Mix_Playing(-1) : 0; }
+
+void MixerAudio::rest() {
+    if (!open_) return;
+    if (Mix_Playing(-1) > 0) {
+        quiet_since_ms_ = 0;
+        return;
+    }
+    const std::uint64_t now = SDL_GetTicks64();
+    if (quiet_since_ms_ == 0) quiet_since_ms_ = std::max<std::uint64_t>(now, 1);
+    else if (now - quiet_since_ms_ >= quiet_before_closing_ms_) close();
+}
+
+Mix_Chunk* MixerAudio::chunk(const platform::SoundClip& clip) {
+    auto [it, inserted] = chunks_.try_emplace(&clip, nullptr);
+    if (!inserted) return it->second;
+    const auto file = content_.sound_file(clip.name);
+    it->second = Mix_LoadWAV(file.c_str());
+    if (!it->second) fmt::print(stderr, "crossroads play: sound {}: {}\n", clip.name, Mix_GetError());
+    return it->second;
+}
+
+void MixerAudio::play(const platform::SoundClip& clip, platform::Vec2, float volume) {
+    if (!open()) return;
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return;
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0 && channels_ < kMostChannels) {
+        // Every channel is sounding: a new play must not cut one short.
+        channels_ = Mix_AllocateChannels(std::min(kMostChannels, channels_ * 2));
+        channel = Mix_GroupAvailable(-1);
+    }
+    if (channel < 0) return;
+    // The volume is the channel's, set before the clip starts on it.
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    Mix_PlayChannel(channel, c, 0);
+    quiet_since_ms_ = 0;
+}
+
+}  // namespace cr::window

@@ -1,0 +1,143 @@
+#include "window/sprites.h"
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+namespace cr::window {
+
+namespace {
+
+int round_px(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+std::string with_alpha_as_opacity(std::string svg) {
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (const char* paint : {"fill", "stroke", "stop-color"}) {
+        const std::string opacity =
+            paint == std::string_view("stop-color") ? "stop-opacity" : std::string(paint) + "-opacity";
+        const std::string name = paint;
+        for (std::size_t at = svg.find(name); at != std::string::npos; at = svg.find(name, at + 1)) {
+            // fill="#rrggbbaa" as an attribute, fill:#rrggbbaa in a style.
+            std::size_t i = at + name.size();
+            const bool attribute = i + 1 < svg.size() && svg[i] == '=' && (svg[i + 1] == '"' || svg[i + 1] == '\'');
+            const bool style = i < svg.size() && svg[i] == ':';
+            if (!attribute && !style) continue;
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(svg[at - 1])) || svg[at - 1] == '-')) continue;
+            i += attribute ? 2 : 1;
+            while (style && i < svg.size() && svg[i] == ' ') ++i;
+            if (i >= svg.size() || svg[i] != '#') continue;
+            std::size_t n = 0;
+            while (i + 1 + n < svg.size() && hex(svg[i + 1 + n])) ++n;
+            if (n != 4 && n != 8) continue;
+            std::string rgb;
+            int alpha = 0;
+            if (n == 8) {
+                rgb = svg.substr(i + 1, 6);
+                alpha = digit(svg[i + 7]) * 16 + digit(svg[i + 8]);
+            } else {
+                for (std::size_t k = 0; k < 3; ++k) rgb += std::string(2, svg[i + 1 + k]);
+                alpha = digit(svg[i + 4]) * 17;
+            }
+            const std::string value = fmt::format("{:.3f}", alpha / 255.0);
+            const std::size_t end = i + 1 + n;
+            if (attribute) {
+                const char quote = svg[at + name.size() + 1];
+                svg.replace(i, end - i + 1, fmt::format("#{}{} {}={}{}{}", rgb, quote, opacity, quote, value, quote));
+            } else {
+                svg.replace(i, end - i, fmt::format("#{};{}:{}", rgb, opacity, value));
+            }
+        }
+    }
+    return svg;
+}
+
+SDL_Surface* rasterise_svg(const std::string& text, int box_w, int box_h, std::string* error) {
+    // The rasteriser reads #rrggbb only, and would draw an 8-digit colour
+    // opaque: its alpha is handed over as an opacity instead.
+    const std::string svg = with_alpha_as_opacity(text);
+    SDL_RWops* in = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    // Rasterised at the size it is drawn, so that it is sharp at any scale;
+    // the rasteriser keeps the proportions inside the box.
+    SDL_Surface* surface = nullptr;
+    if (in) surface = box_w > 0 && box_h > 0 ? IMG_LoadSizedSVG_RW(in, box_w, box_h) : IMG_LoadSVG_RW(in);
+    if (in) SDL_RWclose(in);
+    if (!surface && error) *error = IMG_GetError();
+    return surface;
+}
+
+SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error) {
+    SDL_Surface* surface = nullptr;
+    if (file.extension() == ".svg") {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in) surface = rasterise_svg(text.str(), box_w, box_h, error);
+        else if (error) *error = "cannot be read";
+    } else {
+        surface = IMG_Load(file.c_str());
+        if (!surface && error) *error = IMG_GetError();
+    }
+    if (!surface && error) *error = fmt::format("{}: {}", file.string(), *error);
+    return surface;
+}
+
+SpriteTextures::~SpriteTextures() { clear(); }
+
+void SpriteTextures::clear() {
+    for (auto& [key, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+}
+
+platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite) {
+    if (auto it = natural_.find(sprite); it != natural_.end()) return it->second;
+    platform::Vec2 size;
+    if (SDL_Surface* s = rasterise_sprite(content_.sprite_file(sprite->name), 0, 0, nullptr)) {
+        size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        SDL_FreeSurface(s);
+    }
+    natural_[sprite] = size;
+    return size;
+}
+
+const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box,
+                                   float scale) {
+    const platform::Vec2 units = box ? *box : natural_size(sprite);
+    const int box_w = round_px(units.x * scale), box_h = round_px(units.y * scale);
+    auto [it, inserted] = textures_.try_emplace({sprite, box_w, box_h});
+    if (!inserted) return it->second;
+
+    Texture& t = it->second;
+    std::string error;
+    const auto file = content_.sprite_file(sprite->name);
+    SDL_Surface* surface = rasterise_sprite(file, box_w, box_h, &error);
+    if (!surface) {
+        if (told_.insert(sprite).second) fmt::print(stderr, "crossroads play: sprite {}: {}\n", sprite->name, error);
+        return t;
+    }
+    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (file.extension() == ".svg") {
+        t.w = surface->w;
+        t.h = surface->h;
+    } else {
+        // A bitmap is stretched by the renderer to fit its box, proportions kept.
+        const float fit = std::min(static_cast<float>(box_w) / static_cast<float>(surface->w),
+                                   static_cast<float>(box_h) / static_cast<float>(surface->h));
+        t.w = round_px(static_cast<float>(surface->w) * fit);
+        t.h = round_px(static_cast<float>(surface->h) * fit);
+    }
+    SDL_FreeSurface(surface);
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+}  // namespace cr::window

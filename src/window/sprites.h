@@ -1,0 +1,62 @@
+// Sprites as the window draws them: each SVG (or PNG) file rasterised once
+// for the box it is drawn in at the window's scale, and kept as a texture
+// until the scene or the scale changes.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/content.h"
+#include "platform/handles.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace cr::window {
+
+// Rasterises a sprite file to fit within box_w x box_h pixels, keeping its
+// proportions; with a box of 0 x 0, at its own size. Null, with the reason in
+// `error`, when it cannot be read. The caller frees the surface.
+SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error);
+SDL_Surface* rasterise_svg(const std::string& svg, int box_w, int box_h, std::string* error);
+// The SVG with every #rrggbbaa (and #rgba) paint turned into #rrggbb and an
+// opacity, which is what the rasteriser reads.
+std::string with_alpha_as_opacity(std::string svg);
+
+struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+};
+
+class SpriteTextures {
+public:
+    SpriteTextures(SDL_Renderer* renderer, const engine::Content& content) : renderer_(renderer), content_(content) {}
+    ~SpriteTextures();
+    SpriteTextures(const SpriteTextures&) = delete;
+    SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+    // The sprite rasterised to fit a box in canvas units (its own size when
+    // there is none) at `scale` output pixels a unit. A sprite that cannot be
+    // read draws as nothing; the first failure of each is told on stderr.
+    const Texture& get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale);
+    // Drops every texture (a new scene, a new scale).
+    void clear();
+    std::size_t count() const { return textures_.size(); }
+
+private:
+    platform::Vec2 natural_size(const platform::SpriteAsset* sprite);
+
+    SDL_Renderer* renderer_;
+    const engine::Content& content_;
+    std::map<std::tuple<const platform::SpriteAsset*, int, int>, Texture> textures_;
+    std::map<const platform::SpriteAsset*, platform::Vec2> natural_;  // kept across scenes: sizes are small
+    std::set<const platform::SpriteAsset*> told_;
+};
+
+}  // namespace cr::window

@@ -1,0 +1,108 @@
+#include "window/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace cr::window {
+
+std::unique_ptr<Window> Window::open(int width, int height, std::string* error) {
+    std::unique_ptr<Window> w(new Window);
+    w->window_ = SDL_CreateWindow("Crossroads", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    w->id_ = SDL_GetWindowID(w->window_);
+    // Sprites are rasterised at the size they are drawn; what scaling is left
+    // (bitmaps) should be smooth.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->renderer_, &info);
+    w->renderer_name_ = info.name ? info.name : "?";
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Letterbox Window::letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::fit(w, h);
+}
+
+float Window::pixels_per_point() const {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.f;
+}
+
+platform::Vec2 Window::to_canvas(float window_x, float window_y) const {
+    const float ppp = pixels_per_point();
+    return letterbox().to_canvas(window_x * ppp, window_y * ppp);
+}
+
+platform::Vec2 Window::to_window(platform::Vec2 canvas_point) const {
+    const float ppp = pixels_per_point();
+    const platform::Vec2 out = letterbox().to_output(canvas_point);
+    return {out.x / ppp, out.y / ppp};
+}
+
+platform::Vec2 Window::touch_to_canvas(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return to_canvas(x * static_cast<float>(ww), y * static_cast<float>(wh));
+}
+
+platform::Vec2 Window::to_touch(platform::Vec2 canvas_point) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const platform::Vec2 at = to_window(canvas_point);
+    return {ww > 0 ? at.x / static_cast<float>(ww) : 0, wh > 0 ? at.y / static_cast<float>(wh) : 0};
+}
+
+void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+void Window::draw(const std::vector<DrawStep>& steps) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawStep& s : steps) {
+        const SDL_Rect rect{s.rect.x, s.rect.y, s.rect.w, s.rect.h};
+        if (s.texture) {
+            SDL_SetTextureColorMod(s.texture, s.r, s.g, s.b);
+            SDL_SetTextureAlphaMod(s.texture, s.a);
+            SDL_RenderCopy(renderer_, s.texture, nullptr, &rect);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+    }
+}
+
+bool Window::save_canvas(const std::filesystem::path& png, std::string* error) const {
+    const PixelRect c = letterbox().canvas();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = surface != nullptr;
+    const SDL_Rect rect{c.x, c.y, c.w, c.h};
+    if (ok) ok = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(surface, png.c_str()) == 0;
+    if (!ok && error) *error = SDL_GetError();
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+}
+
+void Window::present() { SDL_RenderPresent(renderer_); }
+
+}  // namespace cr::window

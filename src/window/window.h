@@ -1,0 +1,74 @@
+// The game's window: an SDL window and renderer, the portrait canvas
+// letterboxed into it, and drawing a frame from a list of steps. The only
+// place that knows how pixels reach the screen.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front/canvas.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace cr::window {
+
+using front::Letterbox;
+using front::PixelRect;
+
+// One drawing step: a texture, or a filled rectangle where there is none,
+// tinted or filled with the colour.
+struct DrawStep {
+    SDL_Texture* texture = nullptr;
+    PixelRect rect;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    friend bool operator==(const DrawStep&, const DrawStep&) = default;
+};
+
+class Window {
+public:
+    // Null, with the reason, when no window can be opened (no display).
+    static std::unique_ptr<Window> open(int width, int height, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    std::uint32_t id() const { return id_; }
+    const char* renderer_name() const { return renderer_name_.c_str(); }
+    bool vsync() const { return vsync_; }
+
+    // Where the canvas is in the window's pixels as they are now.
+    Letterbox letterbox() const;
+    // Window coordinates (points, as mouse events give them) and the canvas.
+    platform::Vec2 to_canvas(float window_x, float window_y) const;
+    platform::Vec2 to_window(platform::Vec2 canvas_point) const;
+    // A touch's place (0 to 1 across the window) on the canvas, and back.
+    platform::Vec2 touch_to_canvas(float x, float y) const;
+    platform::Vec2 to_touch(platform::Vec2 canvas_point) const;
+
+    void resize(int width, int height);
+
+    // Draws a frame into the back buffer; present() shows it.
+    void draw(const std::vector<DrawStep>& steps);
+    // The canvas as drawn, before it is presented. False, with the reason.
+    bool save_canvas(const std::filesystem::path& png, std::string* error) const;
+    void present();
+
+private:
+    Window() = default;
+    // Pixels per window point (more than 1 on high-density screens).
+    float pixels_per_point() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::uint32_t id_ = 0;
+    std::string renderer_name_;
+    bool vsync_ = false;
+};
+
+}  // namespace cr::window

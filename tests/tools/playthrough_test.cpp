@@ -1,0 +1,341 @@
+// Every route through the game, each played as one game from the menu to a
+// chapter's end, answer by answer, on the game's own content and timings (a
+// virtual clock): each answer must reach the scene the story graph says, no
+// route may crash or trap the player, and each route asks for the ads that
+// the graph counts along its way. Together the routes take every way between
+// scenes that the graph knows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tools/story_graph.h"
+#include "support/play.h"
+
+namespace cr::test {
+namespace {
+
+// One answer: the buttons tapped, in order (none when the scene moves on by
+// itself), and the scene it leads to.
+struct Step {
+    std::vector<std::string> taps;
+    std::string reaches;
+};
+
+struct Route {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+const std::vector<std::string> kCode = {"UnlockButton", "BlueButton",   "OrangeButton", "GreenButton",
+                                        "RedButton",    "YellowButton", "PinkButton",   "CyanButton"};
+
+// The answer that leads on from each scene, the story as it reads when the
+// player gets everything right.
+const std::map<std::string, Step> kOnwards = {
+    {"Lvl_1_i", {{"PhoneButton"}, "Lvl_1_ii"}},
+    {"Lvl_1_ii", {{"LeftButton"}, "Lvl_1_iii"}},
+    {"Lvl_1_iii", {{"JumpButton"}, "Lvl_1_v"}},
+    {"Lvl_1_v", {{"DoorButton"}, "Lvl_2_i"}},
+    {"Lvl_2_i", {{"DavidButton"}, "Lvl_2_ii_david"}},
+    {"Lvl_2_ii_david", {{"GoOnButton"}, "Lvl_2_iii_david"}},
+    {"Lvl_2_iii_david", {{"RedButton", "YellowButton"}, "Lvl_2_iv_david"}},
+    {"Lvl_2_iv_david", {{"GoOnButton"}, "Lvl_2_v_david"}},
+    {"Lvl_2_v_david", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_2_ii_harry", {{"GoOnButton"}, "Lvl_2_iii_harry"}},
+    {"Lvl_2_iii_harry", {{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"}},
+    {"Lvl_2_iv_harry", {{"GoOnButton"}, "Lvl_2_v_harry"}},
+    {"Lvl_2_v_harry", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_3_i", {{"DoorButton"}, "Lvl_3_ii"}},
+    {"Lvl_3_ii", {{"Cpu2Button"}, "Lvl_3_iii"}},
+    {"Lvl_3_iii", {kCode, "Lvl_3_end"}},
+    {"Lvl_3_end", {{}, "Chapter4"}},
+    {"Chapter4", {{"NextChapterButton"}, "Lvl_5_i"}},
+    {"Lvl_5_i", {{"Battery1Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
+    {"Lvl_5_end", {{}, "Chapter6"}},
+    {"Chapter6", {{"BackButton"}, "Menu"}},
+};
+
+// Where a chapter ends: the next one begins, or the placeholders lead back
+// to the menu.
+const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_i", "Lvl_2_i", "Lvl_3_i",
+                                              "Chapter4", "Lvl_5_i", "Chapter6"};
+
+// The right answers from `scene` to the end of its chapter.
+std::vector<Step> onwards_from(std::string scene) {
+    std::vector<Step> steps;
+    do {
+        const Step& step = kOnwards.at(scene);
+        steps.push_back(step);
+        scene = step.reaches;
+    } while (!kChapterStarts.count(scene));
+    return steps;
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A wrong mix, and the failure card's button back to the puzzle.
+std::vector<Step> wrong_mix(const char* branch, const char* first, const char* second) {
+    const std::string puzzle = fmt::format("Lvl_2_iii_{}", branch);
+    return {{{first, second}, puzzle + "_failed"}, {{"GoOnButton"}, puzzle}};
+}
+
+// The level select's buttons: the page they are on and the scene they load.
+struct LevelEntry {
+    const char* page;
+    const char* button;
+    const char* scene;
+};
+const LevelEntry kLevelEntries[] = {
+    {"Levels", "Level1iButton", "Lvl_1_i"},
+    {"Levels", "Level1iiButton", "Lvl_1_ii"},
+    {"Levels", "Level1iiiButton", "Lvl_1_iii"},
+    {"Levels", "Level1vButton", "Lvl_1_v"},
+    {"Levels", "Level2iButton", "Lvl_2_i"},
+    {"Levels", "Level2iiiDavidButton", "Lvl_2_iii_david"},
+    {"Levels", "Level2iiiHarryButton", "Lvl_2_iii_harry"},
+    {"Levels", "Level2vDavidButton", "Lvl_2_v_david"},
+    {"Levels", "Level2vHarryButton", "Lvl_2_v_harry"},
+    {"Levels_2", "Level3iButton", "Lvl_3_i"},
+    {"Levels_2", "Level3iiButton", "Lvl_3_ii"},
+    {"Levels_2", "Level3iiiButton", "Lvl_3_iii"},
+    {"Levels_2", "Chapter4Button", "Chapter4"},
+    {"Levels_2", "Level5iButton", "Lvl_5_i"},
+    {"Levels_2", "Chapter6Button", "Chapter6"},
+};
+
+std::vector<Route> routes() {
+    std::vector<Route> all = {
+        {"chapter 1, every answer right", std::vector<Step>{{{"Chapter1Button"}, "Lvl_1_i"}} + onwards_from("Lvl_1_i")},
+        {"chapter 1, every wrong answer first",
+         {{{"Chapter1Button"}, "Lvl_1_i"},
+          {{"PuncherButton"}, "Lvl_1_iv"},
+          {{}, "Lvl_1_i"},
+          {{"PhoneButton"}, "Lvl_1_ii"},
+          {{"RightButton"}, "Lvl_1_vi"},
+          {{}, "Lvl_1_ii"},
+          {{"LeftButton"}, "Lvl_1_iii"},
+          {{"ThrowButton"}, "Lvl_1_ix"},
+          {{}, "Lvl_1_iii"},
+          {{"JumpButton"}, "Lvl_1_v"},
+          {{"CupboardButton"}, "Lvl_1_vii"},
+          {{}, "Lvl_1_v"},
+          {{"DoorButton"}, "Lvl_2_i"}}},
+        {"chapter 2, David's branch, every answer right",
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}} + onwards_from("Lvl_2_i")},
+        {"chapter 2, Harry's branch, every answer right",
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}, {{"HarryButton"}, "Lvl_2_ii_harry"}} +
+             onwards_from("Lvl_2_ii_harry")},
+        {"chapter 2, David's branch, every wrong first colour, a wrong second one, and the tea",
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+                           {{"DavidButton"}, "Lvl_2_ii_david"},
+                           {{"GoOnButton"}, "Lvl_2_iii_david"}} +
+             wrong_mix("david", "GreenButton", "YellowButton") + wrong_mix("david", "YellowButton", "GreenButton") +
+             wrong_mix("david", "RedButton", "GreenButton") + wrong_mix("david", "BlueButton", "RedButton") +
+             wrong_mix("david", "PurpleButton", "RedButton") +
+             std::vector<Step>{{{"RedButton", "YellowButton"}, "Lvl_2_iv_david"},
+                               {{"GoOnButton"}, "Lvl_2_v_david"},
+                               {{"TeaButton"}, "Lvl_2_v_david_failed"},
+                               {{"GoOnButton"}, "Lvl_2_v_david"},
+                               {{"CakeButton"}, "Lvl_3_i"}}},
+        {"chapter 2, Harry's branch, every wrong first colour, a wrong second one, and the tea",
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+                           {{"HarryButton"}, "Lvl_2_ii_harry"},
+                           {{"GoOnButton"}, "Lvl_2_iii_harry"}} +
+             wrong_mix("harry", "GreenButton", "YellowButton") + wrong_mix("harry", "YellowButton", "RedButton") +
+             wrong_mix("harry", "RedButton", "GreenButton") + wrong_mix("harry", "BlueButton", "GreenButton") +
+             wrong_mix("harry", "PurpleButton", "GreenButton") +
+             std::vector<Step>{{{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"},
+                               {{"GoOnButton"}, "Lvl_2_v_harry"},
+                               {{"TeaButton"}, "Lvl_2_v_harry_failed"},
+                               {{"GoOnButton"}, "Lvl_2_v_harry"},
+                               {{"CakeButton"}, "Lvl_3_i"}}},
+        {"chapters 3 to 6, every answer right", std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} +
+                                                    onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
+                                                    onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
+        {"chapter 3, every wrong answer first",
+         {{{"Chapter3Button"}, "Lvl_3_i"},
+          {{"NextButton"}, "Lvl_3_i_caught"},
+          {{}, "Lvl_3_i"},
+          {{"DoorButton"}, "Lvl_3_ii"},
+          {{"Cpu1Button"}, "Lvl_3_ii_failed"},
+          {{}, "Lvl_3_ii"},
+          {{"Cpu2Button"}, "Lvl_3_iii"},
+          {{"SearchButton"}, "Lvl_3_iii_failed"},
+          {{}, "Lvl_3_iii"},
+          {{"UnlockButton", "BlueButton", "OrangeButton", "GreenButton", "RedButton", "YellowButton", "CyanButton",
+            "PinkButton"},
+           "Lvl_3_iii_failed"},
+          {{}, "Lvl_3_iii"},
+          {kCode, "Lvl_3_end"},
+          {{}, "Chapter4"}}},
+        {"the placeholders of chapters 4 and 6, and the level select's pages",
+         {{{"LevelsButton"}, "Levels"},
+          {{"NextPageButton"}, "Levels_2"},
+          {{"PreviousPageButton"}, "Levels"},
+          {{"BackButton"}, "Menu"},
+          {{"LevelsButton"}, "Levels"},
+          {{"NextPageButton"}, "Levels_2"},
+          {{"BackButton"}, "Menu"},
+          {{"Chapter4Button"}, "Chapter4"},
+          {{"BackButton"}, "Menu"},
+          {{"Chapter6Button"}, "Chapter6"},
+          {{"BackButton"}, "Menu"}}},
+    };
+    // Five circuits, between them every variant of every part, the menu in between.
+    Route circuits{"chapter 5, every variant of every part", {}};
+    for (int i = 0; i < 5; ++i) {
+        auto variant = [&](int stage) { return (i + stage) % 5 + 1; };
+        circuits.steps =
+            circuits.steps +
+            std::vector<Step>{{{"Chapter5Button"}, "Lvl_5_i"},
+                              {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
+                                fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
+                               "Lvl_5_end"},
+                              {{}, "Chapter6"},
+                              {{"BackButton"}, "Menu"}};
+    }
+    all.push_back(circuits);
+    for (const auto& entry : kLevelEntries) {
+        std::vector<Step> steps{{{"LevelsButton"}, "Levels"}};
+        if (std::string_view(entry.page) == "Levels_2") steps.push_back({{"NextPageButton"}, "Levels_2"});
+        steps.push_back({{entry.button}, entry.scene});
+        all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards_from(entry.scene)});
+    }
+    return all;
+}
+
+const tools::StoryGraph& graph() {
+    static const tools::StoryGraph g = tools::explore(game_content(), "Menu");
+    return g;
+}
+
+using Way = std::tuple<std::string, std::string, std::string>;  // from, first handler, to
+
+std::string first_handler(const std::vector<std::string>& handlers) { return handlers.empty() ? "" : handlers.front(); }
+
+struct Played {
+    int scenes = 1;  // the menu
+    std::size_t interstitials = 0, rewarded = 0;
+    double seconds = 0;
+};
+
+// Long enough for the slowest scene (the circuit's four stages), short of for ever.
+constexpr double kPatience = 180;
+// A player reads a button before tapping it.
+constexpr double kReaction = 0.5;
+
+// Plays one route as one game; adds every way it took to `taken`.
+Played play(const Route& route, std::set<Way>& taken) {
+    Played out;
+    Play game("Menu", {}, 0.05);
+    std::size_t expected_interstitials = 0, expected_rewarded = 0;
+    for (const Step& step : route.steps) {
+        const std::string from = game.scene();
+        const std::size_t loads = game.count("scene");
+        std::vector<std::string> handlers;
+        // As a player would: each answer once its button has been there a
+        // moment and what the last one started has played out.
+        double ready_since = -1;
+        auto ready = [&](engine::Node* node) {
+            const bool now =
+                node && node->is_button() && node->visible() && game.game().scene()->running_sequences() == 0;
+            if (!now) ready_since = -1;
+            else if (ready_since < 0) ready_since = game.clock();
+            return now && game.clock() >= ready_since + kReaction - 1e-9;
+        };
+        for (const auto& button : step.taps) {
+            const double until = game.clock() + kPatience;
+            engine::Node* node = nullptr;
+            ready_since = -1;
+            while (!ready(node = game.game().scene()->find(button))) {
+                if (game.count("scene") != loads) {
+                    ADD_FAILURE() << route.name << ": " << from << " moved on to " << game.scene() << " before "
+                                  << button << " could be tapped";
+                    return out;
+                }
+                if (game.clock() >= until) {
+                    ADD_FAILURE() << route.name << ": trapped in " << from << ": " << button
+                                  << " is never there to tap";
+                    return out;
+                }
+                game.frames(1);
+            }
+            for (const auto& b : node->def().on_tap) handlers.emplace_back(b.handler->name);
+            game.tap(button);
+        }
+        const double until = game.clock() + kPatience;
+        while (game.count("scene") == loads && game.clock() < until) game.frames(1);
+        if (game.count("scene") == loads) {
+            ADD_FAILURE() << route.name << ": trapped in " << from << ": no scene follows";
+            return out;
+        }
+        EXPECT_EQ(game.scene(), step.reaches) << route.name << ": from " << from;
+        EXPECT_TRUE(game.game().errors().empty()) << route.name << ": " << game.game().errors().front();
+        ++out.scenes;
+
+        // The graph, found scene by scene, must know this way of the one game.
+        const auto& ways = graph().scenes.at(from).edges;
+        const auto way = std::find_if(ways.begin(), ways.end(), [&](const tools::StoryEdge& e) {
+            return e.to == game.scene() && first_handler(e.handlers) == first_handler(handlers);
+        });
+        if (way == ways.end()) {
+            ADD_FAILURE() << route.name << ": the story graph has no way from " << from << " by \""
+                          << first_handler(handlers) << "\" to " << game.scene();
+            return out;
+        }
+        taken.emplace(from, first_handler(handlers), way->to);
+        expected_interstitials += static_cast<std::size_t>(way->interstitials);
+        expected_rewarded += static_cast<std::size_t>(way->rewarded);
+    }
+    out.interstitials = game.sdk("load_interstitial");
+    out.rewarded = game.sdk("load_rewarded");
+    out.seconds = game.clock();
+    EXPECT_EQ(out.interstitials, expected_interstitials) << route.name << ": interstitials asked for";
+    EXPECT_EQ(out.rewarded, expected_rewarded) << route.name << ": rewarded ads asked for";
+    // Every ad asked for was shown: nothing was left to a controller that was not there.
+    EXPECT_EQ(game.sdk("show_interstitial"), out.interstitials) << route.name;
+    EXPECT_EQ(game.sdk("show_rewarded"), out.rewarded) << route.name;
+    const auto& banners = game.ads().banners();
+    EXPECT_TRUE(!banners.empty() && banners.begin()->second.shown) << route.name << ": no banner";
+    return out;
+}
+
+TEST(Playthrough, EveryRouteReachesItsChaptersEndAsTheStoryGraphSays) {
+    ASSERT_TRUE(tools::check_story(graph(), game_content()).errors.empty()) << "crossroads check fails";
+    std::set<Way> taken;
+    Played total;
+    total.scenes = 0;
+    const auto all = routes();
+    for (const Route& route : all) {
+        const Played p = play(route, taken);
+        total.scenes += p.scenes;
+        total.seconds += p.seconds;
+        total.interstitials += p.interstitials;
+        total.rewarded += p.rewarded;
+    }
+    std::printf(
+        "playthrough: %zu routes, %d scenes visited, %zu interstitial and %zu rewarded ad requests, %.0f s "
+        "of game time\n",
+        all.size(), total.scenes, total.interstitials, total.rewarded, total.seconds);
+
+    // Between them, the routes take every way the graph knows.
+    std::vector<std::string> untaken;
+    for (const auto& [from, scene] : graph().scenes)
+        for (const auto& e : scene.edges)
+            if (!taken.count({from, first_handler(e.handlers), e.to}))
+                untaken.push_back(fmt::format("{} -> {} by \"{}\"", from, e.to, first_handler(e.handlers)));
+    EXPECT_TRUE(untaken.empty()) << "no route takes: " << ::testing::PrintToString(untaken);
+}
+
+}  // namespace
+}  // namespace cr::test

@@ -1,0 +1,303 @@
+// The story graph, found by playing small games made for it.
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include <fmt/format.h>
+
+#include "tools/story_graph.h"
+#include "support/play.h"
+
+namespace cr::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The player's animator of a choice level: a movement for each answer.
+const char* kWalksToHerAnswer =
+    R"({ "states": [ { "name": "idle" }, { "name": "puncher", "move": [140, 0], "move_time": 1 },
+      { "name": "phone", "move": [200, 0], "move_time": 1 } ],
+    "transitions": [ { "from": "idle", "to": "puncher", "param": "puncher" },
+                     { "from": "idle", "to": "phone", "param": "phone" } ] })";
+
+// A choice level whose two answers lead where it says; it asks for an
+// interstitial in both, and holds the controller unless told not to.
+std::string level(const char* first, const char* second, bool controller = true,
+                  const char* animator = kWalksToHerAnswer) {
+    return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {} }}, {{ "name": "doorClosed" }},
+        {{ "name": "doorOpened", "shown": false }}, {{ "name": "phone" }}, {{ "name": "puncher" }},
+        {{ "name": "btnPanel", "shown": false, "children": [
+            {{ "name": "PuncherButton", "on_tap": ["level.Puncher"] }},
+            {{ "name": "PhoneButton", "on_tap": ["level.Phone"] }} ] }} ],
+      "scripts": [ {{ "id": "level", "class": "Lvl_1_i",
+          "fields": {{ "player": "player", "doorClosed": "doorClosed", "doorOpened": "doorOpened", "phone": "phone",
+                       "puncher": "puncher", "btnPanel": "btnPanel", "sceneName1": "{}", "sceneName2": "{}",
+                       "panelTime": 1 }} }} {} ] }})",
+                       animator, first, second, controller ? R"(, { "id": "ads", "class": "Interstitial" })" : "");
+}
+
+// A scene whose one button loads `next`.
+std::string card(const char* next) {
+    return fmt::format(R"({{ "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} ],
+        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} ] }})",
+                       next);
+}
+
+const char* kDeadEnd = R"({ "objects": [ { "name": "caption", "text": "The end?" } ] })";
+
+const tools::StoryEdge* edge(const tools::StoryGraph& g, const std::string& from, const std::string& handler) {
+    for (const auto& e : g.scenes.at(from).edges)
+        if (!e.handlers.empty() && e.handlers.front() == handler) return &e;
+    return nullptr;
+}
+
+TEST(StoryGraph, FindsEveryAnswerAndWhereItLeadsByPlaying) {
+    auto content = fixture({{"Menu", card("Level")}, {"Level", level("Retry", "Menu")}, {"Retry", card("Level")}});
+    const auto graph = tools::explore(*content, "Menu");
+    const auto* puncher = edge(graph, "Level", "Puncher");
+    const auto* phone = edge(graph, "Level", "Phone");
+    ASSERT_TRUE(puncher && phone);
+    EXPECT_EQ(puncher->to, "Retry");
+    EXPECT_EQ(phone->to, "Menu");
+    EXPECT_EQ(puncher->interstitials, 1);
+    EXPECT_NEAR(phone->seconds, 1 + 13, 0.1);  // the panel's delay, then the answer's 13 s
+    EXPECT_TRUE(graph.is_failure("Level", *puncher));
+    EXPECT_FALSE(graph.is_failure("Level", *phone));
+    const auto result = tools::check_story(graph, *content);
+    EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+}
+
+TEST(StoryGraph, CheckNamesTrapsUnreachableScenesMissingControllersAndLevelsWithNoWayOn) {
+    auto content = fixture({{"Menu", card("Level")},
+                            {"Level", level("Retry", "Retry", false)},
+                            {"Retry", card("Level")},
+                            {"Lost", card("End")},
+                            {"End", kDeadEnd}});
+    const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+    const auto& e = result.errors;
+    EXPECT_THAT(e, Contains("Level: asks for an interstitial but holds no Interstitial"));
+    EXPECT_THAT(e, Contains("Level: no order of answers leads on: each of the 2 orders tried ends in failure (Retry)"));
+    EXPECT_THAT(e, Contains("End: nothing can be tapped and no scene follows"));
+    EXPECT_THAT(e, Contains("Lost: no way to it from Menu"));
+    EXPECT_THAT(e, Contains("End: no way back to Menu from it: the player is trapped"));
+}
+
+TEST(StoryGraph, CheckWarnsOfTwoAdControllersOfOneFormatInAScene) {
+    std::string twice = level("Menu", "Menu");
+    twice.insert(twice.rfind(']'), R"(, { "id": "ads2", "class": "Interstitial" }, { "id": "sdk1", "class": "ADS" },
+                                     { "id": "sdk2", "class": "ADS" })");
+    auto content = fixture({{"Menu", card("Level")}, {"Level", twice}});
+    const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+    EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+    EXPECT_THAT(result.warnings, Contains("Level: holds 2 Interstitial scripts, and each answers every interstitial "
+                                          "event, so their loads multiply (one a scene is enough)"));
+    EXPECT_THAT(result.warnings, Contains(HasSubstr("Level: holds 2 ADS scripts")));
+    // One of each, as the game's own scenes hold them, is no warning.
+    auto once = fixture({{"Menu", card("Level")}, {"Level", level("Menu", "Menu")}});
+    for (const auto& w : tools::check_story(tools::explore(*once, "Menu"), *once).warnings)
+        EXPECT_THAT(w, Not(HasSubstr("scripts, and each")));
+}
+
+TEST(StoryGraph, CheckNeedsItsStartScene) {
+    auto content = fixture({{"Level", level("Level", "Level")}});
+    const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_THAT(result.errors[0], HasSubstr("no start scene \"Menu\""));
+}
+
+TEST(StoryGraph, DrawsScenesByChapterAndMarksFailureAndAdEdges) {
+    auto content =
+        fixture({{"Menu", card("Lvl_1_i")}, {"Lvl_1_i", level("Lvl_1_iv", "Menu")}, {"Lvl_1_iv", card("Lvl_1_i")}});
+    const std::string dot = tools::to_dot(tools::explore(*content, "Menu"));
+    EXPECT_THAT(dot, HasSubstr("label=\"Chapter 1\""));
+    EXPECT_THAT(dot, HasSubstr("\"Lvl_1_i\" [label=\"Lvl_1_i\\nLvl_1_i, Interstitial\"]"));
+    EXPECT_THAT(dot, HasSubstr("\"Lvl_1_i\" -> \"Lvl_1_iv\" [label=\"Puncher\\ninterstitial\", color=firebrick"));
+    EXPECT_THAT(dot, HasSubstr("\"Lvl_1_i\" -> \"Menu\" [label=\"Phone\\ninterstitial\"];"));
+    EXPECT_THAT(dot, HasSubstr("\"Menu\" [label=\"Menu\\nProbe\", penwidth=2]"));
+}
+
+// What a player would see of her answers, for animators that show nothing.
+struct SilentAnimator {
+    const char* what;
+    const char* animator;
+    const char* error;
+};
+const SilentAnimator kSilentAnimators[] = {
+    {"no states", "{}",
+     R"(Level: its scripts set "phone", "puncher" on "player", whose animator has no states: nothing on screen answers)"},
+    {"a parameter no transition waits for",
+     R"({ "states": [ { "name": "idle" }, { "name": "phone", "move": [200, 0], "move_time": 1 } ],
+          "transitions": [ { "from": "idle", "to": "phone", "param": "phone" } ] })",
+     R"(Level: its scripts set "puncher" on "player", but no transition of its animator waits for it (they wait for: "phone"))"},
+    {"an integer transition for a bool parameter",
+     R"({ "states": [ { "name": "idle" }, { "name": "walk", "move": [200, 0], "move_time": 1 } ],
+          "transitions": [ { "from": "idle", "to": "walk", "param": "puncher", "equals": 1 },
+                           { "from": "idle", "to": "walk", "param": "phone" } ] })",
+     R"(Level: its scripts set "puncher" on "player", but no transition of its animator waits for it (they wait for: "phone", "puncher" = 1))"},
+    {"a transition between two states that look the same",
+     R"({ "states": [ { "name": "idle" }, { "name": "stood" } ],
+          "transitions": [ { "from": "idle", "to": "stood", "param": "puncher" },
+                           { "from": "idle", "to": "stood", "param": "phone" } ] })",
+     R"(Level: its scripts set "phone", "puncher" on "player", but each transition that waits for them leads from a state that shows nothing of its own to another: nothing on screen answers)"},
+};
+
+TEST(StoryGraph, CheckWantsEveryParameterAScriptSetsToChangeWhatIsOnScreen) {
+    for (const auto& c : kSilentAnimators) {
+        auto content = fixture({{"Menu", card("Level")}, {"Level", level("Menu", "Menu", true, c.animator)}});
+        const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+        EXPECT_THAT(result.errors, Contains(c.error)) << c.what;
+        EXPECT_EQ(result.errors.size(), 1u) << c.what << ::testing::PrintToString(result.errors);
+    }
+    // A scene nobody reaches is reported as such; what its animations lack is a warning.
+    auto content = fixture({{"Menu", card("Menu")}, {"Level", level("Menu", "Menu", true, "{}")}});
+    const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+    EXPECT_THAT(result.errors, Contains("Level: no way to it from Menu"));
+    EXPECT_THAT(result.warnings, Contains(HasSubstr("Level: its scripts set \"phone\", \"puncher\"")));
+}
+
+// The second computer asks for its interstitial in the step that loads the
+// next scene: only a controller there can show it.
+std::string computers(const char* next) {
+    return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {{
+            "states": [ {{ "name": "idle" }}, {{ "name": "sits", "move": [100, 0], "move_time": 1 }} ],
+            "transitions": [ {{ "from": "idle", "to": "sits", "param": "cpu", "equals": 1 }},
+                             {{ "from": "idle", "to": "sits", "param": "cpu", "equals": 2 }} ] }} }},
+        {{ "name": "wrongComputer", "shown": false }},
+        {{ "name": "btnPanel", "shown": false, "children": [
+            {{ "name": "Cpu1Button", "on_tap": ["level.Cpu1"] }}, {{ "name": "Cpu2Button", "on_tap": ["level.Cpu2"] }} ] }} ],
+      "scripts": [ {{ "id": "level", "class": "Lvl_3_ii",
+          "fields": {{ "player": "player", "btnPanel": "btnPanel", "wrongComputer": "wrongComputer",
+                       "sceneName1": "Computers", "sceneName2": "{}", "panelTime": 1 }} }},
+        {{ "class": "Interstitial" }} ] }})",
+                       next);
+}
+
+TEST(StoryGraph, CheckWantsTheControllerInTheSceneThatAnAdAskedForAsItLeavesArrivesIn) {
+    const std::string with_controller =
+        R"({ "objects": [ { "name": "go", "on_tap": ["probe.LoadNow"] }, { "name": "a" } ],
+             "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Menu" } },
+                          { "class": "Interstitial" } ] })";
+    for (const bool holds : {false, true}) {
+        auto content = fixture({{"Menu", card("Computers")},
+                                {"Computers", computers("Desk")},
+                                {"Desk", holds ? with_controller : card("Menu")}});
+        const auto graph = tools::explore(*content, "Menu");
+        const auto* cpu2 = edge(graph, "Computers", "Cpu2");
+        const auto* cpu1 = edge(graph, "Computers", "Cpu1");
+        ASSERT_TRUE(cpu1 && cpu2);
+        EXPECT_TRUE(cpu2->interstitial_as_it_leaves);
+        EXPECT_FALSE(cpu1->interstitial_as_it_leaves);  // six seconds before it leaves
+        const auto result = tools::check_story(graph, *content);
+        const char* error =
+            "Computers: asks for an interstitial as it loads Desk, so the ad arrives there, but Desk "
+            "holds no Interstitial to show it";
+        if (holds) EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+        else EXPECT_THAT(result.errors, ::testing::ElementsAre(error));
+    }
+}
+
+// The mixing puzzle, its colours as sprites of their own names; pass and
+// fail lead to cards. Without a red button, the field of red names the
+// purple one, and red cannot be poured.
+std::string mixing(bool red_button) {
+    std::string buttons;
+    for (const char* c : {"Green", "Yellow", "Red", "Blue", "Purple"})
+        if (red_button || std::string_view(c) != "Red")
+            buttons +=
+                fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+    return fmt::format(R"({{ "objects": [
+        {{ "name": "player", "animator": {{ "states": [ {{ "name": "idle" }}, {{ "name": "off", "move": [300, 0], "move_time": 3 }} ],
+                                            "transitions": [ {{ "from": "idle", "to": "off", "param": "walk" }} ] }} }},
+        {{ "name": "blackPanel", "shown": false }}, {{ "name": "bomb", "shown": false }},
+        {{ "name": "chemBlack1", "sprite": "empty" }}, {{ "name": "chemBlack2", "sprite": "empty" }},
+        {{ "name": "chemBlack3", "sprite": "empty" }},
+        {{ "name": "chemPanel", "shown": false, "children": [ {} ] }} ],
+      "scripts": [ {{ "id": "level", "class": "Lvl_2_iii_david",
+          "fields": {{ "blackPanel": "blackPanel", "chemPanel": "chemPanel", "chemBlack1": "chemBlack1",
+              "chemBlack2": "chemBlack2", "chemBlack3": "chemBlack3", "bomb": "bomb", "player": "player",
+              "sceneName1": "Passed", "sceneName2": "Failed",
+              "btnBlue": "BlueButton", "btnRed": "{}", "btnPurple": "PurpleButton", "btnGreen": "GreenButton",
+              "btnYellow": "YellowButton", "sBlue": "blue", "sRed": "red", "sYellow": "yellow", "sGreen": "green",
+              "sPurple": "purple", "panelTime": 0 }} }},
+        {{ "class": "Interstitial" }} ] }})",
+                       buttons, red_button ? "RedButton" : "PurpleButton");
+}
+
+TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
+    const std::vector<std::string> sprites = {"empty", "green", "yellow", "red", "blue", "purple"};
+    auto play = [&](bool red_button) {
+        auto content = fixture(
+            {{"Menu", card("Mix")}, {"Mix", mixing(red_button)}, {"Failed", card("Mix")}, {"Passed", card("Menu")}},
+            sprites);
+        const auto graph = tools::explore(*content, "Menu");
+        return std::pair{graph, tools::check_story(graph, *content)};
+    };
+    const auto [graph, good] = play(true);
+    EXPECT_TRUE(good.errors.empty()) << ::testing::PrintToString(good.errors);
+    const auto& ways = graph.scenes.at("Mix").edges;
+    const auto passed = std::find_if(ways.begin(), ways.end(), [](const auto& e) { return e.to == "Passed"; });
+    ASSERT_NE(passed, ways.end());
+    EXPECT_THAT(passed->handlers, ::testing::ElementsAre("Red", "Yellow"));  // the one order that passes
+    // Drawn, the nineteen wrong orders are one arrow to the failure scene.
+    const std::string dot = tools::to_dot(graph);
+    const std::string arrow = R"("Mix" -> "Failed" [label=")";
+    EXPECT_EQ(dot.find(arrow), dot.rfind(arrow));
+    EXPECT_THAT(dot, HasSubstr("or 3 more first answers (19 orders)\\ninterstitial\", color=firebrick"));
+
+    const auto [broken_graph, broken] = play(false);
+    EXPECT_THAT(broken.errors, Contains("Mix: no order of answers leads on: each of the 12 orders tried ends in "
+                                        "failure (Failed)"));
+    EXPECT_THAT(broken.errors, Contains("Passed: no way to it from Menu"));
+}
+
+// The code lock with six colour buttons: the field of cyan names the pink
+// button, so no button enters cyan and the code cannot be made.
+std::string lock_without_cyan() {
+    std::string buttons;
+    for (const char* c : {"Blue", "Orange", "Green", "Red", "Yellow", "Pink"})
+        buttons +=
+            fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+    std::string places;
+    for (int i = 1; i <= 7; ++i) places += fmt::format(R"(, {{ "name": "empty{}", "sprite": "place" }})", i);
+    return fmt::format(R"({{ "objects": [
+        {{ "name": "btnPanel", "shown": false, "children": [ {} ] }},
+        {{ "name": "twoPanel", "shown": false, "children": [
+            {{ "name": "SearchButton", "on_tap": ["level.Search"] }}, {{ "name": "UnlockButton", "on_tap": ["level.Unlock"] }} ] }},
+        {{ "name": "youreWrong", "shown": false }}, {{ "name": "colorPanel", "shown": false }},
+        {{ "name": "tick", "shown": false }}, {{ "name": "cross", "shown": false }},
+        {{ "name": "rememberThis", "shown": false }} {} ],
+      "scripts": [ {{ "id": "level", "class": "Lvl_3_iii",
+          "fields": {{ "btnPanel": "btnPanel", "twoPanel": "twoPanel", "youreWrong": "youreWrong",
+              "empty1": "empty1", "empty2": "empty2", "empty3": "empty3", "empty4": "empty4", "empty5": "empty5",
+              "empty6": "empty6", "empty7": "empty7", "colorPanel": "colorPanel", "tick": "tick", "cross": "cross",
+              "rememberThis": "rememberThis", "sceneName1": "Opened", "sceneName2": "Failed",
+              "btnBlue": "BlueButton", "btnPink": "PinkButton", "btnRed": "RedButton", "btnCyan": "PinkButton",
+              "btnOrange": "OrangeButton", "btnGreen": "GreenButton", "btnYellow": "YellowButton",
+              "sprRed": "red", "sprBlue": "blue", "sprPink": "pink", "sprOrange": "orange", "sprGreen": "green",
+              "sprcyan": "cyan", "sprYellow": "yellow", "panelTime": 0 }} }},
+        {{ "class": "Rewarded" }} ] }})",
+                       buttons, places);
+}
+
+TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
+    auto content = fixture(
+        {{"Menu", card("Lock")}, {"Lock", lock_without_cyan()}, {"Failed", card("Lock")}, {"Opened", card("Menu")}},
+        {"place", "red", "blue", "pink", "orange", "green", "cyan", "yellow"});
+    tools::ExploreLimits coarse;
+    coarse.dt = 0.25;  // every wait of the lock is a whole number of seconds
+    const auto graph = tools::explore(*content, "Menu", coarse);
+    const auto result = tools::check_story(graph, *content);
+    // Six colours entered, and then nothing left to tap: one line for all 720 orders.
+    EXPECT_THAT(result.errors, Contains(HasSubstr("Lock: after tapping UnlockButton, BlueButton, OrangeButton, "
+                                                  "GreenButton, RedButton, YellowButton, PinkButton, "
+                                                  "nothing can be tapped and no scene follows (720 orders of answers "
+                                                  "end so)")));
+    EXPECT_THAT(result.errors, Contains("Lock: no order of answers leads on: each of the 721 orders tried ends in "
+                                        "failure (Failed, a trap)"));
+    EXPECT_THAT(result.errors, Contains("Opened: no way to it from Menu"));
+}
+
+}  // namespace
+}  // namespace cr::test

@@ -1,0 +1,156 @@
+// Every sprite of the game as the window rasterises it: each file loads
+// through SDL_image, draws something, and uses only what the rasteriser
+// understands (what it does not know it skips in silence, or draws black).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include "window/sprites.h"
+#include "support/play.h"
+
+namespace cr::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The share of a rasterised sprite's pixels that are not see-through.
+double covered(SDL_Surface* s) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return 0;
+    std::size_t seen = 0;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] > 16) ++seen;
+    }
+    const double share = static_cast<double>(seen) / (static_cast<double>(rgba->w) * rgba->h);
+    SDL_FreeSurface(rgba);
+    return share;
+}
+
+std::vector<fs::path> sprite_files() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(CROSSROADS_CONTENT_DIR) / "sprites"))
+        if (e.path().extension() == ".svg" || e.path().extension() == ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Art, EverySpriteFileRasterisesToSomethingVisible) {
+    const auto files = sprite_files();
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        std::string error;
+        SDL_Surface* s = rasterise_sprite(file, 0, 0, &error);
+        ASSERT_NE(s, nullptr) << error;
+        EXPECT_GT(s->w, 0) << file;
+        EXPECT_GT(s->h, 0) << file;
+        EXPECT_GT(covered(s), 0.01) << file << " draws (almost) nothing";
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(Art, EverySpriteAScenesNamesRasterisesAtTheSizeTheSceneDrawsIt) {
+    const engine::Content& content = test::game_content();
+    std::size_t checked = 0;
+    for (const auto& name : content.scene_names()) {
+        const engine::SceneDef& def = *content.scene(name);
+        std::vector<std::pair<const platform::SpriteAsset*, std::optional<platform::Vec2>>> named;
+        for (const auto& n : def.nodes)
+            if (n.sprite) named.emplace_back(n.sprite, n.size);
+        for (const auto& s : def.scripts)
+            for (const auto& f : s.fields)
+                if (f.decl->type == platform::FieldType::Sprite && f.value.sprite)
+                    named.emplace_back(f.value.sprite.asset(), std::nullopt);
+        for (const auto& [sprite, size] : named) {
+            const int w = size ? static_cast<int>(size->x) : 0, h = size ? static_cast<int>(size->y) : 0;
+            std::string error;
+            SDL_Surface* s = rasterise_sprite(content.sprite_file(sprite->name), w, h, &error);
+            ASSERT_NE(s, nullptr) << name << ": " << error;
+            EXPECT_GT(covered(s), 0.01) << name << ": " << sprite->name << " draws (almost) nothing";
+            if (size) {
+                // Kept in proportion, it fills its box along one side at least.
+                EXPECT_TRUE(std::abs(s->w - w) <= 1 || std::abs(s->h - h) <= 1)
+                    << name << ": " << sprite->name << " is " << s->w << "x" << s->h << " in a box of " << w << "x"
+                    << h;
+            }
+            SDL_FreeSurface(s);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+// What the rasteriser passes over in an SVG file: nothing, or what it finds
+// and why it will not draw as meant. (Colours with alpha it is handed as
+// opacities: see AColourWithAlphaDrawsSeeThrough.)
+std::string unsupported(const std::string& svg) {
+    for (const char* f : {"rgba(", "hsl(", "hsla("})
+        if (svg.find(f) != std::string::npos)
+            return fmt::format("\"{}\": such colours are not read; use #rrggbb or #rrggbbaa", f);
+    for (const char* e : {"text", "use", "image", "style", "filter", "mask", "pattern"}) {
+        const std::string tag = fmt::format("<{}", e);
+        for (std::size_t i = svg.find(tag); i != std::string::npos; i = svg.find(tag, i + 1)) {
+            const char next = i + tag.size() < svg.size() ? svg[i + tag.size()] : '>';
+            if (next == ' ' || next == '>' || next == '/' || next == '\n' || next == '\t')
+                return fmt::format("\"{}\": this element is skipped; draw it with shapes and paths", tag);
+        }
+    }
+    return {};
+}
+
+TEST(Art, SvgFilesUseOnlyWhatTheRasteriserDraws) {
+    EXPECT_NE(unsupported(R"svg(<rect fill="rgba(0,0,0,0.2)"/>)svg"), "");
+    EXPECT_NE(unsupported(R"(<text x="1">A</text>)"), "");
+    EXPECT_EQ(unsupported(R"(<ellipse fill="#00000033"/><textPath/>)"), "");
+    for (const auto& file : sprite_files()) {
+        if (file.extension() != ".svg") continue;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string problem = unsupported(text.str());
+        EXPECT_EQ(problem, "") << file.filename().string();
+    }
+}
+
+TEST(Art, AColourWithAlphaBecomesAnOpacityTheRasteriserReads) {
+    struct Case {
+        const char* svg;
+        const char* read_as;
+    };
+    const Case cases[] = {
+        {R"(<rect fill="#00000033"/>)", R"(<rect fill="#000000" fill-opacity="0.200"/>)"},
+        {R"(<rect stroke='#ffffff80'/>)", R"(<rect stroke='#ffffff' stroke-opacity='0.502'/>)"},
+        {R"(<stop stop-color="#0f08"/>)", R"(<stop stop-color="#00ff00" stop-opacity="0.533"/>)"},
+        {R"(<path style="fill: #11223344;stroke:#000"/>)",
+         R"(<path style="fill: #112233;fill-opacity:0.267;stroke:#000"/>)"},
+        {R"(<rect fill="#123456" fill-opacity="0.5"/>)", R"(<rect fill="#123456" fill-opacity="0.5"/>)"},
+        {R"(<rect id="stroke-fill" data-fill="#00000033"/>)", R"(<rect id="stroke-fill" data-fill="#00000033"/>)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with_alpha_as_opacity(c.svg), c.read_as) << c.svg;
+}
+
+TEST(Art, AColourWithAlphaDrawsSeeThrough) {
+    std::string error;
+    SDL_Surface* s = rasterise_svg(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#ff000080"/></svg>)",
+        0, 0, &error);
+    ASSERT_NE(s, nullptr) << error;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* p = static_cast<const Uint8*>(rgba->pixels) + 5 * rgba->pitch + 5 * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_NEAR(p[3], 128, 2);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace cr::window
