@@ -112,6 +112,14 @@ void Game::deliver(const Tap& tap) {
     if (hit) scene_->deliver_tap(*node);
 }
 
+void Game::missed(const Tap& tap) {
+    if (!trace_) return;
+    TraceEvent e = event("tap");
+    e.obj = tap.by_name ? tap.object : std::string();
+    e.hit = false;
+    record(std::move(e));
+}
+
 void Game::frame(double game_dt, double real_dt) {
     if (!std::isfinite(game_dt) || game_dt < 0) game_dt = 0;
     if (!std::isfinite(real_dt) || real_dt < 0) real_dt = 0;
@@ -123,13 +131,13 @@ void Game::frame(double game_dt, double real_dt) {
 
     // Each step stops the frame as soon as something loads a scene: no further
     // code of the old scene runs, and the new scene's first frame is the next.
-    std::size_t delivered = 0;
-    while (delivered < taps_.size()) {
-        const Tap tap = taps_[delivered++];
-        deliver(tap);
-        if (load_pending()) break;
+    // A finger cannot tap a button that was not on the screen it touched:
+    // once a tap has loaded a scene, the frame's later taps hit nothing.
+    for (std::size_t i = 0; i < taps_.size(); ++i) {
+        if (load_pending()) missed(taps_[i]);
+        else deliver(taps_[i]);
     }
-    taps_.erase(taps_.begin(), taps_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    taps_.clear();
     if (apply_pending_load()) return;
 
     scene_->run_frame_steps();

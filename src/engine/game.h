@@ -44,7 +44,8 @@ public:
     void frame(double dt) { frame(dt, dt); }
     void frame(double game_dt, double real_dt);
 
-    // Taps wait for the next frame's tap step.
+    // Taps wait for the next frame's tap step; those after one that loads a
+    // scene hit nothing.
     void tap(std::string_view object);
     void tap_at(platform::Vec2 canvas_point);
 
@@ -78,6 +79,7 @@ private:
     // Replaces the scene if a load is pending; reports whether it did.
     bool apply_pending_load();
     void deliver(const Tap& tap);
+    void missed(const Tap& tap);  // traced as a tap that hit nothing
     TraceEvent event(std::string_view ev) const;
     void record(TraceEvent e) {
         if (trace_) trace_->record(std::move(e));

@@ -3,9 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -16,13 +13,13 @@
 #include <SDL_ttf.h>
 #include <fmt/format.h>
 
-#include "front/canvas.h"
-#include "window/scene_view.h"
+#include "engine/game.h"
+#include "front/front_end.h"
+#include "window/painter.h"
+#include "window/scripted_input.h"
 #include "window/sound.h"
-#include "front/test_ads.h"
 #include "window/text.h"
 #include "window/window.h"
-#include "engine/game.h"
 
 namespace cr::window {
 
@@ -31,106 +28,6 @@ namespace {
 constexpr const char* kMenuScene = "Menu";
 constexpr const char* kFirstLevel = "Lvl_1_i";
 constexpr double kTick_s = 1.0 / 60;
-
-struct ScriptedTap {
-    double time;
-    platform::Vec2 at;
-    bool touch;  // a finger on a touch screen, else a mouse click
-};
-struct ScriptedKey {
-    double time;
-    SDL_Keycode key;
-};
-struct ScriptedResize {
-    double time;
-    int width, height;
-};
-struct ScriptedShot {
-    double time;
-    std::string file;
-};
-
-bool parse_number(const std::string& word, double& out) {
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-struct ScriptedInput {
-    std::vector<ScriptedTap> taps;
-    std::vector<ScriptedKey> keys;
-    std::vector<ScriptedResize> resizes;
-    std::vector<ScriptedShot> shots;
-};
-
-bool parse_script(const PlayOptions& o, ScriptedInput& script) {
-    auto& [taps, keys, resizes, shots] = script;
-    auto parse_taps = [&taps](const std::vector<std::string>& options_given, const char* option, bool touch) {
-        for (const auto& given : options_given) {
-            std::istringstream words(given);
-            std::string t, x, y, extra;
-            words >> t >> x >> y >> extra;
-            ScriptedTap tap{0, {}, touch};
-            double px = 0, py = 0;
-            if (!parse_number(t, tap.time) || tap.time < 0 || !parse_number(x, px) || !parse_number(y, py) ||
-                !extra.empty()) {
-                fmt::print(stderr, "crossroads play: {} \"{}\": expected \"TIME X Y\" (seconds, canvas point)\n",
-                           option, given);
-                return false;
-            }
-            tap.at = {static_cast<float>(px), static_cast<float>(py)};
-            taps.push_back(tap);
-        }
-        return true;
-    };
-    if (!parse_taps(o.taps_at, "--tap-at", false) || !parse_taps(o.touches_at, "--touch-at", true)) return false;
-    for (const auto& given : o.presses_at) {
-        std::istringstream words(given);
-        std::string t, name;
-        words >> t;
-        std::getline(words >> std::ws, name);
-        ScriptedKey key{};
-        if (!parse_number(t, key.time) || key.time < 0 ||
-            (key.key = SDL_GetKeyFromName(name.c_str())) == SDLK_UNKNOWN) {
-            fmt::print(stderr,
-                       "crossroads play: --press-at \"{}\": expected \"TIME KEY\" (a key name such as Escape)\n",
-                       given);
-            return false;
-        }
-        keys.push_back(key);
-    }
-    for (const auto& given : o.resizes_at) {
-        std::istringstream words(given);
-        std::string t, size, extra;
-        words >> t >> size >> extra;
-        ScriptedResize r{};
-        char x = 0;
-        std::istringstream dims(size);
-        if (!parse_number(t, r.time) || r.time < 0 || !(dims >> r.width >> x >> r.height) || x != 'x' || !dims.eof() ||
-            r.width < 1 || r.height < 1 || !extra.empty()) {
-            fmt::print(stderr, "crossroads play: --resize-at \"{}\": expected \"TIME WIDTHxHEIGHT\"\n", given);
-            return false;
-        }
-        resizes.push_back(r);
-    }
-    for (const auto& given : o.screenshots) {
-        std::istringstream words(given);
-        std::string t, file, extra;
-        words >> t >> file >> extra;
-        ScriptedShot shot{};
-        if (!parse_number(t, shot.time) || shot.time < 0 || file.empty() || !extra.empty()) {
-            fmt::print(stderr, "crossroads play: --screenshot \"{}\": expected \"TIME FILE\"\n", given);
-            return false;
-        }
-        shot.file = file;
-        shots.push_back(std::move(shot));
-    }
-    std::stable_sort(taps.begin(), taps.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    std::stable_sort(resizes.begin(), resizes.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    return true;
-}
 
 // SDL and its image and font libraries, up for as long as the window is.
 struct SdlLibraries {
@@ -197,24 +94,22 @@ long long unix_ns() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-class Player {
+// The window's run loop: SDL's events into the core, the core's frame, and
+// its draw list onto the screen when it changed. Every rule of what the
+// player sees and touches is the core's (front/front_end.h).
+class WindowLoop {
 public:
-    Player(const PlayOptions& o, const engine::Content& content, Window& window, const std::filesystem::path& font,
-           engine::AdNetwork& network, engine::Game& game)
-        : o_(o), window_(window), network_(network), game_(game), ad_(network), view_(window.renderer(), content, font),
-          menu_(content.scene(kMenuScene) ? kMenuScene : kFirstLevel) {}
+    WindowLoop(const PlayOptions& o, const engine::Content& content, Window& window, const std::filesystem::path& font,
+               engine::AdNetwork& network, front::FrontEnd& core, ScriptedInput script)
+        : o_(o), window_(window), network_(network), core_(core), painter_(window.renderer(), content, font),
+          script_(std::move(script)) {}
 
-    void script(ScriptedInput s) { script_ = std::move(s); }
     void sound(MixerAudio& audio) { audio_ = &audio; }
     int run();
 
 private:
     void handle(const SDL_Event& e);
-    void tap(platform::Vec2 canvas_point);
-    void back();
-    void push_scripted_input();
     void draw_if_changed();
-    void print_errors();
     // True when it waited for events until the deadline: the window
     // system's queue was read then, and holds nothing more.
     bool wait_until(std::uint64_t deadline);
@@ -222,20 +117,16 @@ private:
     const PlayOptions& o_;
     Window& window_;
     engine::AdNetwork& network_;
-    engine::Game& game_;
+    front::FrontEnd& core_;
     MixerAudio* audio_ = nullptr;
-    TestAdScreen ad_;
-    SceneView view_;
-    std::string menu_;
+    Painter painter_;
+    ScriptPlayer script_;
 
     bool running_ = true;
     bool minimised_ = false;
     bool hidden_ = false;
     bool exposed_ = true;  // the window needs drawing whatever changed
-    std::vector<DrawStep> on_screen_;
-    ScriptedInput script_;
-    std::size_t next_tap_ = 0, next_key_ = 0, next_resize_ = 0, next_shot_ = 0;
-    std::size_t errors_told_ = 0;
+    front::Letterbox drawn_box_{};
     int status_ = 0;
 
     // What --stats reports.
@@ -244,7 +135,7 @@ private:
     std::uint64_t frames_ = 0, draws_ = 0;
 };
 
-void Player::handle(const SDL_Event& e) {
+void WindowLoop::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
@@ -265,7 +156,7 @@ void Player::handle(const SDL_Event& e) {
                 default: break;
             }
             break;
-        // A phone sends the game to the background: its clock stands still.
+        // A phone sends the game to the background.
         case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
         case SDL_APP_DIDENTERFOREGROUND:
             hidden_ = false;
@@ -274,102 +165,38 @@ void Player::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             // A touch also arrives as a mouse press; it is taken as the touch.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            tap(window_.to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            core_.click(window_.to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            tap(window_.touch_to_canvas(e.tfinger.x, e.tfinger.y));
+            if (e.type == SDL_FINGERDOWN)
+                core_.touch_down(static_cast<long>(e.tfinger.fingerId),
+                                 window_.touch_to_canvas(e.tfinger.x, e.tfinger.y));
+            else
+                core_.touch_up(static_cast<long>(e.tfinger.fingerId),
+                               window_.touch_to_canvas(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) back();
+            // At the menu nothing takes it, and the window stays.
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) core_.back();
             break;
         default: break;
     }
+    core_.set_hidden(minimised_ || hidden_);
 }
 
-void Player::tap(platform::Vec2 p) {
-    if (!Letterbox::on_canvas(p)) return;  // the bars beside the canvas
-    if (ad_.tap(p)) return;
-    if (ad_.banner_takes(p)) return;
-    game_.tap_at(p);
-}
-
-void Player::back() {
-    if (ad_.back()) return;
-    if (game_.scene_name() != menu_) game_.start(menu_);
-}
-
-void Player::push_scripted_input() {
-    // Through SDL's own queue, so that scripted input takes the path a
-    // player's takes: window coordinates, letterbox, ad, game.
-    const auto& taps = script_.taps;
-    for (; next_tap_ < taps.size() && taps[next_tap_].time <= network_.now(); ++next_tap_) {
-        if (taps[next_tap_].touch) {
-            const platform::Vec2 at = window_.to_touch(taps[next_tap_].at);
-            SDL_Event e{};
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 1;
-            e.tfinger.x = at.x;
-            e.tfinger.y = at.y;
-            e.tfinger.pressure = 1;
-            e.tfinger.windowID = window_.id();
-            e.type = SDL_FINGERDOWN;
-            SDL_PushEvent(&e);
-            e.type = SDL_FINGERUP;
-            SDL_PushEvent(&e);
-            continue;
-        }
-        const platform::Vec2 at = window_.to_window(taps[next_tap_].at);
-        SDL_Event e{};
-        e.button.windowID = window_.id();
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(std::lround(at.x));
-        e.button.y = static_cast<int>(std::lround(at.y));
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.state = SDL_PRESSED;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    const auto& keys = script_.keys;
-    for (; next_key_ < keys.size() && keys[next_key_].time <= network_.now(); ++next_key_) {
-        SDL_Event e{};
-        e.key.windowID = window_.id();
-        e.key.keysym.sym = keys[next_key_].key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(keys[next_key_].key);
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    // As a player drags the window's edge: the window system answers with
-    // the size events that the window then follows.
-    const auto& resizes = script_.resizes;
-    for (; next_resize_ < resizes.size() && resizes[next_resize_].time <= network_.now(); ++next_resize_)
-        window_.resize(resizes[next_resize_].width, resizes[next_resize_].height);
-}
-
-void Player::draw_if_changed() {
-    const bool shot_due = next_shot_ < script_.shots.size() && script_.shots[next_shot_].time <= network_.now();
-    if ((minimised_ || hidden_) && !shot_due) return;
-    const Letterbox box = window_.letterbox();
-    const auto& steps = view_.build(*game_.scene(), game_.clock(), ad_, box);
-    if (steps == on_screen_ && !exposed_ && !shot_due) return;  // an idle scene costs no drawing
-    window_.draw(steps);
-    for (; next_shot_ < script_.shots.size() && script_.shots[next_shot_].time <= network_.now(); ++next_shot_) {
-        std::string error;
-        if (!window_.save_canvas(script_.shots[next_shot_].file, &error)) {
-            fmt::print(stderr, "crossroads play: --screenshot {}: {}\n", script_.shots[next_shot_].file, error);
-            status_ = 1;
-        }
-    }
+void WindowLoop::draw_if_changed() {
+    const bool shot_due = script_.shot_due(network_.now());
+    const front::Letterbox box = window_.letterbox();
+    const bool moved = box.scale != drawn_box_.scale || box.left != drawn_box_.left || box.top != drawn_box_.top;
+    const front::DrawList* list = core_.draw(exposed_ || moved || shot_due);
+    if (!list) return;  // an idle scene costs no drawing
+    if (const engine::Scene* scene = core_.game().scene()) painter_.prepare(scene->def(), box);
+    window_.draw(painter_.paint(*list, box));
+    if (!script_.take_shots(network_.now(), window_)) status_ = 1;
     window_.present();
-    on_screen_ = steps;
+    drawn_box_ = box;
     exposed_ = false;
     ++draws_;
     if (first_frame_s_ < 0) {
@@ -378,12 +205,7 @@ void Player::draw_if_changed() {
     }
 }
 
-void Player::print_errors() {
-    for (; errors_told_ < game_.errors().size(); ++errors_told_)
-        fmt::print(stderr, "crossroads play: {}\n", game_.errors()[errors_told_]);
-}
-
-bool Player::wait_until(std::uint64_t deadline) {
+bool WindowLoop::wait_until(std::uint64_t deadline) {
     // Sleeps in SDL's event wait, so input wakes the loop and an idle scene
     // does not spin a core, whether or not presenting waits for the screen.
     bool waited = false;
@@ -403,11 +225,10 @@ bool Player::wait_until(std::uint64_t deadline) {
     }
 }
 
-int Player::run() {
+int WindowLoop::run() {
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const auto tick = static_cast<std::uint64_t>(kTick_s * static_cast<double>(freq));
-    std::uint64_t last = SDL_GetPerformanceCounter();
-    bool first = true, queue_read = false;
+    bool queue_read = false;
     while (running_) {
         SDL_Event e;
         // Reading the window system's queue is the dearest thing an idle
@@ -420,20 +241,12 @@ int Player::run() {
         if (!running_) break;
 
         const std::uint64_t start = SDL_GetPerformanceCounter();
-        const double elapsed = first ? 0.0 : static_cast<double>(start - last) / static_cast<double>(freq);
-        first = false;
-        last = start;
-        // The game's clock stands still while no one can see it, and while a
-        // full-screen ad has the screen, as on a phone; the ad network's goes on.
-        const bool paused = minimised_ || hidden_ || ad_.shown();
-        const front::FrameTimes dt = front::frame_times(elapsed, paused);
-        game_.frame(dt.game_dt, dt.real_dt);
+        core_.frame(static_cast<double>(start) / static_cast<double>(freq));
         ++frames_;
-        ad_.update();
         if (audio_) audio_->rest();
-        print_errors();
+        for (const std::string& error : core_.new_errors()) fmt::print(stderr, "crossroads play: {}\n", error);
 
-        push_scripted_input();
+        script_.push_due(network_.now(), window_);
         draw_if_changed();
         if (o_.seconds && network_.now() >= *o_.seconds) break;
         queue_read = wait_until(start + tick);
@@ -464,8 +277,9 @@ int play_window(const PlayOptions& o) {
     auto config = command::ad_config(o.ads, "play");
     if (!config) return 2;
     config->auto_close = false;  // the player closes a test ad, with its close button
-    std::string scene = o.scene;
-    if (scene.empty()) scene = content->scene(kMenuScene) ? kMenuScene : kFirstLevel;
+    // The menu, which the back key returns to.
+    const std::string home = content->scene(kMenuScene) ? kMenuScene : kFirstLevel;
+    const std::string scene = o.scene.empty() ? home : o.scene;
     if (!content->scene(scene)) {
         fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", scene, content->dir().string());
         return 2;
@@ -504,14 +318,14 @@ int play_window(const PlayOptions& o) {
     engine::AdNetwork network(*config);
     engine::Game game(*content, network, out.get() ? &trace : nullptr);
     game.set_audio(&audio);
-    Player player(o, *content, *window, *font, network, game);
-    player.script(std::move(script));
-    player.sound(audio);
-    if (!game.start(scene, &error)) {
+    front::FrontEnd core(game, home);
+    WindowLoop loop(o, *content, *window, *font, network, core, std::move(script));
+    loop.sound(audio);
+    if (!core.start(scene, &error)) {
         fmt::print(stderr, "crossroads play: {}\n", error);
         return 2;
     }
-    const int status = player.run();
+    const int status = loop.run();
     out.flush();
     return status;
 }

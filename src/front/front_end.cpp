@@ -1,0 +1,151 @@
+#include "front/front_end.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "front/canvas.h"
+
+namespace cr::front {
+
+namespace {
+
+using platform::Rgba;
+using platform::Vec2;
+
+constexpr Rgba kWhite{1, 1, 1, 1};
+// Whatever the scene leaves uncovered is the canvas's own dark ground, told
+// apart from the letterbox bars.
+constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
+
+}  // namespace
+
+FrontEnd::FrontEnd(engine::Game& game, std::string home)
+    : game_(game), ads_(game.ad_network()), home_(std::move(home)) {}
+
+bool FrontEnd::start(std::string_view scene, std::string* error) {
+    return game_.start(scene.empty() ? std::string_view(home_) : scene, error);
+}
+
+// A tap goes to the first that takes it: a full-screen ad holds the whole
+// screen; the banner strip is the banner's; an overlay lies over the scene.
+void FrontEnd::tap(Vec2 p) {
+    // Nothing is on the screen before the first frame, and the bars beside
+    // the canvas are not the game's.
+    if (!started() || !Letterbox::on_canvas(p)) return;
+    if (ads_.tap(p) || ads_.banner_takes(p)) return;
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->tap(p)) return;
+    game_.tap_at(p);
+}
+
+void FrontEnd::click(Vec2 p) { tap(p); }
+
+void FrontEnd::touch_down(long finger, Vec2 p) { touches_[finger] = p; }
+
+void FrontEnd::touch_up(long finger, Vec2 p) {
+    const auto it = touches_.find(finger);
+    if (it == touches_.end()) return;
+    const Vec2 down = it->second;
+    touches_.erase(it);
+    if (std::hypot(p.x - down.x, p.y - down.y) <= kTapSlop) tap(p);
+}
+
+void FrontEnd::touch_cancel(long finger) { touches_.erase(finger); }
+
+bool FrontEnd::back() {
+    if (ads_.back()) return true;  // an ad takes it, and closes once it may
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->back()) return true;
+    if (game_.scene_name() == home_ || !game_.content().scene(home_)) return false;
+    return game_.start(home_);
+}
+
+void FrontEnd::set_hidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    // The time away is no frame's; a finger down when it went is gone.
+    skip_elapsed_ = true;
+    touches_.clear();
+}
+
+bool FrontEnd::game_clock_held() const {
+    return hidden_ || ads_.shown() ||
+           std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay* o) { return o->holds_clock(); });
+}
+
+void FrontEnd::frame(double now_s) {
+    const double elapsed = skip_elapsed_ ? 0.0 : now_s - last_s_;
+    last_s_ = now_s;
+    // Hidden, nothing runs: neither clock moves and no ad counts down, so a
+    // player who comes back finds everything where it was.
+    if (hidden_) return;
+    skip_elapsed_ = false;
+    const FrameTimes t = frame_times(elapsed, game_clock_held());
+    game_.frame(t.game_dt, t.real_dt);
+    ads_.update();
+    ++frames_;
+}
+
+void FrontEnd::draw_scene(DrawList& out) {
+    engine::Scene* scene = game_.scene();
+    if (!scene) return;
+    const double clock = game_.clock();
+    for (const engine::Node& node : scene->nodes()) {
+        if (!node.visible()) continue;
+        const engine::NodeDef& d = node.def();
+        // Where its animators have moved it, showing its animator's frame.
+        const Vec2 at = node.position_at(clock);
+        if (d.fill && d.size) add_fill(out, at, *d.size, *d.fill);
+        if (const platform::Sprite sprite = node.sprite_at(clock))
+            add_sprite(out, sprite.asset(), at, d.size.value_or(Vec2{}));
+        // A caption wraps inside its object's width, with a little margin.
+        if (!d.text.empty())
+            add_text(out, d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
+    }
+}
+
+const DrawList* FrontEnd::draw(bool redraw) {
+    if (hidden_ && !redraw) return nullptr;
+    const int next = 1 - shown_;
+    DrawList& out = lists_[next];
+    out.clear();
+    add_fill(out, {kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kGround);
+    draw_scene(out);
+    for (const Overlay* o : overlays_) o->draw(out);
+    // The banner and a full-screen ad over everything, as on a phone.
+    std::vector<AdPaint>& paint = paint_[next];
+    paint.clear();
+    ads_.paint(paint);
+    for (const AdPaint& p : paint) {
+        if (p.text.empty()) add_fill(out, p.rect.centre, p.rect.size, p.color);
+        else add_text(out, p.text, p.rect.centre, p.font_size, p.color, p.wrap);
+    }
+    // A phone's battery pays for every frame drawn: an unchanged one is not.
+    if (anything_shown_ && !redraw && out == lists_[shown_]) return nullptr;
+    shown_ = next;
+    anything_shown_ = true;
+    ++draws_;
+    return &out;
+}
+
+std::span<const std::string> FrontEnd::new_errors() {
+    const auto& all = game_.errors();
+    const std::size_t from = std::min(errors_told_, all.size());
+    errors_told_ = all.size();
+    return std::span<const std::string>(all).subspan(from);
+}
+
+void scene_sprites(const engine::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
+    for (const engine::NodeDef& n : def.nodes) {
+        if (n.sprite) out.push_back(n.sprite);
+        for (const engine::AnimState& state : n.animator.states) {
+            if (state.sprite) out.push_back(state.sprite);
+            out.insert(out.end(), state.frames.begin(), state.frames.end());
+        }
+    }
+    for (const engine::ScriptDef& s : def.scripts)
+        for (const engine::BoundField& f : s.fields)
+            if (f.decl->type == platform::FieldType::Sprite && f.value.sprite) out.push_back(f.value.sprite.asset());
+}
+
+}  // namespace cr::front

@@ -1,0 +1,119 @@
+// The front end's core: every rule of what a player sees and touches that
+// the window and the web page share, written once and knowing no platform.
+// A back end feeds it the platform's events (a click, a touch, the back key,
+// hidden or shown, the time) and puts its draw list on the screen; it decides
+// nothing of its own. Not here: pixels, fonts, sound, the platform's loop.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game.h"
+#include "front/draw_list.h"
+#include "front/test_ads.h"
+
+namespace cr::front {
+
+// Something drawn above the scene and below the ads (a pause menu, say),
+// which may take taps and the back key before the scene does.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    virtual void draw(DrawList& out) const = 0;
+    // True when the overlay took the tap (canvas units) or the back key.
+    virtual bool tap(platform::Vec2 canvas_point) = 0;
+    virtual bool back() = 0;
+    // True while the game's clock must stand still under it.
+    virtual bool holds_clock() const = 0;
+};
+
+// A finger that wanders further than this between touching and lifting was
+// not tapping (canvas units).
+inline constexpr float kTapSlop = 40;
+
+class FrontEnd {
+public:
+    // `home` is the scene the back key returns to (the menu).
+    FrontEnd(engine::Game& game, std::string home);
+
+    // Loads the first scene (`scene`, or home when empty). False, with the
+    // reason, when the content has no such scene.
+    bool start(std::string_view scene, std::string* error);
+
+    // ---- the platform's events, in canvas units where they have a place.
+    // A mouse press: a tap where it lands.
+    void click(platform::Vec2 canvas_point);
+    // A finger taps where it lifts, if it lifts near where it came down.
+    void touch_down(long finger, platform::Vec2 canvas_point);
+    void touch_up(long finger, platform::Vec2 canvas_point);
+    void touch_cancel(long finger);
+    // The back key (Escape, a phone's back key, the browser's back button).
+    // False when nothing in the game took it: the platform's own back is
+    // the player's then (a page goes back in its history).
+    bool back();
+    // The window is minimised or the page hidden, or it is back.
+    void set_hidden(bool hidden);
+
+    // One frame at the platform's clock (seconds, from any origin, never
+    // going back): the game's frame with the pause rules applied.
+    void frame(double now_s);
+
+    // This frame's drawing, or null when the screen already shows it (the
+    // back end then draws nothing). `redraw` asks for it whatever changed:
+    // the platform lost what it showed (a resize, an exposed window).
+    // While hidden, nothing is drawn unless asked for.
+    const DrawList* draw(bool redraw = false);
+
+    // The game's problems since the last call (a load of a missing scene).
+    std::span<const std::string> new_errors();
+
+    // Overlays above the scene, the last pushed on top.
+    void push_overlay(Overlay& overlay) { overlays_.push_back(&overlay); }
+    void pop_overlay() {
+        if (!overlays_.empty()) overlays_.pop_back();
+    }
+
+    // Which clocks run: the game's stands still while hidden, under a
+    // full-screen ad and under an overlay that holds it; the ad network's
+    // stands still only while hidden (an ad counts down while it is shown).
+    bool hidden() const { return hidden_; }
+    bool game_clock_held() const;
+    bool started() const { return frames_ > 0; }
+    std::uint64_t draws() const { return draws_; }
+
+    engine::Game& game() { return game_; }
+    const engine::Game& game() const { return game_; }
+    const TestAdScreen& ads() const { return ads_; }
+    const std::string& home() const { return home_; }
+
+private:
+    void tap(platform::Vec2 canvas_point);
+    void draw_scene(DrawList& out);
+
+    engine::Game& game_;
+    TestAdScreen ads_;
+    std::string home_;
+    std::vector<Overlay*> overlays_;
+    std::map<long, platform::Vec2> touches_;  // where each finger came down
+    bool hidden_ = false;
+    bool skip_elapsed_ = true;  // the next frame's elapsed time is no frame's
+    double last_s_ = 0;
+    std::uint64_t frames_ = 0;
+    std::uint64_t draws_ = 0;
+    std::size_t errors_told_ = 0;
+    // Two lists and two ad paints: what the screen shows stays alive (its
+    // texts point into its paint) while the next frame is built in the other.
+    DrawList lists_[2];
+    std::vector<AdPaint> paint_[2];
+    int shown_ = 1;          // the index of what the screen shows
+    bool anything_shown_ = false;
+};
+
+// Every sprite a scene may show: its objects' own, their animation states',
+// and those its scripts may put into a sprite slot (with repeats).
+void scene_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
+
+}  // namespace cr::front

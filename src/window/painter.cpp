@@ -1,0 +1,82 @@
+#include "window/painter.h"
+
+#include <cmath>
+#include <set>
+
+namespace cr::window {
+
+namespace {
+
+using platform::Vec2;
+
+std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+}  // namespace
+
+void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) {
+    if (prepared_ == &def && prepared_scale_ == box.scale) return;
+    prepared_ = &def;
+    prepared_scale_ = box.scale;
+    sprites_.clear();
+    text_.clear();
+    // The sprites its objects start with and its animators show, each in its
+    // object's box; and the sprites its scripts may put into a slot, in the
+    // box of every object that has a slot.
+    std::set<std::pair<float, float>> slot_boxes;
+    bool natural_slot = false;
+    for (const engine::NodeDef& n : def.nodes) {
+        if (n.sprite) sprites_.get(n.sprite, n.size, box.scale);
+        // Every look its animator's states may give it.
+        for (const engine::AnimState& state : n.animator.states) {
+            if (state.sprite) sprites_.get(state.sprite, n.size, box.scale);
+            for (const platform::SpriteAsset* frame : state.frames) sprites_.get(frame, n.size, box.scale);
+        }
+        if (n.has_sprite) {
+            if (n.size) slot_boxes.insert({n.size->x, n.size->y});
+            else natural_slot = true;
+        }
+    }
+    for (const engine::ScriptDef& s : def.scripts)
+        for (const engine::BoundField& f : s.fields) {
+            if (f.decl->type != platform::FieldType::Sprite || !f.value.sprite) continue;
+            for (const auto& [w, h] : slot_boxes) sprites_.get(f.value.sprite.asset(), Vec2{w, h}, box.scale);
+            if (natural_slot) sprites_.get(f.value.sprite.asset(), std::nullopt, box.scale);
+        }
+}
+
+void Painter::texture(const Texture& t, Vec2 centre) {
+    if (!t.texture) return;
+    const Vec2 at = box_.to_output(centre);
+    const int x = static_cast<int>(std::lround(at.x - static_cast<float>(t.w) / 2));
+    const int y = static_cast<int>(std::lround(at.y - static_cast<float>(t.h) / 2));
+    steps_.push_back({t.texture, {x, y, t.w, t.h}});
+}
+
+const std::vector<DrawStep>& Painter::paint(const front::DrawList& list, const front::Letterbox& box) {
+    box_ = box;
+    steps_.clear();
+    for (const front::DrawItem& item : list) {
+        switch (item.kind) {
+            case front::DrawItem::Kind::Fill: {
+                const platform::Rgba c = item.color;
+                steps_.push_back({nullptr, box.to_pixels(item.centre, item.size), channel(c.r), channel(c.g),
+                                  channel(c.b), channel(c.a)});
+                break;
+            }
+            case front::DrawItem::Kind::Sprite: {
+                const bool own_size = item.size.x <= 0 || item.size.y <= 0;
+                texture(sprites_.get(item.sprite, own_size ? std::nullopt : std::optional<Vec2>(item.size), box.scale),
+                        item.centre);
+                break;
+            }
+            case front::DrawItem::Kind::Text: {
+                const int wrap_px = static_cast<int>(std::lround(item.wrap * box.scale));
+                texture(text_.get(item.text, item.font_size * box.scale, item.color, wrap_px), item.centre);
+                break;
+            }
+        }
+    }
+    return steps_;
+}
+
+}  // namespace cr::window
