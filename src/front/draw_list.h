@@ -19,7 +19,7 @@ struct DrawItem {
     // Fill: the rectangle. Sprite: the box it is fitted into, or 0 x 0 for
     // the sprite's own size. Text: unused.
     platform::Vec2 size;
-    platform::Rgba color;                          // Fill, Text
+    platform::Rgba color;                           // Fill, Text
     const platform::SpriteAsset* sprite = nullptr;  // Sprite
     // Text: centred line by line at `centre`, wrapped at `wrap` canvas units
     // (0: only at line breaks). The characters belong to the scene's
@@ -41,8 +41,8 @@ inline void add_fill(DrawList& out, platform::Vec2 centre, platform::Vec2 size, 
 inline void add_sprite(DrawList& out, const platform::SpriteAsset* sprite, platform::Vec2 centre, platform::Vec2 box) {
     out.push_back({DrawItem::Kind::Sprite, centre, box, {}, sprite, {}, 0, 0});
 }
-inline void add_text(DrawList& out, std::string_view text, platform::Vec2 centre, float font_size,
-                     platform::Rgba color, float wrap = 0) {
+inline void add_text(DrawList& out, std::string_view text, platform::Vec2 centre, float font_size, platform::Rgba color,
+                     float wrap = 0) {
     out.push_back({DrawItem::Kind::Text, centre, {}, color, nullptr, text, font_size, wrap});
 }
 

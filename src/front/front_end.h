@@ -108,7 +108,7 @@ private:
     // texts point into its paint) while the next frame is built in the other.
     DrawList lists_[2];
     std::vector<AdPaint> paint_[2];
-    int shown_ = 1;          // the index of what the screen shows
+    int shown_ = 1;  // the index of what the screen shows
     bool anything_shown_ = false;
 };
 

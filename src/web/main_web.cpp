@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "front/canvas.h"
-#include "front/test_ads.h"
+#include "front/front_end.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
 #include "engine/game.h"
@@ -57,16 +57,9 @@ EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
 // ---- layout and clock -------------------------------------------------------
 
-using front::kCanvasHeight;
-using front::kCanvasWidth;
-// A finger that wanders further than this between touching and lifting was
-// not tapping (canvas units).
-constexpr float kTapSlop = 40;
+constexpr const char* kMenuScene = "Menu";
 // Sprites handed to the page a frame once the first scene is up.
 constexpr int kSpritesAFrame = 3;
-
-constexpr Rgba kWhite{1, 1, 1, 1};
-constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
 
 // ---- sound ------------------------------------------------------------------
 
@@ -90,21 +83,6 @@ private:
 
 // ---- the content's media -----------------------------------------------------
 
-// The sprites a scene may show: its objects' own, their animation states',
-// and those its scripts may put into a sprite slot.
-void scene_sprites(const engine::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
-    for (const engine::NodeDef& n : def.nodes) {
-        if (n.sprite) out.push_back(n.sprite);
-        for (const engine::AnimState& state : n.animator.states) {
-            if (state.sprite) out.push_back(state.sprite);
-            out.insert(out.end(), state.frames.begin(), state.frames.end());
-        }
-    }
-    for (const engine::ScriptDef& s : def.scripts)
-        for (const engine::BoundField& f : s.fields)
-            if (f.decl->type == platform::FieldType::Sprite && f.value.sprite) out.push_back(f.value.sprite.asset());
-}
-
 // Where the page finds a clip: beside itself, at its path in the content
 // folder, in MP3 where the build made one of a WAV (src/web/CMakeLists.txt).
 std::string sound_url(std::string path) {
@@ -122,19 +100,22 @@ std::string_view packed_bytes(std::string_view path) {
 
 // ---- the game ---------------------------------------------------------------
 
+// The game and its core, and the page as their screen: what is drawn, and
+// when, is the core's; this turns its draw list into the page's calls.
 class WebGame {
 public:
     WebGame(std::unique_ptr<engine::Content> content, bool keep_trace)
         : content_(std::move(content)), network_(engine::AdNetworkConfig{.auto_close = false}), trace_(true),
-          game_(*content_, network_, keep_trace ? &trace_ : nullptr), ads_(network_) {
+          game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, kMenuScene) {
         game_.set_audio(&audio_);
     }
 
     bool start(const std::string& scene) {
-        if (const engine::SceneDef* def = content_->scene(scene)) add_sprites(*def, true);
+        if (const engine::SceneDef* def = content_->scene(scene.empty() ? core_.home() : scene))
+            add_sprites(*def, true);
         add_sounds();
         std::string error;
-        if (game_.start(scene, &error)) return true;
+        if (core_.start(scene, &error)) return true;
         page_fail(error.c_str());
         return false;
     }
@@ -143,29 +124,23 @@ public:
         // Nothing shows until the first scene's sprites can be drawn, and its
         // clock starts with the first frame that shows it.
         if (!shown_ && !page_sprites_ready()) return true;
-        const double elapsed = last_ms_ < 0 ? 0 : (now_ms - last_ms_) / 1000;
-        last_ms_ = now_ms;
-        // A phone's game stands still while it is in the background, and
-        // while a full-screen ad has the screen; the ad network goes on under
-        // an ad, but not in the background.
-        const front::FrameTimes t = front::frame_times(elapsed, network_.fullscreen_ad_shown());
-        if (!hidden_) game_.frame(t.game_dt, t.real_dt);
-        ads_.update();
-        for (; errors_shown_ < game_.errors().size(); ++errors_shown_)
-            page_problem(game_.errors()[errors_shown_].c_str());
+        core_.frame(now_ms / 1000);
+        for (const std::string& error : core_.new_errors()) page_problem(error.c_str());
         if (const engine::Scene* scene = game_.scene(); scene && &scene->def() != drawn_def_) {
             drawn_def_ = &scene->def();
             add_sprites(*drawn_def_, true);
         }
         // A scene whose sprites are still on their way leaves the last frame
         // up a moment longer, rather than flash up without them.
-        if (page_sprites_ready()) draw();
+        if (page_sprites_ready()) {
+            if (const front::DrawList* list = core_.draw(page_take_stale())) paint(*list);
+        }
         if (!shown_) {
             shown_ = true;
             page_shown();
             // Only now the rest, so that none of it holds the first scene
             // back; a few a frame, as the browser decodes each on this thread.
-            for (const auto& name : content_->scene_names()) scene_sprites(*content_->scene(name), later_);
+            for (const auto& name : content_->scene_names()) front::scene_sprites(*content_->scene(name), later_);
             std::reverse(later_.begin(), later_.end());
             page_fetch_sounds();
         }
@@ -176,19 +151,10 @@ public:
         return true;
     }
 
-    void tap(Vec2 p) {
-        // Browsers allow sound only from inside a tap's own event.
-        page_unlock_audio();
-        if (!shown_ || ads_.tap(p) || ads_.banner_takes(p)) return;
-        game_.tap_at(p);
-    }
-
-    // The back key (Escape) closes a test ad once it can be closed.
-    bool back() { return ads_.back(); }
+    front::FrontEnd& core() { return core_; }
 
     void set_hidden(bool hidden) {
-        hidden_ = hidden;
-        last_ms_ = -1;  // the time away is no frame's
+        core_.set_hidden(hidden);
         page_set_hidden(hidden);
     }
 
@@ -204,47 +170,18 @@ private:
     void add_sprite(const platform::SpriteAsset* asset, bool urgent);
     void add_sprites(const engine::SceneDef& def, bool urgent);
     void add_sounds();
-    // One thing the canvas is told to draw: what a frame draws is a list of
-    // these, handed to the page only when it differs from the last one drawn.
-    struct DrawOp {
-        enum class Kind { Fill, Sprite, Text } kind;
-        int sprite = -1;
-        float x = 0, y = 0, w = 0, h = 0;  // centre and size; for text, size is font size and wrap
-        Rgba c;
-        std::string_view text;  // into the scene's definition, or an ad paint still kept
-        friend bool operator==(const DrawOp&, const DrawOp&) = default;
-    };
-
-    void draw();
-    void draw_node(const engine::Node& node, double clock);
-    void draw_ads();
-    void text(std::string_view s, Vec2 at, float size, Rgba c, float wrap = 0) {
-        ops_.push_back({DrawOp::Kind::Text, -1, at.x, at.y, size, wrap, c, s});
-    }
-    void fill(Vec2 at, Vec2 size, Rgba c) {
-        ops_.push_back({DrawOp::Kind::Fill, -1, at.x, at.y, size.x, size.y, c, {}});
-    }
-    void fill(const front::CanvasRect& r, Rgba c) { fill(r.centre, r.size, c); }
+    void paint(const front::DrawList& list);
 
     std::unique_ptr<engine::Content> content_;
     engine::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
-    front::TestAdScreen ads_;
-    std::vector<DrawOp> ops_, drawn_ops_;  // this frame's, and what the canvas shows
-    // The ads' paint, twice: the texts of what the canvas shows stay alive
-    // while the next frame is painted into the other.
-    std::vector<front::AdPaint> ad_paint_[2];
-    int drawn_paint_ = 1;
-    std::uint64_t draws_ = 0;  // frames handed to the canvas
+    front::FrontEnd core_;
     WebAudio audio_;
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last
-    double last_ms_ = -1;
-    bool hidden_ = false;
     bool shown_ = false;
-    std::size_t errors_shown_ = 0;
 };
 
 int WebGame::sprite_id(const platform::SpriteAsset* asset) {
@@ -256,7 +193,7 @@ int WebGame::sprite_id(const platform::SpriteAsset* asset) {
 // urgent ones can be.
 void WebGame::add_sprites(const engine::SceneDef& def, bool urgent) {
     std::vector<const platform::SpriteAsset*> assets;
-    scene_sprites(def, assets);
+    front::scene_sprites(def, assets);
     for (const platform::SpriteAsset* asset : assets) add_sprite(asset, urgent);
 }
 
@@ -283,69 +220,37 @@ void WebGame::add_sounds() {
                     audio_.add(f.value.sound.clip(), sound_url(content_->sound_file(f.value.sound.name()).string()));
 }
 
-void WebGame::draw() {
-    ops_.clear();
-    // Whatever the scene leaves uncovered is the canvas's own dark ground.
-    fill({kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kGround);
-    if (engine::Scene* scene = game_.scene())
-        for (const engine::Node& node : scene->nodes())
-            if (node.visible()) draw_node(node, game_.clock());
-    draw_ads();
-    // A phone's battery pays for every frame drawn: an unchanged one is not,
-    // unless the page cleared its canvas (a resize) or a sprite arrived.
-    const bool stale = page_take_stale();
-    if (!stale && ops_ == drawn_ops_) return;
-    for (const DrawOp& op : ops_) {
-        switch (op.kind) {
-            case DrawOp::Kind::Fill: page_fill(op.x, op.y, op.w, op.h, op.c.r, op.c.g, op.c.b, op.c.a); break;
-            case DrawOp::Kind::Sprite: page_sprite(op.sprite, op.x, op.y, op.w, op.h); break;
-            case DrawOp::Kind::Text:
-                page_text(op.text.data(), static_cast<int>(op.text.size()), op.x, op.y, op.w, op.c.r, op.c.g, op.c.b,
-                          op.c.a, op.h);
+void WebGame::paint(const front::DrawList& list) {
+    for (const front::DrawItem& item : list) {
+        const Rgba c = item.color;
+        switch (item.kind) {
+            case front::DrawItem::Kind::Fill:
+                page_fill(item.centre.x, item.centre.y, item.size.x, item.size.y, c.r, c.g, c.b, c.a);
+                break;
+            case front::DrawItem::Kind::Sprite:
+                page_sprite(sprite_id(item.sprite), item.centre.x, item.centre.y, item.size.x, item.size.y);
+                break;
+            case front::DrawItem::Kind::Text:
+                page_text(item.text.data(), static_cast<int>(item.text.size()), item.centre.x, item.centre.y,
+                          item.font_size, c.r, c.g, c.b, c.a, item.wrap);
                 break;
         }
-    }
-    std::swap(ops_, drawn_ops_);
-    drawn_paint_ = 1 - drawn_paint_;
-    ++draws_;
-}
-
-void WebGame::draw_node(const engine::Node& node, double clock) {
-    const engine::NodeDef& d = node.def();
-    const Vec2 at = node.position_at(clock);
-    if (d.fill && d.size) fill(at, *d.size, *d.fill);
-    if (const platform::Sprite sprite = node.sprite_at(clock)) {
-        const Vec2 size = d.size.value_or(Vec2{});
-        ops_.push_back({DrawOp::Kind::Sprite, sprite_id(sprite.asset()), at.x, at.y, size.x, size.y, {}, {}});
-    }
-    // A caption wraps inside its object's width, with a little margin.
-    if (!d.text.empty()) text(d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
-}
-
-// The banner and the full-screen test ad over the game, as the window draws
-// them too.
-void WebGame::draw_ads() {
-    std::vector<front::AdPaint>& paint = ad_paint_[1 - drawn_paint_];
-    paint.clear();
-    ads_.paint(paint);
-    for (const front::AdPaint& p : paint) {
-        if (p.text.empty()) fill(p.rect, p.color);
-        else text(p.text, p.rect.centre, p.font_size, p.color, p.wrap);
     }
 }
 
 // What a test of the page reads back: where the game is, what can be tapped
 // and where, and whether the clock is held.
 std::string WebGame::state() const {
+    const front::TestAdScreen& ads = core_.ads();
     nlohmann::json s;
     s["scene"] = game_.scene_name();
     s["clock"] = game_.clock();
     s["frame"] = game_.frame_number();
-    s["draws"] = draws_;
+    s["draws"] = core_.draws();
     s["shown"] = shown_;
-    s["hidden"] = hidden_;
-    s["ad"] = ads_.shown() ? std::string(network_.fullscreen_format()) : std::string();
-    s["adClosable"] = ads_.closable();
+    s["hidden"] = core_.hidden();
+    s["ad"] = ads.shown() ? std::string(network_.fullscreen_format()) : std::string();
+    s["adClosable"] = ads.closable();
     const Vec2 close = front::TestAdScreen::close_button().centre;
     s["closeButton"] = {close.x, close.y};
     int banners = 0;
@@ -372,44 +277,42 @@ std::string WebGame::state() const {
 // ---- the browser's events ---------------------------------------------------
 
 WebGame* g_game = nullptr;
-std::map<long, Vec2> g_touches;  // where each finger came down, canvas units
 
 Vec2 canvas_point(long css_x, long css_y) {
     double w = 0, h = 0;
     emscripten_get_element_css_size("#canvas", &w, &h);
     if (w <= 0 || h <= 0) return {-1, -1};
-    return {static_cast<float>(static_cast<double>(css_x) * kCanvasWidth / w),
-            static_cast<float>(static_cast<double>(css_y) * kCanvasHeight / h)};
+    return {static_cast<float>(static_cast<double>(css_x) * front::kCanvasWidth / w),
+            static_cast<float>(static_cast<double>(css_y) * front::kCanvasHeight / h)};
 }
 
 // Touches are the page's alone: no scrolling, no zoom, and no mouse events
-// made up after them. A tap counts when the finger lifts where it came down.
+// made up after them. Browsers allow sound only from inside a tap's own
+// event (a finger's lifting, a mouse's press), so each one unlocks it.
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) page_unlock_audio();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         const Vec2 p = canvas_point(t.targetX, t.targetY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            g_touches[t.identifier] = p;
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
-            auto it = g_touches.find(t.identifier);
-            if (it != g_touches.end() && std::hypot(p.x - it->second.x, p.y - it->second.y) <= kTapSlop) g_game->tap(p);
-            g_touches.erase(t.identifier);
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-            g_touches.erase(t.identifier);
-        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) g_game->core().touch_down(t.identifier, p);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHEND) g_game->core().touch_up(t.identifier, p);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) g_game->core().touch_cancel(t.identifier);
     }
     return EM_TRUE;
 }
 
 EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
-    g_game->tap(canvas_point(e->targetX, e->targetY));
+    page_unlock_audio();
+    g_game->core().click(canvas_point(e->targetX, e->targetY));
     return EM_TRUE;
 }
 
+// Escape is the back key; the browser's back button comes through the
+// page's history (page.js), to crossroads_back().
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
-    return std::string_view(e->key) == "Escape" && !e->repeat && g_game->back();
+    return std::string_view(e->key) == "Escape" && !e->repeat && g_game->core().back();
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -449,6 +352,10 @@ EMSCRIPTEN_KEEPALIVE const char* crossroads_state() {
     return s.c_str();
 }
 
+// The browser's back button, through the page's history: 1 when the game
+// took it, 0 when the page should go back itself (at the menu).
+EMSCRIPTEN_KEEPALIVE int crossroads_back() { return cr::web::g_game && cr::web::g_game->core().back() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {
     static std::string s;
     s = cr::web::g_game ? cr::web::g_game->trace() : "";
@@ -460,8 +367,7 @@ int main() {
     using namespace cr::web;
     std::unique_ptr<cr::engine::Content> content(crossroads_open_content());
     if (!content) return 1;
-    std::string scene = param("scene");
-    if (scene.empty()) scene = "Menu";
+    const std::string scene = param("scene");
     static WebGame game(std::move(content), !param("trace").empty());
     g_game = &game;
     if (!game.start(scene)) return 1;

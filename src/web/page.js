@@ -200,6 +200,31 @@ var crossroadsPage = (function () {
   };
 })();
 
+// The browser's back button (a phone's back key) is the game's back key: the
+// page keeps an entry of its own on top of its history, and a back that the
+// game takes puts it there again, while one it does not (at the menu) goes
+// back from the page. Browsers skip entries made without the player's
+// touch, so it is made on the first one.
+(function () {
+  if (!window.history || !history.pushState) return;
+  var armed = false;
+  function arm() {
+    if (armed) return;
+    history.pushState({ crossroads: 'back' }, '');
+    armed = true;
+  }
+  ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, arm, { capture: true, passive: true });
+  });
+  window.addEventListener('popstate', function () {
+    if (!armed) return;
+    armed = false;
+    var back = Module['_crossroads_back'];
+    if (back && back()) arm();
+    else history.back();
+  });
+})();
+
 // What a test of the page, or a curious player, can read back: the game's
 // state (scene, clock, what can be tapped and where) and, with ?trace in the
 // address, its trace so far.

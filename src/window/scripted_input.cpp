@@ -92,7 +92,6 @@ bool parse_script(const PlayOptions& o, ScriptedInput& script) {
     return true;
 }
 
-
 void ScriptPlayer::push_due(double now, Window& window) {
     const auto& taps = script_.taps;
     for (; next_tap_ < taps.size() && taps[next_tap_].time <= now; ++next_tap_) {

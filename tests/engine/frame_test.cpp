@@ -170,5 +170,25 @@ TEST(FrameHitTest, ATapAtAPointHitsTheTopmostShownButton) {
     EXPECT_FALSE(play.events("tap").back().hit);
 }
 
+TEST(FrameTaps, TapsByNameAfterOneThatLoadsASceneInTheSameFrameHitNothing) {
+    // The headless runner's taps file, like a finger, taps the screen it sees.
+    probe_log().clear();
+    auto content = fixture({{"One", R"({ "objects": [ { "name": "a" }, { "name": "go", "on_tap": ["probe.LoadNow"] } ],
+      "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Two" } } ] })"},
+                            {"Two", R"({ "objects": [ { "name": "a" }, { "name": "ping", "on_tap": ["probe.Ping"] } ],
+      "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "One" } } ] })"}});
+    Play play(*content, "One");
+    play.game().tap("go");
+    play.game().tap("ping");
+    play.frames(2);
+    EXPECT_EQ(play.scene(), "Two");
+    EXPECT_THAT(probe_log(), ::testing::Not(::testing::Contains("ping")));
+    const auto taps = play.events("tap");
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[1].obj, "ping");
+    EXPECT_EQ(taps[1].scene, "One");
+    EXPECT_FALSE(taps[1].hit);
+}
+
 }  // namespace
 }  // namespace cr::test

@@ -289,6 +289,31 @@ try {
                               canvasBox.top + phone.at[1] * canvasBox.height / CANVAS.h);
   await mousePage.waitForFunction(() => window.crossroads.trace().some(
     (e) => e.ev === 'anim' && e.param === 'phone'), null, { timeout: 5000 });
+
+  // Back, as the window has it: the browser's back button (or a phone's back
+  // key) and Escape both return from a level to the menu, and the page stays.
+  const sceneOf = () => mousePage.evaluate(() => window.crossroads.state().scene);
+  step('going back with the browser\'s back button');
+  await mousePage.goBack();
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
+  assert.ok(mousePage.url().startsWith(`${origin}/index.html`), `the back button left the page: ${mousePage.url()}`);
+  await mousePage.waitForFunction(() => window.crossroads.state().buttons.some((b) => b.name === 'Chapter1Button'),
+                                  null, { timeout: 5000 });
+  const chapter1 = await mousePage.evaluate(() =>
+    window.crossroads.state().buttons.find((b) => b.name === 'Chapter1Button'));
+  await mousePage.mouse.click(canvasBox.left + chapter1.at[0] * canvasBox.width / CANVAS.w,
+                              canvasBox.top + chapter1.at[1] * canvasBox.height / CANVAS.h);
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
+  step('going back with Escape');
+  await mousePage.keyboard.press('Escape');
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
+  // And once more with the back button: the page keeps its own entry.
+  await mousePage.mouse.click(canvasBox.left + chapter1.at[0] * canvasBox.width / CANVAS.w,
+                              canvasBox.top + chapter1.at[1] * canvasBox.height / CANVAS.h);
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
+  await mousePage.goBack();
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
+  assert.equal(await sceneOf(), 'Menu');
 } finally {
   await browser.close();
   server.close();
