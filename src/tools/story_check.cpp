@@ -79,9 +79,6 @@ bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransit
     return !blank(to) || !blank(from);
 }
 
-// Every parameter a script sets must move the animator somewhere: a
-// transition that waits for it. An animator with no states only holds its
-// parameters, so nothing on screen answers the player.
 // Every ad controller answers every event of its format, however many a
 // scene holds: two interstitial controllers each show the ad one load
 // brought, and each loads again after it, so the loads multiply; two ADS
@@ -105,49 +102,80 @@ void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>&
     }
 }
 
+// What the animator's transitions wait for, each once and in order, for a
+// message: "nothing" when it has none.
+std::string waited_for(const engine::AnimatorDef& anim) {
+    std::vector<std::string> waits;
+    for (const auto& t : anim.transitions)
+        waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
+    std::sort(waits.begin(), waits.end());
+    waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
+    return waits.empty() ? std::string("nothing") : join(waits, ", ");
+}
+
+// The settings the scene's scripts made on one object, against its animator:
+// a setting no transition waits for is unanswered, and one whose every
+// transition changes nothing on screen is unseen.
+void check_animator(const std::string& scene, const std::string& obj, const engine::AnimatorDef& anim,
+                    const std::vector<const AnimSetting*>& settings, std::vector<std::string>& out) {
+    std::vector<std::string> unanswered, unseen;
+    for (const AnimSetting* s : settings) {
+        bool waits = false, seen = false;
+        for (const auto& t : anim.transitions) {
+            if (t.param != s->param || !(t.is_bool ? s->is_bool : !s->is_bool && t.equals == s->value)) continue;
+            waits = true;
+            seen |= changes_the_look(anim, t);
+        }
+        if (!waits) unanswered.push_back(describe_setting(*s));
+        else if (!seen) unseen.push_back(describe_setting(*s));
+    }
+    if (!unseen.empty())
+        out.push_back(
+            fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
+                        "from a state that shows nothing of its own to another: nothing on screen "
+                        "answers",
+                        scene, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
+    if (unanswered.empty()) return;
+    if (anim.states.empty()) {
+        out.push_back(
+            fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
+                        "screen answers",
+                        scene, join(unanswered, ", "), obj));
+        return;
+    }
+    out.push_back(
+        fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
+                    "{} (they wait for: {})",
+                    scene, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them", waited_for(anim)));
+}
+
+// Every parameter a script sets must move the animator somewhere: a
+// transition that waits for it. An animator with no states only holds its
+// parameters, so nothing on screen answers the player.
 void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
     std::map<std::string, std::vector<const AnimSetting*>> by_object;
     for (const auto& s : scene.params) by_object[s.obj].push_back(&s);
     for (const auto& [obj, settings] : by_object) {
         const int index = def.find_node(obj);
         if (index < 0) continue;
-        const engine::AnimatorDef& anim = def.nodes[static_cast<std::size_t>(index)].animator;
-        std::vector<std::string> unanswered, unseen;
-        for (const AnimSetting* s : settings) {
-            bool waited_for = false, seen = false;
-            for (const auto& t : anim.transitions) {
-                if (t.param != s->param || !(t.is_bool ? s->is_bool : !s->is_bool && t.equals == s->value)) continue;
-                waited_for = true;
-                seen |= changes_the_look(anim, t);
-            }
-            if (!waited_for) unanswered.push_back(describe_setting(*s));
-            else if (!seen) unseen.push_back(describe_setting(*s));
-        }
-        if (!unseen.empty())
-            out.push_back(
-                fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
-                            "from a state that shows nothing of its own to another: nothing on screen "
-                            "answers",
-                            scene.name, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
-        if (unanswered.empty()) continue;
-        if (anim.states.empty()) {
-            out.push_back(
-                fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
-                            "screen answers",
-                            scene.name, join(unanswered, ", "), obj));
-            continue;
-        }
-        std::vector<std::string> waits;
-        for (const auto& t : anim.transitions)
-            waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
-        std::sort(waits.begin(), waits.end());
-        waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
-        out.push_back(
-            fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
-                        "{} (they wait for: {})",
-                        scene.name, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them",
-                        waits.empty() ? std::string("nothing") : join(waits, ", ")));
+        check_animator(scene.name, obj, def.nodes[static_cast<std::size_t>(index)].animator, settings, out);
     }
+}
+
+using Links = std::map<std::string, std::set<std::string>>;
+
+// Every scene the links lead to from `start`, and `start`.
+std::set<std::string> reach(const Links& links, const std::string& start) {
+    std::set<std::string> seen{start};
+    std::deque<std::string> todo{start};
+    while (!todo.empty()) {
+        auto it = links.find(todo.front());
+        todo.pop_front();
+        if (it == links.end()) continue;
+        for (const auto& next : it->second)
+            if (seen.insert(next).second) todo.push_back(next);
+    }
+    return seen;
 }
 
 }  // namespace
@@ -159,26 +187,14 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
         return out;
     }
     // Forward from the start, and backward to it.
-    std::map<std::string, std::set<std::string>> forward, backward;
+    Links forward, backward;
     for (const auto& [name, scene] : graph.scenes)
         for (const auto& e : scene.edges) {
             forward[name].insert(e.to);
             backward[e.to].insert(name);
         }
-    auto reach = [&](const std::map<std::string, std::set<std::string>>& links) {
-        std::set<std::string> seen{graph.start};
-        std::deque<std::string> todo{graph.start};
-        while (!todo.empty()) {
-            auto it = links.find(todo.front());
-            todo.pop_front();
-            if (it == links.end()) continue;
-            for (const auto& next : it->second)
-                if (seen.insert(next).second) todo.push_back(next);
-        }
-        return seen;
-    };
-    const auto reachable = reach(forward);
-    const auto returning = reach(backward);
+    const auto reachable = reach(forward, graph.start);
+    const auto returning = reach(backward, graph.start);
     for (const auto& [name, scene] : graph.scenes) {
         for (const auto& p : scene.problems) out.errors.push_back(p);
         if (!reachable.count(name)) out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
