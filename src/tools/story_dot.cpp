@@ -38,14 +38,11 @@ std::string dot_string(const std::string& s) {
     return out + "\"";
 }
 
-}  // namespace
-
-std::string to_dot(const StoryGraph& graph) {
+// The scenes as nodes, a cluster for each chapter; the start drawn bold.
+std::string draw_chapters(const StoryGraph& graph) {
     std::map<std::string, std::vector<std::string>> chapters;
     for (const auto& [name, scene] : graph.scenes) chapters[chapter_of(name)].push_back(name);
-    std::string dot =
-        "digraph story {\n  rankdir=TB;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
-        "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    std::string dot;
     int cluster = 0;
     for (const auto& [chapter, names] : chapters) {
         dot += fmt::format("  subgraph cluster_{} {{\n    label={};\n", cluster++, dot_string(chapter));
@@ -57,41 +54,64 @@ std::string to_dot(const StoryGraph& graph) {
         }
         dot += "  }\n";
     }
-    for (const auto& [name, scene] : graph.scenes) {
-        // One arrow for each scene an answer leads to, however many answers
-        // do: a puzzle's wrong mixes are one way to its failure scene.
-        std::vector<std::pair<std::string, std::vector<const StoryEdge*>>> arrows;
-        for (const auto& e : scene.edges) {
-            auto it = std::find_if(arrows.begin(), arrows.end(), [&](const auto& a) { return a.first == e.to; });
-            if (it == arrows.end()) arrows.push_back({e.to, {&e}});
-            else it->second.push_back(&e);
-        }
-        for (const auto& [to, edges] : arrows) {
-            std::vector<std::string> lines;
-            int orders = 0;
-            bool interstitial = false, rewarded = false;
-            for (const StoryEdge* e : edges) {
-                if (lines.size() < kAnswersDrawn)
-                    lines.push_back((e->handlers.empty() ? std::string("(by itself)") : join(e->handlers, " > ")) +
-                                    (e->orders > 1 && edges.size() == 1 ? fmt::format(" ({} orders)", e->orders) : ""));
-                orders += e->orders;
-                interstitial |= e->interstitials > 0;
-                rewarded |= e->rewarded > 0;
-            }
-            if (edges.size() > kAnswersDrawn)
-                lines.push_back(fmt::format("or {} more first answers", edges.size() - kAnswersDrawn));
-            if (edges.size() > 1) lines.back() += fmt::format(" ({} orders)", orders);
-            if (interstitial) lines.emplace_back("interstitial");
-            if (rewarded) lines.emplace_back("rewarded");
-            std::string style;
-            if (graph.is_failure(name, *edges.front())) style = ", color=firebrick, fontcolor=firebrick, style=dashed";
-            // The menus reach everything: drawn faintly, so the chapters'
-            // own arrows stand out.
-            else if (chapter_of(name) == "Menus") style = ", color=gray60, fontcolor=gray45";
-            dot += fmt::format("  {} -> {} [label={}{}];\n", dot_string(name), dot_string(to),
-                               dot_string(join(lines, "\n")), style);
-        }
+    return dot;
+}
+
+// Where an arrow leads, and the edges it stands for, first found first.
+using Arrow = std::pair<std::string, std::vector<const StoryEdge*>>;
+
+// One arrow for each scene an answer leads to, however many answers do: a
+// puzzle's wrong mixes are one way to its failure scene.
+std::vector<Arrow> arrows_of(const StoryScene& scene) {
+    std::vector<Arrow> arrows;
+    for (const auto& e : scene.edges) {
+        auto it = std::find_if(arrows.begin(), arrows.end(), [&](const auto& a) { return a.first == e.to; });
+        if (it == arrows.end()) arrows.push_back({e.to, {&e}});
+        else it->second.push_back(&e);
     }
+    return arrows;
+}
+
+// The first answers on the arrow, the rest counted, then the ads asked for.
+std::string arrow_label(const std::vector<const StoryEdge*>& edges) {
+    std::vector<std::string> lines;
+    int orders = 0;
+    bool interstitial = false, rewarded = false;
+    for (const StoryEdge* e : edges) {
+        if (lines.size() < kAnswersDrawn)
+            lines.push_back((e->handlers.empty() ? std::string("(by itself)") : join(e->handlers, " > ")) +
+                            (e->orders > 1 && edges.size() == 1 ? fmt::format(" ({} orders)", e->orders) : ""));
+        orders += e->orders;
+        interstitial |= e->interstitials > 0;
+        rewarded |= e->rewarded > 0;
+    }
+    if (edges.size() > kAnswersDrawn)
+        lines.push_back(fmt::format("or {} more first answers", edges.size() - kAnswersDrawn));
+    if (edges.size() > 1) lines.back() += fmt::format(" ({} orders)", orders);
+    if (interstitial) lines.emplace_back("interstitial");
+    if (rewarded) lines.emplace_back("rewarded");
+    return join(lines, "\n");
+}
+
+std::string arrow_style(const StoryGraph& graph, const std::string& from, const StoryEdge& first) {
+    if (graph.is_failure(from, first)) return ", color=firebrick, fontcolor=firebrick, style=dashed";
+    // The menus reach everything: drawn faintly, so the chapters' own arrows
+    // stand out.
+    if (chapter_of(from) == "Menus") return ", color=gray60, fontcolor=gray45";
+    return "";
+}
+
+}  // namespace
+
+std::string to_dot(const StoryGraph& graph) {
+    std::string dot =
+        "digraph story {\n  rankdir=TB;\n  node [shape=box, style=rounded, fontname=\"DejaVu Sans\"];\n"
+        "  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    dot += draw_chapters(graph);
+    for (const auto& [name, scene] : graph.scenes)
+        for (const auto& [to, edges] : arrows_of(scene))
+            dot += fmt::format("  {} -> {} [label={}{}];\n", dot_string(name), dot_string(to),
+                               dot_string(arrow_label(edges)), arrow_style(graph, name, *edges.front()));
     dot += "}\n";
     return dot;
 }
