@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "command/headless.h"
+#include "command/commands.h"
 #include "window/play.h"
 
 int main(int argc, char** argv) {

@@ -1,22 +1,16 @@
-#include "command/headless.h"
-
+// `crossroads run`: a scene played headless on a virtual clock of fixed
+// frames, with taps from a file at their times.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "command/commands.h"
 #include "engine/content.h"
 #include "engine/game.h"
 #include "engine/taps.h"
-#include "tools/story_graph.h"
-#include "registry.h"
 
 namespace cr::command {
 
@@ -105,61 +99,6 @@ int run_headless(const RunOptions& o) {
             fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
     }
     out.flush();
-    return 0;
-}
-
-int check_content(const std::string& dir, const std::string& start) {
-    auto content = open_content(dir);
-    if (!content) return 1;
-    const auto names = content->scene_names();
-    const tools::StoryGraph graph = tools::explore(*content, start);
-    const tools::GraphCheck result = tools::check_story(graph, *content);
-    for (const auto& e : result.errors) fmt::print(stderr, "error: {}\n", e);
-    for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
-    std::size_t edges = 0;
-    for (const auto& [name, scene] : graph.scenes) edges += scene.edges.size();
-    fmt::print(
-        "{}: {} scene{}, every one bound to its scripts; story graph from {}: {} ways between scenes, {} "
-        "error{}, {} warning{}\n",
-        dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
-        result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
-    return result.errors.empty() ? 0 : 1;
-}
-
-int write_graph(const std::string& dir, const std::string& start, const std::string& out) {
-    auto content = open_content(dir);
-    if (!content) return 1;
-    const std::string dot = tools::to_dot(tools::explore(*content, start));
-    if (out.empty() || out == "-") {
-        fmt::print("{}", dot);
-        return 0;
-    }
-    const bool svg = out.size() > 4 && out.compare(out.size() - 4, 4, ".svg") == 0;
-    const std::string dot_file = svg ? out + ".dot" : out;
-    {
-        std::ofstream file(dot_file, std::ios::binary);
-        if (!(file << dot)) {
-            fmt::print(stderr, "crossroads graph: {}: cannot be written\n", dot_file);
-            return 2;
-        }
-    }
-    if (!svg) return 0;
-    // Graphviz draws it; its arguments go to it as they are, never through a shell.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const char* argv[] = {"dot", "-Tsvg", "-o", out.c_str(), dot_file.c_str(), nullptr};
-        ::execvp("dot", const_cast<char* const*>(argv));
-        std::_Exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fmt::print(stderr,
-                   "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
-                   "is in {}\n",
-                   out, dot_file);
-        return 1;
-    }
-    std::filesystem::remove(dot_file);
     return 0;
 }
 
