@@ -13,6 +13,23 @@
 
 namespace cr::command {
 
+namespace {
+
+// Graphviz draws the DOT file as an SVG; its arguments go to it as they are,
+// never through a shell. False when dot could not be run or failed.
+bool graphviz_draws(const std::string& svg, const std::string& dot_file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const char* argv[] = {"dot", "-Tsvg", "-o", svg.c_str(), dot_file.c_str(), nullptr};
+        ::execvp("dot", const_cast<char* const*>(argv));
+        std::_Exit(127);
+    }
+    int status = 0;
+    return pid >= 0 && ::waitpid(pid, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 int write_graph(const std::string& dir, const std::string& start, const std::string& out) {
     auto content = open_content(dir);
     if (!content) return 1;
@@ -31,15 +48,7 @@ int write_graph(const std::string& dir, const std::string& start, const std::str
         }
     }
     if (!svg) return 0;
-    // Graphviz draws it; its arguments go to it as they are, never through a shell.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const char* argv[] = {"dot", "-Tsvg", "-o", out.c_str(), dot_file.c_str(), nullptr};
-        ::execvp("dot", const_cast<char* const*>(argv));
-        std::_Exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!graphviz_draws(out, dot_file)) {
         fmt::print(stderr,
                    "crossroads graph: Graphviz's dot could not draw {} (is graphviz installed?); the DOT "
                    "is in {}\n",
