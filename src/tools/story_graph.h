@@ -1,6 +1,8 @@
 // The story graph, found by playing: every scene is started headless and
 // every order of answers its buttons allow is tried, until a scene follows.
 // What comes out is the game as a player meets it, not as the files say it.
+// It is found in explore.cpp, checked in story_check.cpp and drawn in
+// story_dot.cpp.
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
-// The `run` and `check` commands: the game on a virtual clock, and the
-// content checked whole.
+// The headless commands, one a file: `run` (run.cpp), the game on a virtual
+// clock; `check` (check.cpp), the content checked whole; and `graph`
+// (graph.cpp), the story graph drawn.
 #pragma once
 
 #include <optional>

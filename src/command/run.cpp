@@ -1,0 +1,122 @@
+// `crossroads run`: a scene played headless on a virtual clock of fixed
+// frames, with taps from a file at their times.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "command/commands.h"
+#include "engine/content.h"
+#include "engine/game.h"
+#include "engine/taps.h"
+
+namespace cr::command {
+
+namespace {
+
+constexpr double kMaxRunSeconds = 1e6;  // eleven days of the game's clock
+constexpr long long kMaxRunFrames = 100'000'000;
+constexpr std::uintmax_t kMaxTapsFileBytes = 16 * 1024 * 1024;
+
+void print_problems(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
+}
+
+// A run must end: NaN, infinity or a length beyond any real use would not,
+// and neither would a reasonable length in frames too short to count. Says
+// what it takes and returns false when the run would not.
+bool check_length(const RunOptions& o) {
+    if (!(o.dt > 0.0) || o.dt > 10.0) {
+        fmt::print(stderr, "crossroads run: --dt must be more than 0 and at most 10 seconds\n");
+        return false;
+    }
+    if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds >= 0 && *o.seconds <= kMaxRunSeconds)) {
+        fmt::print(stderr, "crossroads run: --seconds must be a number from 0 to {}\n", kMaxRunSeconds);
+        return false;
+    }
+    if (o.frames && (*o.frames < 0 || *o.frames > kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --frames must be a whole number from 0 to {}\n", kMaxRunFrames);
+        return false;
+    }
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxRunFrames)) {
+        fmt::print(stderr, "crossroads run: --seconds {} at --dt {} would be more than {} frames\n", *o.seconds, o.dt,
+                   kMaxRunFrames);
+        return false;
+    }
+    return true;
+}
+
+// The taps of --taps, none without it; nullopt, with every problem printed,
+// when the file cannot be read or says something wrong.
+std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, const engine::Content& content) {
+    if (o.taps.empty()) return std::vector<engine::TimedTap>{};
+    std::string text;
+    if (const std::string why = engine::read_small_file(o.taps, kMaxTapsFileBytes, text); !why.empty()) {
+        fmt::print(stderr, "crossroads run: {}: {}\n", engine::printable(o.taps), why);
+        return std::nullopt;
+    }
+    std::vector<std::string> problems;
+    auto taps = engine::parse_taps(text, engine::printable(o.taps), problems);
+    // A tap may name a button of any scene the run reaches, but a name no
+    // scene has is a typo that would silently do nothing.
+    std::set<std::string> known;
+    for (const auto& name : content.scene_names())
+        for (const auto& node : content.scene(name)->nodes) known.insert(node.name);
+    for (const auto& tap : taps)
+        if (!known.count(tap.object))
+            problems.push_back(fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object));
+    if (!problems.empty()) {
+        print_problems(problems);
+        return std::nullopt;
+    }
+    return taps;
+}
+
+// Frame after frame until the run's length, each tap given in the frame
+// that reaches its time, and every error the game meets printed as it comes.
+void play(engine::Game& game, const RunOptions& o, const std::vector<engine::TimedTap>& taps) {
+    std::size_t next_tap = 0;
+    std::size_t errors_shown = 0;
+    const double end = o.seconds.value_or(0);
+    for (long long frame = 0;; ++frame) {
+        if (o.frames ? frame >= *o.frames : game.clock() + engine::kClockTolerance >= end) break;
+        const double next_clock = game.clock() + o.dt;
+        while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
+            game.tap(taps[next_tap++].object);
+        game.frame(o.dt);
+        for (; errors_shown < game.errors().size(); ++errors_shown)
+            fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
+    }
+}
+
+}  // namespace
+
+int run_headless(const RunOptions& o) {
+    if (!check_length(o)) return 2;
+    auto content = open_content(o.content);
+    if (!content) return 1;
+    const auto taps = read_taps(o, *content);
+    if (!taps) return 2;
+
+    auto config = ad_config(o.ads, "run");
+    if (!config) return 2;
+
+    TraceFile out;
+    if (!out.open(o.trace, "run")) return 2;
+    engine::Trace trace(false, out.get());
+    engine::AdNetwork network(*config);
+    engine::Game game(*content, network, out.get() ? &trace : nullptr);
+    std::string error;
+    if (!game.start(o.scene, &error)) {
+        fmt::print(stderr, "crossroads run: {}\n", engine::printable(error));
+        return 2;
+    }
+    play(game, o, *taps);
+    out.flush();
+    return 0;
+}
+
+}  // namespace cr::command

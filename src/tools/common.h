@@ -1,0 +1,25 @@
+// What the story tools share: names joined for a message or a label, and
+// whether a scene holds a script of a class.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content.h"
+
+namespace cr::tools::detail {
+
+inline std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : std::string(sep)) + p;
+    return out;
+}
+
+inline bool has_class(const engine::SceneDef& def, std::string_view cls) {
+    return std::any_of(def.scripts.begin(), def.scripts.end(),
+                       [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == cls; });
+}
+
+}  // namespace cr::tools::detail

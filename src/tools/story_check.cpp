@@ -1,0 +1,216 @@
+// Checking the story graph: where the player can go, and whether each scene
+// holds what its scripts and its ads ask for.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "tools/common.h"
+#include "tools/story_graph.h"
+
+namespace cr::tools {
+
+namespace {
+
+using detail::has_class;
+using detail::join;
+
+// A level the player answers must let some order of answers lead on: a
+// puzzle whose every order ends in its failure scene cannot be solved. A
+// scene of one answer (a card that retries its level) is its level's to judge.
+void check_way_on(const StoryGraph& graph, const StoryScene& scene, GraphCheck& out) {
+    if (!scene.answered || scene.orders() < 2) return;
+    std::set<std::string> ends;
+    for (const auto& e : scene.edges) {
+        if (!graph.is_failure(scene.name, e)) return;
+        ends.insert(e.to);
+    }
+    std::vector<std::string> where(ends.begin(), ends.end());
+    if (scene.trapped_orders > 0) where.emplace_back("a trap");
+    const std::string tried = scene.orders() == 1 ? std::string("the one order tried")
+                                                  : fmt::format("each of the {} orders tried", scene.orders());
+    const std::string line =
+        fmt::format("{}: no order of answers leads on: {} ends in failure ({})", scene.name, tried, join(where, ", "));
+    // Not every order tried: one that passes may be among the rest.
+    (scene.explored_fully ? out.errors : out.warnings).push_back(line);
+}
+
+bool holds_class(const engine::Content& content, const std::string& scene, std::string_view cls) {
+    const engine::SceneDef* def = content.scene(scene);
+    return def && has_class(*def, cls);
+}
+
+// An ad asked for in the step that loads the next scene is answered there.
+void check_late_requests(const StoryGraph& graph, const engine::Content& content, const StoryScene& scene,
+                         GraphCheck& out) {
+    std::set<std::pair<std::string, std::string>> said;  // (next scene, controller)
+    for (const auto& e : scene.edges) {
+        if (!graph.scenes.count(e.to)) continue;
+        for (auto [late, cls, what] : {std::tuple{e.interstitial_as_it_leaves, "Interstitial", "an interstitial"},
+                                       std::tuple{e.rewarded_as_it_leaves, "Rewarded", "a rewarded ad"}}) {
+            if (!late || holds_class(content, e.to, cls) || !said.emplace(e.to, cls).second) continue;
+            out.errors.push_back(
+                fmt::format("{}: asks for {} as it loads {}, so the ad arrives there, but {} holds "
+                            "no {} to show it",
+                            scene.name, what, e.to, e.to, cls));
+        }
+    }
+}
+
+std::string describe_setting(const AnimSetting& s) {
+    return s.is_bool ? fmt::format("\"{}\"", s.param) : fmt::format("\"{}\" = {}", s.param, s.value);
+}
+
+// A state shows nothing of its own when it has no sprite or frames, does
+// not move and calls nothing: the object looks as it did.
+bool blank(const engine::AnimState& state) {
+    return !state.sprite && state.frames.empty() && state.move.x == 0 && state.move.y == 0 && state.events.empty();
+}
+
+// A transition from one blank state to another changes nothing a player
+// sees or hears. From any state, it is given the benefit of the doubt.
+bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransition& t) {
+    if (!t.events.empty() || t.from < 0) return true;
+    const auto& to = anim.states[static_cast<std::size_t>(t.to)];
+    const auto& from = anim.states[static_cast<std::size_t>(t.from)];
+    return !blank(to) || !blank(from);
+}
+
+// Every ad controller answers every event of its format, however many a
+// scene holds: two interstitial controllers each show the ad one load
+// brought, and each loads again after it, so the loads multiply; two ADS
+// start the SDK twice and make the banner twice. One of each is enough.
+void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>& out) {
+    struct Controller {
+        const char* cls;
+        const char* what;
+    };
+    static constexpr Controller kControllers[] = {
+        {"Interstitial", "answers every interstitial event, so their loads multiply"},
+        {"Rewarded", "answers every rewarded event, so their loads multiply"},
+        {"ADS", "starts the ad SDK and makes the banner again"},
+    };
+    for (const auto& c : kControllers) {
+        const auto n = std::count_if(def.scripts.begin(), def.scripts.end(),
+                                     [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == c.cls; });
+        if (n > 1)
+            out.push_back(fmt::format("{}: holds {} {} scripts, and each {} (one a scene is enough)", def.name, n,
+                                      c.cls, c.what));
+    }
+}
+
+// What the animator's transitions wait for, each once and in order, for a
+// message: "nothing" when it has none.
+std::string waited_for(const engine::AnimatorDef& anim) {
+    std::vector<std::string> waits;
+    for (const auto& t : anim.transitions)
+        waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
+    std::sort(waits.begin(), waits.end());
+    waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
+    return waits.empty() ? std::string("nothing") : join(waits, ", ");
+}
+
+// The settings the scene's scripts made on one object, against its animator:
+// a setting no transition waits for is unanswered, and one whose every
+// transition changes nothing on screen is unseen.
+void check_animator(const std::string& scene, const std::string& obj, const engine::AnimatorDef& anim,
+                    const std::vector<const AnimSetting*>& settings, std::vector<std::string>& out) {
+    std::vector<std::string> unanswered, unseen;
+    for (const AnimSetting* s : settings) {
+        bool waits = false, seen = false;
+        for (const auto& t : anim.transitions) {
+            if (t.param != s->param || !(t.is_bool ? s->is_bool : !s->is_bool && t.equals == s->value)) continue;
+            waits = true;
+            seen |= changes_the_look(anim, t);
+        }
+        if (!waits) unanswered.push_back(describe_setting(*s));
+        else if (!seen) unseen.push_back(describe_setting(*s));
+    }
+    if (!unseen.empty())
+        out.push_back(
+            fmt::format("{}: its scripts set {} on \"{}\", but each transition that waits for {} leads "
+                        "from a state that shows nothing of its own to another: nothing on screen "
+                        "answers",
+                        scene, join(unseen, ", "), obj, unseen.size() == 1 ? "it" : "them"));
+    if (unanswered.empty()) return;
+    if (anim.states.empty()) {
+        out.push_back(
+            fmt::format("{}: its scripts set {} on \"{}\", whose animator has no states: nothing on "
+                        "screen answers",
+                        scene, join(unanswered, ", "), obj));
+        return;
+    }
+    out.push_back(
+        fmt::format("{}: its scripts set {} on \"{}\", but no transition of its animator waits for "
+                    "{} (they wait for: {})",
+                    scene, join(unanswered, ", "), obj, unanswered.size() == 1 ? "it" : "them", waited_for(anim)));
+}
+
+// Every parameter a script sets must move the animator somewhere: a
+// transition that waits for it. An animator with no states only holds its
+// parameters, so nothing on screen answers the player.
+void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
+    std::map<std::string, std::vector<const AnimSetting*>> by_object;
+    for (const auto& s : scene.params) by_object[s.obj].push_back(&s);
+    for (const auto& [obj, settings] : by_object) {
+        const int index = def.find_node(obj);
+        if (index < 0) continue;
+        check_animator(scene.name, obj, def.nodes[static_cast<std::size_t>(index)].animator, settings, out);
+    }
+}
+
+using Links = std::map<std::string, std::set<std::string>>;
+
+// Every scene the links lead to from `start`, and `start`.
+std::set<std::string> reach(const Links& links, const std::string& start) {
+    std::set<std::string> seen{start};
+    std::deque<std::string> todo{start};
+    while (!todo.empty()) {
+        auto it = links.find(todo.front());
+        todo.pop_front();
+        if (it == links.end()) continue;
+        for (const auto& next : it->second)
+            if (seen.insert(next).second) todo.push_back(next);
+    }
+    return seen;
+}
+
+}  // namespace
+
+GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) {
+    GraphCheck out;
+    if (!content.scene(graph.start)) {
+        out.errors.push_back(fmt::format("no start scene \"{}\" for the story to begin at", graph.start));
+        return out;
+    }
+    // Forward from the start, and backward to it.
+    Links forward, backward;
+    for (const auto& [name, scene] : graph.scenes)
+        for (const auto& e : scene.edges) {
+            forward[name].insert(e.to);
+            backward[e.to].insert(name);
+        }
+    const auto reachable = reach(forward, graph.start);
+    const auto returning = reach(backward, graph.start);
+    for (const auto& [name, scene] : graph.scenes) {
+        for (const auto& p : scene.problems) out.errors.push_back(p);
+        if (!reachable.count(name)) out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
+        if (!returning.count(name))
+            out.errors.push_back(
+                fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
+        if (!scene.explored_fully)
+            out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
+        check_way_on(graph, scene, out);
+        check_late_requests(graph, content, scene, out);
+        check_ad_controllers(*content.scene(name), out.warnings);
+        // A player never meets an unreachable scene's animations; that scene
+        // has its error already.
+        check_animators(*content.scene(name), scene, reachable.count(name) ? out.errors : out.warnings);
+    }
+    return out;
+}
+
+}  // namespace cr::tools
