@@ -293,9 +293,7 @@ TEST(FrontEnd, TheDrawListLaysTheSceneThenOverlaysThenTheAdsOverEverything) {
     c.show_ad();
     const front::DrawList* list = c.core.draw();
     ASSERT_NE(list, nullptr);
-    const auto at = [&](auto match) {
-        return std::find_if(list->begin(), list->end(), match) - list->begin();
-    };
+    const auto at = [&](auto match) { return std::find_if(list->begin(), list->end(), match) - list->begin(); };
     const auto caption = at([](const DrawItem& i) { return i.kind == DrawItem::Kind::Text && i.text == "Ping"; });
     const auto over = at([](const DrawItem& i) { return i.color == TestOverlay::kColor; });
     const auto ad = at([](const DrawItem& i) { return i.kind == DrawItem::Kind::Text && i.text == "TEST AD"; });
