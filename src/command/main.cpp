@@ -7,14 +7,14 @@
 #include <fmt/format.h>
 
 #include "command/commands.h"
-#include "window/play.h"
+#include "command/play.h"
 
 namespace {
 
 using cr::command::default_content_dir;
 
 struct PlayArgs {
-    cr::window::PlayOptions options;
+    cr::command::PlayOptions options;
     std::string size;  // WIDTHxHEIGHT, read into options once parsed
 };
 
@@ -30,19 +30,24 @@ struct GraphArgs {
 };
 
 CLI::App* add_play(CLI::App& cli, PlayArgs& play) {
-    cr::window::PlayOptions& o = play.options;
+    cr::command::PlayOptions& o = play.options;
     o.content = default_content_dir();
     auto* cmd = cli.add_subcommand("play", "Play the game in a window");
     cmd->add_option("SCENE", o.scene, "Scene to start in (default: the menu)");
     cr::command::add_game_options(*cmd, o);
     cmd->add_option("--size", play.size, "Window size in points, WIDTHxHEIGHT (default 450x800)");
-    cmd->add_option("--seconds", o.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--tap-at", o.taps_at, "Click at a canvas point at a time: \"TIME X Y\" (repeatable)");
-    cmd->add_option("--touch-at", o.touches_at, "Touch a canvas point at a time: \"TIME X Y\" (repeatable)");
-    cmd->add_option("--press-at", o.presses_at, "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
-    cmd->add_option("--resize-at", o.resizes_at, "Resize the window at a time: \"TIME WIDTHxHEIGHT\" (repeatable)");
-    cmd->add_option("--screenshot", o.screenshots, "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
-    cmd->add_flag("--stats", o.stats, "At exit, print start-up time, peak memory and frames on stderr");
+    cmd->add_option("--seconds", o.window.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--tap-at", o.window.script.taps_at,
+                    "Click at a canvas point at a time: \"TIME X Y\" (repeatable)");
+    cmd->add_option("--touch-at", o.window.script.touches_at,
+                    "Touch a canvas point at a time: \"TIME X Y\" (repeatable)");
+    cmd->add_option("--press-at", o.window.script.presses_at,
+                    "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
+    cmd->add_option("--resize-at", o.window.script.resizes_at,
+                    "Resize the window at a time: \"TIME WIDTHxHEIGHT\" (repeatable)");
+    cmd->add_option("--screenshot", o.window.script.screenshots,
+                    "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
+    cmd->add_flag("--stats", o.window.stats, "At exit, print start-up time, peak memory and frames on stderr");
     return cmd;
 }
 
@@ -81,7 +86,7 @@ bool read_size(PlayArgs& play) {
     if (play.size.empty()) return true;
     char x = 0;
     std::istringstream in(play.size);
-    if (!(in >> play.options.width >> x >> play.options.height) || x != 'x' || !in.eof()) {
+    if (!(in >> play.options.window.width >> x >> play.options.window.height) || x != 'x' || !in.eof()) {
         fmt::print(stderr, "crossroads play: --size \"{}\": expected WIDTHxHEIGHT, e.g. 450x800\n", play.size);
         return false;
     }
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (*play_cmd) return read_size(play) ? cr::window::play_window(play.options) : 2;
+        if (*play_cmd) return read_size(play) ? cr::command::play_window(play.options) : 2;
         if (*run_cmd) {
             if (!run.seconds && !run.frames) run.seconds = 60.0;
             return cr::command::run_headless(run);

@@ -25,8 +25,6 @@ namespace cr::window {
 
 namespace {
 
-constexpr const char* kMenuScene = "Menu";
-constexpr const char* kFirstLevel = "Lvl_1_i";
 constexpr double kTick_s = 1.0 / 60;
 
 // SDL and its image and font libraries, up for as long as the window is.
@@ -99,8 +97,9 @@ long long unix_ns() {
 // player sees and touches is the core's (front/front_end.h).
 class WindowLoop {
 public:
-    WindowLoop(const PlayOptions& o, const engine::Content& content, Window& window, const std::filesystem::path& font,
-               engine::AdNetwork& network, front::FrontEnd& core, ScriptedInput script)
+    WindowLoop(const WindowOptions& o, const engine::Content& content, Window& window,
+               const std::filesystem::path& font, engine::AdNetwork& network, front::FrontEnd& core,
+               ScriptedInput script)
         : o_(o), window_(window), network_(network), core_(core), painter_(window.renderer(), content, font),
           script_(std::move(script)) {}
 
@@ -114,7 +113,7 @@ private:
     // system's queue was read then, and holds nothing more.
     bool wait_until(std::uint64_t deadline);
 
-    const PlayOptions& o_;
+    const WindowOptions& o_;
     Window& window_;
     engine::AdNetwork& network_;
     front::FrontEnd& core_;
@@ -265,27 +264,10 @@ int WindowLoop::run() {
 
 }  // namespace
 
-int play_window(const PlayOptions& o) {
-    auto content = command::open_content(o.content);
-    if (!content) return 1;
+int play(const engine::Content& content, engine::AdNetworkConfig ads, std::FILE* trace_file, const std::string& scene,
+         const std::string& home, const WindowOptions& o) {
     ScriptedInput script;
-    if (!parse_script(o, script)) return 2;
-    if (o.width < 90 || o.height < 160) {
-        fmt::print(stderr, "crossroads play: --size must be at least 90x160\n");
-        return 2;
-    }
-    auto config = command::ad_config(o.ads, "play");
-    if (!config) return 2;
-    config->auto_close = false;  // the player closes a test ad, with its close button
-    // The menu, which the back key returns to.
-    const std::string home = content->scene(kMenuScene) ? kMenuScene : kFirstLevel;
-    const std::string scene = o.scene.empty() ? home : o.scene;
-    if (!content->scene(scene)) {
-        fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", scene, content->dir().string());
-        return 2;
-    }
-    command::TraceFile out;
-    if (!out.open(o.trace, "play")) return 2;
+    if (!parse_script(o.script, script)) return 2;
     std::string looked_in;
     const auto font = find_font(&looked_in);
     if (!font) {
@@ -313,21 +295,20 @@ int play_window(const PlayOptions& o) {
                    error, scene);
         return 3;
     }
-    MixerAudio audio(*content);
-    engine::Trace trace(false, out.get());
-    engine::AdNetwork network(*config);
-    engine::Game game(*content, network, out.get() ? &trace : nullptr);
+    ads.auto_close = false;  // the player closes a test ad, with its close button
+    MixerAudio audio(content);
+    engine::Trace trace(false, trace_file);
+    engine::AdNetwork network(ads);
+    engine::Game game(content, network, trace_file ? &trace : nullptr);
     game.set_audio(&audio);
     front::FrontEnd core(game, home);
-    WindowLoop loop(o, *content, *window, *font, network, core, std::move(script));
+    WindowLoop loop(o, content, *window, *font, network, core, std::move(script));
     loop.sound(audio);
     if (!core.start(scene, &error)) {
         fmt::print(stderr, "crossroads play: {}\n", error);
         return 2;
     }
-    const int status = loop.run();
-    out.flush();
-    return status;
+    return loop.run();
 }
 
 }  // namespace cr::window

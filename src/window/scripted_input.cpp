@@ -23,7 +23,7 @@ bool parse_number(const std::string& word, double& out) {
 
 }  // namespace
 
-bool parse_script(const PlayOptions& o, ScriptedInput& script) {
+bool parse_script(const ScriptOptions& o, ScriptedInput& script) {
     auto& [taps, keys, resizes, shots] = script;
     auto parse_taps = [&taps](const std::vector<std::string>& options_given, const char* option, bool touch) {
         for (const auto& given : options_given) {

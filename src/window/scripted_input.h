@@ -14,7 +14,7 @@
 
 namespace cr::window {
 
-struct PlayOptions;
+struct ScriptOptions;
 class Window;
 
 struct ScriptedTap {
@@ -43,7 +43,7 @@ struct ScriptedInput {
 };
 
 // False, with the reason printed, when an option is not what it should be.
-bool parse_script(const PlayOptions& options, ScriptedInput& script);
+bool parse_script(const ScriptOptions& options, ScriptedInput& script);
 
 // Pushes what is due by `now` (seconds) into SDL's queue, in order.
 class ScriptPlayer {

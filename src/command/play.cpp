@@ -1,0 +1,35 @@
+#include "command/play.h"
+
+#include <fmt/format.h>
+
+namespace cr::command {
+
+namespace {
+constexpr const char* kMenuScene = "Menu";
+constexpr const char* kFirstLevel = "Lvl_1_i";
+}  // namespace
+
+int play_window(const PlayOptions& o) {
+    auto content = open_content(o.content);
+    if (!content) return 1;
+    if (o.window.width < 90 || o.window.height < 160) {
+        fmt::print(stderr, "crossroads play: --size must be at least 90x160\n");
+        return 2;
+    }
+    auto config = ad_config(o.ads, "play");
+    if (!config) return 2;
+    // The menu, which the back key returns to.
+    const std::string home = content->scene(kMenuScene) ? kMenuScene : kFirstLevel;
+    const std::string scene = o.scene.empty() ? home : o.scene;
+    if (!content->scene(scene)) {
+        fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", scene, content->dir().string());
+        return 2;
+    }
+    TraceFile out;
+    if (!out.open(o.trace, "play")) return 2;
+    const int status = window::play(*content, *config, out.get(), scene, home, o.window);
+    out.flush();
+    return status;
+}
+
+}  // namespace cr::command
