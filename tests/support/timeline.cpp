@@ -70,6 +70,9 @@ void check(Play& play, double t0, std::span<const Beat> beats, double at, bool b
         if (b.at == at) {
             if (before) {
                 EXPECT_FALSE(has_happened(play, b, t0)) << when << describe(b);
+                // The last before this one, already there.
+                if ((b.kind == Beat::kSdk || b.kind == Beat::kSound) && b.value > 0)
+                    EXPECT_EQ(count_of(play, b), static_cast<std::size_t>(b.value - 1)) << when << describe(b);
                 continue;
             }
             EXPECT_TRUE(has_happened(play, b, t0)) << when << describe(b);

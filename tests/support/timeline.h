@@ -47,11 +47,11 @@ inline Beat param(double at, std::string obj, std::string name, int value = 1) {
 inline Beat sprite(double at, std::string slot, std::string sprite_name) {
     return {at, Beat::kSprite, std::move(slot), std::move(sprite_name)};
 }
-// The SDK has been asked `call` n times by then, exactly n at the beat's time.
+// The SDK has been asked `call` n times: n - 1 just before the beat's time, n at it.
 inline Beat sdk_call(double at, std::string call, int n = 1) { return {at, Beat::kSdk, std::move(call), {}, n}; }
 inline Beat interstitial(double at, int requests = 1) { return sdk_call(at, "load_interstitial", requests); }
 inline Beat rewarded(double at, int requests = 1) { return sdk_call(at, "load_rewarded", requests); }
-// The clip has been played n times by then, exactly n at the beat's time.
+// The clip has been played n times: n - 1 just before the beat's time, n at it.
 inline Beat sound(double at, std::string clip, int n = 1) { return {at, Beat::kSound, std::move(clip), {}, n}; }
 // The scene is the one loaded.
 inline Beat loads(double at, std::string scene) { return {at, Beat::kScene, std::move(scene), {}}; }
