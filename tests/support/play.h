@@ -73,6 +73,7 @@ public:
 
     engine::Game& game() { return game_; }
     engine::AdNetwork& ads() { return ads_; }
+    const engine::AdNetwork& ads() const { return ads_; }
     engine::Trace& trace() { return trace_; }
 
 private:

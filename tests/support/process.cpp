@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <utility>
 
-
 extern char** environ;
 
 namespace cr::test {

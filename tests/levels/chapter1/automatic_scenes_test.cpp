@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "levels/level.h"
+#include "support/ads.h"
 #include "support/play.h"
 #include "support/timeline.h"
 
@@ -135,9 +136,7 @@ TEST(Lvl1iv, AsksForOneRewardedAdAVisitBeforeShowingTheFailurePicture) {
 
 TEST(Lvl1iv, LoadsItsSceneThreeSecondsAfterTheRequestWhateverBecomesOfTheAd) {
     for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
-        engine::AdNetworkConfig ads;
-        ads.then = outcome;
-        Play play("Lvl_1_iv", ads, kDt);
+        Play play("Lvl_1_iv", ad_network(outcome), kDt);
         // D = 2; the failure picture stays up until the scene goes.
         expect_timeline(play, 0, {shown(2.0, "failed"), loads(2.0 + 3.0, "Lvl_1_i")});
     }

@@ -1,6 +1,7 @@
 // Chapter 1, level i, played from its scene file.
 #include <gtest/gtest.h>
 
+#include "support/ads.h"
 #include "support/play.h"
 #include "support/timeline.h"
 
@@ -104,9 +105,7 @@ TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
 
 TEST(Lvl1i, LoadsTheOutcomeSceneWhateverBecomesOfTheAd) {
     for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
-        engine::AdNetworkConfig ads;
-        ads.then = outcome;
-        Play play("Lvl_1_i", ads);
+        Play play("Lvl_1_i", ad_network(outcome));
         play.advance_to(3.5);
         const double t0 = play.tap("PhoneButton");
         play.advance_to(t0 + 13.0);
