@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ads/ads.h"
+#include "support/ads.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -14,30 +15,13 @@ namespace {
 constexpr double kDt = 1.0 / 64;
 constexpr double kInitialised = 0.25;
 
-// A scene with a probe (its "go" button loads `next`) and the given scripts.
-std::string scene(const char* next, const char* more_scripts) {
-    return fmt::format(R"({{
-        "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} ],
-        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} {} ] }})",
-                       next, more_scripts);
-}
-
 std::unique_ptr<engine::Content> ad_scenes() {
     return fixture({
-        {"StartUp", scene("NoAds", R"(, { "id": "startup", "class": "ADS" })")},
-        {"StartUpAndRewarded", scene("NoAds", R"(, { "id": "startup", "class": "ADS" },
+        {"StartUp", probe_scene("NoAds", R"(, { "id": "startup", "class": "ADS" })")},
+        {"StartUpAndRewarded", probe_scene("NoAds", R"(, { "id": "startup", "class": "ADS" },
                                                     { "id": "rewarded", "class": "Rewarded" })")},
-        {"NoAds", scene("StartUp", "")},
+        {"NoAds", probe_scene("StartUp", "")},
     });
-}
-
-// The SDK calls since the n-th, each as "call unit detail".
-std::vector<std::string> calls_from(Play& play, std::size_t n) {
-    std::vector<std::string> out;
-    const auto& calls = play.ads().calls();
-    for (std::size_t i = n; i < calls.size(); ++i)
-        out.push_back(fmt::format("{} {} {}", calls[i].call, calls[i].unit, calls[i].detail));
-    return out;
 }
 
 std::vector<std::string> banner_steps() {

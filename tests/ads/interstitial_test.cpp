@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "ads/interstitial.h"
+#include "support/ads.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -11,53 +12,21 @@ namespace {
 
 using ads::Interstitial;
 
-// A scene with a probe (its "go" button loads `next`) and the given scripts.
-std::string scene(const char* next, const char* more_scripts) {
-    return fmt::format(R"({{
-        "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} ],
-        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} {} ] }})",
-                       next, more_scripts);
-}
-
 std::unique_ptr<engine::Content> ad_scenes() {
     return fixture({
-        {"WithAds", scene("NoAds", R"(, { "id": "ads", "class": "Interstitial" })")},
-        {"TwoControllers", scene("WithAds", R"(, { "id": "first", "class": "Interstitial" },
+        {"WithAds", probe_scene("NoAds", R"(, { "id": "ads", "class": "Interstitial" })")},
+        {"TwoControllers", probe_scene("WithAds", R"(, { "id": "first", "class": "Interstitial" },
                                                  { "id": "second", "class": "Interstitial" })")},
-        {"NoAds", scene("WithAds", "")},
+        {"NoAds", probe_scene("WithAds", "")},
     });
-}
-
-engine::AdNetworkConfig script(std::vector<engine::LoadOutcome> outcomes,
-                               engine::LoadOutcome then = engine::LoadOutcome::Fill) {
-    engine::AdNetworkConfig c;
-    c.script = std::move(outcomes);
-    c.then = then;
-    return c;
-}
-
-// Seconds from each load failure to the load that retries it.
-std::vector<double> retry_delays(const Play& play) {
-    std::vector<double> delays;
-    const auto failures = play.events("ad", "interstitial_load_failed");
-    const auto loads = play.events("sdk", "load_interstitial");
-    for (const auto& f : failures)
-        for (const auto& l : loads)
-            if (l.t > f.t - 1e-9 && l.frame >= f.frame) {
-                delays.push_back(std::round((l.t - f.t) * 100) / 100);
-                break;
-            }
-    return delays;
 }
 
 TEST(Interstitial, TenFailuresInARowWaitTwoFourEightUpToSixtyFour) {
     auto content = ad_scenes();
-    engine::AdNetworkConfig nofill;
-    nofill.then = engine::LoadOutcome::NoFill;
-    Play play(*content, "WithAds", nofill);
+    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
     play.script<Interstitial>("ads").LoadInterstitial();
     play.advance_to(2 + 4 + 8 + 16 + 32 + 64 * 5 + 11 * 0.5 + 1);
-    std::vector<double> delays = retry_delays(play);
+    std::vector<double> delays = retry_delays(play, "interstitial");
     ASSERT_GE(delays.size(), 10u);
     delays.resize(10);
     EXPECT_EQ(delays, (std::vector<double>{2, 4, 8, 16, 32, 64, 64, 64, 64, 64}));
@@ -68,12 +37,12 @@ TEST(Interstitial, ALoadShowsAtOnceAndResetsTheRetryCount) {
     using engine::LoadOutcome;
     auto content = ad_scenes();
     Play play(*content, "WithAds",
-              script({LoadOutcome::NoFill, LoadOutcome::NoFill, LoadOutcome::NoFill, LoadOutcome::Fill,
-                      LoadOutcome::NoFill}));
+              ad_network(LoadOutcome::Fill, {LoadOutcome::NoFill, LoadOutcome::NoFill, LoadOutcome::NoFill,
+                                             LoadOutcome::Fill, LoadOutcome::NoFill}));
     auto& ads = play.script<Interstitial>("ads");
     ads.LoadInterstitial();
     play.advance_by(2 + 4 + 8 + 4 * 0.5 + 0.1);
-    EXPECT_EQ(retry_delays(play), (std::vector<double>{2, 4, 8}));
+    EXPECT_EQ(retry_delays(play, "interstitial"), (std::vector<double>{2, 4, 8}));
     ASSERT_EQ(play.count("ad", "interstitial_loaded"), 1u);
     // Shown in the very frame its loaded event arrived.
     EXPECT_EQ(play.events("sdk", "show_interstitial").at(0).frame,
@@ -82,12 +51,12 @@ TEST(Interstitial, ALoadShowsAtOnceAndResetsTheRetryCount) {
 
     ads.LoadInterstitial();
     play.advance_by(3);
-    EXPECT_EQ(retry_delays(play), (std::vector<double>{2, 4, 8, 2}));
+    EXPECT_EQ(retry_delays(play, "interstitial"), (std::vector<double>{2, 4, 8, 2}));
 }
 
 TEST(Interstitial, ADisplayFailureLoadsAgainAtOnceAndKeepsTheRetryCount) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", script({engine::LoadOutcome::DisplayFail}));
+    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::Fill, {engine::LoadOutcome::DisplayFail}));
     auto& ads = play.script<Interstitial>("ads");
     ads.LoadInterstitial();
     play.advance_by(1);
@@ -139,9 +108,7 @@ TEST(Interstitial, TheNextScenesControllerRegistersWhenCreated) {
 
 TEST(Interstitial, ARetryWaitingWhenTheSceneChangesIsDropped) {
     auto content = ad_scenes();
-    engine::AdNetworkConfig nofill;
-    nofill.then = engine::LoadOutcome::NoFill;
-    Play play(*content, "WithAds", nofill);
+    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
     play.script<Interstitial>("ads").LoadInterstitial();
     play.advance_by(1);  // failed at 0.5 s; the retry is due at 2.5 s
     ASSERT_EQ(play.count("ad", "interstitial_load_failed"), 1u);
@@ -184,11 +151,9 @@ const char* kLevelWithoutController = R"({
                                "sceneName1": "Level", "sceneName2": "Level", "panelTime": 0 } } ] })";
 
 TEST(Interstitial, ARequestWithNoLiveControllerStillLoadsForTheConfiguredUnitAndIsNotRetried) {
-    auto content = fixture({{"WithAds", scene("Level", R"(, { "id": "ads", "class": "Interstitial" })")},
+    auto content = fixture({{"WithAds", probe_scene("Level", R"(, { "id": "ads", "class": "Interstitial" })")},
                             {"Level", kLevelWithoutController}});
-    engine::AdNetworkConfig nofill;
-    nofill.then = engine::LoadOutcome::NoFill;
-    Play play(*content, "WithAds", nofill);
+    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
     play.tap("go");  // the controller goes with its scene
     ASSERT_EQ(play.scene(), "Level");
     play.frames(1);

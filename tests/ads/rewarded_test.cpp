@@ -1,11 +1,10 @@
 // The rewarded controller against the simulated ad network.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 #include "ads/rewarded.h"
+#include "support/ads.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -17,12 +16,9 @@ using engine::LoadOutcome;
 // A scene with a probe (its "go" button loads `next`), a button bound to
 // ShowRewardedAd when a controller is there, and the given scripts.
 std::string scene(const char* next, const char* more_scripts) {
-    return fmt::format(
-        R"({{
-        "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} {} ],
-        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} {} ] }})",
-        std::string_view(more_scripts).empty() ? "" : R"(, { "name": "show", "on_tap": ["rewarded.ShowRewardedAd"] })",
-        next, more_scripts);
+    return probe_scene(
+        next, more_scripts,
+        std::string_view(more_scripts).empty() ? "" : R"(, { "name": "show", "on_tap": ["rewarded.ShowRewardedAd"] })");
 }
 
 const char* kOneController = R"(, { "id": "rewarded", "class": "Rewarded" })";
@@ -36,27 +32,6 @@ std::unique_ptr<engine::Content> ad_scenes() {
     });
 }
 
-engine::AdNetworkConfig script(std::vector<LoadOutcome> outcomes, LoadOutcome then = LoadOutcome::Fill) {
-    engine::AdNetworkConfig c;
-    c.script = std::move(outcomes);
-    c.then = then;
-    return c;
-}
-
-// Seconds from each load failure to the load that retries it.
-std::vector<double> retry_delays(const Play& play) {
-    std::vector<double> delays;
-    const auto failures = play.events("ad", "rewarded_load_failed");
-    const auto loads = play.events("sdk", "load_rewarded");
-    for (const auto& f : failures)
-        for (const auto& l : loads)
-            if (l.t > f.t - 1e-9 && l.frame >= f.frame) {
-                delays.push_back(std::round((l.t - f.t) * 100) / 100);
-                break;
-            }
-    return delays;
-}
-
 // The wait before the retry that follows the n-th failure in a row.
 const double kRetryTable[] = {
     //  1  2  3   4   5   6   7   8   9  10 failures in a row
@@ -65,7 +40,7 @@ const double kRetryTable[] = {
 
 TEST(Rewarded, TenFailuresInARowWaitAsTheRetryTableSays) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", script({}, LoadOutcome::NoFill), 0.05);
+    Play play(*content, "WithAds", ad_network(LoadOutcome::NoFill), 0.05);
     auto& ads = play.script<Rewarded>("rewarded");
     ads.LoadRewardedAd();
     for (int n = 1; n <= 10; ++n) {
@@ -73,7 +48,7 @@ TEST(Rewarded, TenFailuresInARowWaitAsTheRetryTableSays) {
         EXPECT_EQ(ads.retryAttempt, n);
     }
     play.advance_by(64 + 0.5);
-    std::vector<double> delays = retry_delays(play);
+    std::vector<double> delays = retry_delays(play, "rewarded");
     ASSERT_GE(delays.size(), 10u);
     delays.resize(10);
     EXPECT_EQ(delays, std::vector<double>(std::begin(kRetryTable), std::end(kRetryTable)));
@@ -86,7 +61,7 @@ TEST(Rewarded, ALoadAfterAnyRunOfFailuresShowsAtOnceAndTheNextFailureWaitsTwoSec
         outcomes.push_back(LoadOutcome::Fill);
         outcomes.push_back(LoadOutcome::NoFill);
         auto content = ad_scenes();
-        Play play(*content, "WithAds", script(outcomes), 0.05);
+        Play play(*content, "WithAds", ad_network(LoadOutcome::Fill, outcomes), 0.05);
         auto& ads = play.script<Rewarded>("rewarded");
         ads.LoadRewardedAd();
         while (play.count("ad", "rewarded_loaded") == 0) play.frames(1);
@@ -101,13 +76,13 @@ TEST(Rewarded, ALoadAfterAnyRunOfFailuresShowsAtOnceAndTheNextFailureWaitsTwoSec
         play.advance_by(2);
         std::vector<double> expected(kRetryTable, kRetryTable + n);
         expected.push_back(2);
-        EXPECT_EQ(retry_delays(play), expected);
+        EXPECT_EQ(retry_delays(play, "rewarded"), expected);
     }
 }
 
 TEST(Rewarded, ADisplayFailureLoadsAgainAtOnceAndKeepsTheRetryCount) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", script({LoadOutcome::DisplayFail}));
+    Play play(*content, "WithAds", ad_network(LoadOutcome::Fill, {LoadOutcome::DisplayFail}));
     auto& ads = play.script<Rewarded>("rewarded");
     ads.LoadRewardedAd();
     play.advance_by(1);
@@ -232,7 +207,7 @@ TEST(Rewarded, TheNextScenesControllerRegistersWhenCreated) {
 
 TEST(Rewarded, ARetryWaitingWhenTheSceneChangesIsDropped) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", script({}, LoadOutcome::NoFill));
+    Play play(*content, "WithAds", ad_network(LoadOutcome::NoFill));
     play.script<Rewarded>("rewarded").LoadRewardedAd();
     play.advance_by(1);  // failed at 0.5 s; the retry is due at 2.5 s
     ASSERT_EQ(play.count("ad", "rewarded_load_failed"), 1u);
@@ -263,7 +238,7 @@ TEST(Rewarded, ARequestWithNoLiveControllerStillLoadsForTheConfiguredUnitAndIsNo
     auto content = fixture({{"WithAds", scene("Failure", kOneController)},
                             {"Failure", kFailureWithoutController},
                             {"NoAds", scene("WithAds", "")}});
-    Play play(*content, "WithAds", script({}, LoadOutcome::NoFill));
+    Play play(*content, "WithAds", ad_network(LoadOutcome::NoFill));
     play.tap("go");  // the controller goes with its scene
     ASSERT_EQ(play.scene(), "Failure");
     const double t0 = play.clock();

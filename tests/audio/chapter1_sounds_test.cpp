@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -13,7 +14,7 @@ public:
     std::vector<std::pair<std::string, platform::Vec2>> heard;
 };
 
-struct Beat {
+struct DoorSound {
     const char* button;
     double at;  // seconds after the tap
     const char* clip;
@@ -21,7 +22,7 @@ struct Beat {
     bool shown;         // shown from then on
     const char* from;   // the object whose Audioctrl plays it
 };
-const Beat kBeats[] = {
+const DoorSound kBeats[] = {
     //  button            at     clip                  shows           shown  from
     {"DoorButton", 6.0, "sfx_door_open", "door", true, "exitDoor"},
     {"DoorButton", 10.0, "sfx_door_close", "door", false, "exitDoor"},
@@ -31,12 +32,12 @@ const Beat kBeats[] = {
     {"CupboardButton", 14.0, "sfx_cupboard_close", "cupboardDoor", false, "cupboard"},
 };
 
-void PrintTo(const Beat& b, std::ostream* os) { *os << b.button << " +" << b.at << " " << b.clip; }
+void PrintTo(const DoorSound& b, std::ostream* os) { *os << b.button << " +" << b.at << " " << b.clip; }
 
-class Lvl1vSound : public ::testing::TestWithParam<Beat> {};
+class Lvl1vSound : public ::testing::TestWithParam<DoorSound> {};
 
 TEST_P(Lvl1vSound, PlaysWithItsDoorFromItsDoor) {
-    const Beat& b = GetParam();
+    const DoorSound& b = GetParam();
     std::size_t earlier = 0;  // the same clip at earlier beats of this answer
     for (const auto& other : kBeats)
         if (other.button == std::string(b.button) && other.clip == std::string(b.clip) && other.at < b.at) ++earlier;
@@ -47,19 +48,16 @@ TEST_P(Lvl1vSound, PlaysWithItsDoorFromItsDoor) {
     play.advance_to(3.5);
     const double t0 = play.tap(b.button);
 
-    play.advance_to(t0 + b.at - 0.01);
-    EXPECT_EQ(play.count("sound", b.clip), earlier);
-    EXPECT_NE(play.shown(b.shows), b.shown);
-    play.advance_to(t0 + b.at);
-    EXPECT_EQ(play.count("sound", b.clip), earlier + 1);
-    EXPECT_EQ(play.shown(b.shows), b.shown);
+    expect_timeline(
+        play, t0,
+        {sound(b.at, b.clip, static_cast<int>(earlier) + 1), b.shown ? shown(b.at, b.shows) : hidden(b.at, b.shows)});
     ASSERT_FALSE(speakers.heard.empty());
     EXPECT_EQ(speakers.heard.back().first, b.clip);
     EXPECT_EQ(speakers.heard.back().second, play.node(b.from).position());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAnswers, Lvl1vSound, ::testing::ValuesIn(kBeats),
-                         [](const ::testing::TestParamInfo<Beat>& p) {
+                         [](const ::testing::TestParamInfo<DoorSound>& p) {
                              return std::string(p.param.button) + "_" + std::to_string(static_cast<int>(p.param.at)) +
                                     "s";
                          });

@@ -4,41 +4,67 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "support/process.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Result {
-    int status;
-    std::string out;  // standard output and standard error together
-};
+using cr::test::Ran;
+using Args = std::vector<std::string>;
 
-Result run(const std::string& args, const char* env = "") {
-    const std::string command = fmt::format("{}{} {} 2>&1", env, CROSSROADS_BIN, args);
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    Result r{-1, {}};
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// The command with its arguments, its standard output and error together.
+Ran run(const Args& args, std::vector<std::string> env = {}) {
+    Args argv = {CROSSROADS_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    cr::test::RunOptions options;
+    options.env = std::move(env);
+    options.together = true;
+    return cr::test::run(argv, options);
 }
 
-Result run_without_display(const std::string& args) {
-    return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+// A line of arguments split at its spaces, a stretch in double quotes kept whole.
+Args words(const std::string& line) {
+    Args out;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) out.push_back(word);
+    return out;
+}
+
+Ran run(const std::string& line) { return run(words(line)); }
+
+Ran run_without_display(const Args& args) {
+    Args argv = {CROSSROADS_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    cr::test::RunOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.together = true;
+    return cr::test::run(argv, options);
 }
 
 std::string temp_file(const std::string& name, const std::string& text) {
@@ -49,7 +75,7 @@ std::string temp_file(const std::string& name, const std::string& text) {
 
 TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
     const std::string taps = temp_file("answer.taps", "# punch\n4 PuncherButton\n");
-    const Result r = run(fmt::format("run --scene Lvl_1_i --dt 0.01 --seconds 18 --taps {} --trace -", taps));
+    const Ran r = run(fmt::format("run --scene Lvl_1_i --dt 0.01 --seconds 18 --taps {} --trace -", taps));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"({"t":0,"frame":0,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})"));
     EXPECT_THAT(r.out,
@@ -91,22 +117,24 @@ std::string two_level_content(bool second_has_controller) {
 }
 
 TEST(Command, ChecksScenesAndTheStoryGraph) {
-    const Result good = run("check " + two_level_content(true) + " --start Start");
+    const Ran good = run("check " + two_level_content(true) + " --start Start");
     EXPECT_EQ(good.status, 0) << good.out;
     EXPECT_THAT(good.out, HasSubstr("2 scenes, every one bound to its scripts; story graph from Start: 4 ways"));
-    const Result bad = run("check " + two_level_content(false) + " --start Start");
+    const Ran bad = run("check " + two_level_content(false) + " --start Start");
     EXPECT_EQ(bad.status, 1) << bad.out;
     EXPECT_THAT(bad.out, HasSubstr("error: Next: asks for an interstitial but holds no Interstitial"));
 }
 
 TEST(Command, DrawsTheStoryGraphAsDot) {
-    const Result r = run("graph " + two_level_content(true) + " --start Start");
+    const Ran r = run("graph " + two_level_content(true) + " --start Start");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"("Start" -> "Next" [label="Puncher)"));
 }
 
 struct BadRun {
-    std::string args;
+    BadRun(Args a, const char* s) : args(std::move(a)), says(s) {}
+    BadRun(const std::string& line, const char* s) : args(words(line)), says(s) {}
+    Args args;
     const char* says;
 };
 
@@ -144,8 +172,8 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"run --scene Nowhere", "cannot start at scene \"Nowhere\", which"},
         {"run --scene ../x", "\"../x\", which is not a scene name"},
         {"run --scene /etc/passwd", "\"/etc/passwd\", which is not a scene name"},
-        {"run --scene ''", "cannot start at an empty scene name"},
-        {"run --scene \"$(printf 'Lvl_1_i\\033[2J')\"", "\"Lvl_1_i\\x1b[2J\", which is not a scene name"},
+        {Args{"run", "--scene", ""}, "cannot start at an empty scene name"},
+        {Args{"run", "--scene", "Lvl_1_i\x1b[2J"}, "\"Lvl_1_i\\x1b[2J\", which is not a scene name"},
         {"run", "--scene is required"},
         {"run --scene", "--scene"},
         // options
@@ -181,7 +209,7 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         {"play Lvl_1_i --size 450by800", "--size \"450by800\": expected WIDTHxHEIGHT"},
         {"play Lvl_1_i --size 9x16", "--size must be at least 90x160"},
         {"fly", "subcommand"},
-        {"", "subcommand"},
+        {Args{}, "subcommand"},
         // the content folder
         {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
         {"run --scene Lvl_1_i --content " + plain_file, "not a folder"},
@@ -215,21 +243,22 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
          "/scenes/Huge.json: is 2097154 bytes; it may be at most 1048576"},
     };
     for (const auto& c : cases) {
-        const Result r = run(c.args);
-        EXPECT_NE(r.status, 0) << c.args;
-        EXPECT_THAT(r.out, HasSubstr(c.says)) << c.args;
-        EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 2) << c.args << "\n" << r.out;
+        const Ran r = run(c.args);
+        const std::string args = fmt::format("{}", fmt::join(c.args, " "));
+        EXPECT_NE(r.status, 0) << args;
+        EXPECT_THAT(r.out, HasSubstr(c.says)) << args;
+        EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 2) << args << "\n" << r.out;
     }
-    const Result taps = run("run --scene Lvl_1_i --taps " + bad_taps);
+    const Ran taps = run("run --scene Lvl_1_i --taps " + bad_taps);
     EXPECT_NE(taps.status, 0);
     EXPECT_THAT(taps.out, HasSubstr("bad.taps:1: expected a time"));
-    const Result ghost = run("run --scene Lvl_1_i --taps " + ghost_taps);
+    const Ran ghost = run("run --scene Lvl_1_i --taps " + ghost_taps);
     EXPECT_NE(ghost.status, 0);
     EXPECT_THAT(ghost.out, HasSubstr("\"NoSuchButton\" is the name of no object"));
 }
 
 TEST(Command, PlayWithoutADisplaySaysHowToPlayHeadless) {
-    const Result r = run_without_display("play");
+    const Ran r = run_without_display({"play"});
     EXPECT_NE(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr("no display"));
     EXPECT_THAT(r.out, HasSubstr("crossroads run --scene"));
@@ -241,7 +270,7 @@ TEST(Command, AnUnreadableSceneFileIsNamed) {
     namespace fs = std::filesystem;
     const std::string dir = content_with(
         "unreadable", [](const fs::path& d) { fs::permissions(d / "scenes" / "Menu.json", fs::perms::none); });
-    const Result r = run("check " + dir);
+    const Ran r = run("check " + dir);
     EXPECT_NE(r.status, 0);
     EXPECT_THAT(r.out, HasSubstr("/scenes/Menu.json: cannot be read"));
     fs::permissions(fs::path(dir) / "scenes" / "Menu.json", fs::perms::owner_all);
@@ -272,7 +301,7 @@ TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
                  "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": "{}", "rewarded_sdk_key": "{}" }})",
             good_startup, good_rewarded);
     });
-    const Result ran = run("run --scene Lvl_1_iv --seconds 30 --trace - --content " + good);
+    const Ran ran = run("run --scene Lvl_1_iv --seconds 30 --trace - --content " + good);
     ASSERT_EQ(ran.status, 0) << ran.out;
     EXPECT_THAT(ran.out, HasSubstr(R"("call":"set_sdk_key")"));
     expect_no_stretch_of(good_startup, ran.out, "run");
@@ -288,11 +317,11 @@ TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
                  "{}": 1 }})",
             misplaced, bad_char, misplaced);
     });
-    const std::string env = "CROSSROADS_REWARDED_SDK_KEY=" + short_key + " ";
+    const std::vector<std::string> env = {"CROSSROADS_REWARDED_SDK_KEY=" + short_key};
     for (const auto& [args, with] :
-         {std::pair{"check " + bad, std::string()}, std::pair{"run --scene Menu --content " + bad, std::string()},
-          std::pair{"check " + bad, env}}) {
-        const Result r = run(args, with.c_str());
+         {std::pair{"check " + bad, std::vector<std::string>()},
+          std::pair{"run --scene Menu --content " + bad, std::vector<std::string>()}, std::pair{"check " + bad, env}}) {
+        const Ran r = run(words(args), with);
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_THAT(r.out, HasSubstr("/startup_sdk_key: expected an SDK key of 86")) << r.out;
         for (const std::string* key : {&short_key, &bad_char, &misplaced}) expect_no_stretch_of(*key, r.out, args);

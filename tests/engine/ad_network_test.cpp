@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/ad_network.h"
+#include "support/ads.h"
 
 namespace cr::engine {
 namespace {
@@ -31,26 +32,22 @@ TEST(AdNetwork, AnswersALoadAfterItsLatencyAndShowsOnlyAReadyAd) {
     AdNetworkConfig config;
     config.script = {LoadOutcome::Fill, LoadOutcome::NoFill};
     AdNetwork net(config);
-    std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
-    auto keep = [] { return true; };
+    test::NetworkLog log(net);
+    const std::vector<std::string>& heard = log.heard;
 
     EXPECT_FALSE(net.is_rewarded_ready("r"));
     net.show_rewarded("r");  // nothing loaded
     net.load_rewarded("r");
     net.load_rewarded("r");
-    net.advance(0.49);
-    net.deliver_due(keep);
+    log.pass(0.49);
     EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_display_failed"}));
-    net.advance(0.01);
-    net.deliver_due(keep);
+    log.pass(0.01);
     EXPECT_EQ(heard.back(), "rewarded_load_failed");
     EXPECT_TRUE(net.is_rewarded_ready("r"));
     net.show_rewarded("r");
     EXPECT_TRUE(net.fullscreen_ad_shown());
     EXPECT_FALSE(net.is_rewarded_ready("r"));
-    net.advance(5);
-    net.deliver_due(keep);
+    log.pass(5);
     EXPECT_FALSE(net.fullscreen_ad_shown());
     EXPECT_EQ(std::vector<std::string>(heard.begin() + 3, heard.end()),
               (std::vector<std::string>{"rewarded_displayed", "rewarded_revenue_paid", "rewarded_received_reward",
@@ -172,8 +169,8 @@ std::vector<std::string> one_ad(std::string_view mode, bool rewarded) {
     auto config = parse_ad_mode(mode, nullptr);
     EXPECT_TRUE(config) << mode;
     AdNetwork net(*config);
-    std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
+    test::NetworkLog log(net);
+    const std::vector<std::string>& heard = log.heard;
     auto& ev = net.events();
     auto on_interstitial = ev.interstitial_loaded.subscribe(
         [&](std::string_view unit, const platform::AdInfo&) { net.show_interstitial(unit); });
@@ -181,10 +178,7 @@ std::vector<std::string> one_ad(std::string_view mode, bool rewarded) {
         ev.rewarded_loaded.subscribe([&](std::string_view unit, const platform::AdInfo&) { net.show_rewarded(unit); });
     if (rewarded) net.load_rewarded("u");
     else net.load_interstitial("u");
-    for (int i = 0; i < 100; ++i) {
-        net.advance(0.1);
-        net.deliver_due([] { return true; });
-    }
+    for (int i = 0; i < 100; ++i) log.pass(0.1);
     EXPECT_FALSE(net.fullscreen_ad_shown());
     return heard;
 }
@@ -220,13 +214,12 @@ TEST(AdNetwork, EachModeHoldsForBothFormatsAndEventsComeInAFullScreenAdsOrder) {
 
 TEST(AdNetwork, ScriptedOutcomesGoToLoadsInOrderWhateverTheirFormat) {
     AdNetwork net(*parse_ad_mode("script:fail,ok", nullptr));
-    std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
+    test::NetworkLog log(net);
+    const std::vector<std::string>& heard = log.heard;
     net.load_rewarded("r");
     net.load_interstitial("i");
     net.load_rewarded("r");  // after the list: fill
-    net.advance(0.5);
-    net.deliver_due([] { return true; });
+    log.pass(0.5);
     EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_load_failed", "interstitial_loaded", "rewarded_loaded"}));
 }
 
@@ -234,20 +227,17 @@ TEST(AdNetwork, AWindowRewardedAdIsClickedAndClosedByThePlayer) {
     AdNetworkConfig config;
     config.auto_close = false;
     AdNetwork net(config);
-    std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
-    auto keep = [] { return true; };
+    test::NetworkLog log(net);
+    const std::vector<std::string>& heard = log.heard;
     net.load_rewarded("r");
-    net.advance(0.5);
-    net.deliver_due(keep);
+    log.pass(0.5);
     net.show_rewarded("r");
     net.click_fullscreen_ad();
-    net.advance(60);
-    net.deliver_due(keep);
+    log.pass(60);
     EXPECT_TRUE(net.fullscreen_ad_shown());
     EXPECT_EQ(net.fullscreen_format(), "rewarded");
     net.close_fullscreen_ad();
-    net.deliver_due(keep);
+    log.pass(0);
     EXPECT_FALSE(net.fullscreen_ad_shown());
     EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid",
                                                "rewarded_clicked", "rewarded_received_reward", "rewarded_hidden"}));
@@ -337,19 +327,15 @@ TEST(AdNetworkRandom, SomeAnswersComeLaterThanAnyScenesLength) {
 
 TEST(AdNetwork, AShowingEndsOnceWhenThePlayerClosesItBeforeItClosesByItself) {
     AdNetwork net;  // closes by itself after 5 s
-    std::vector<std::string> heard;
-    net.on_event = [&](std::string_view e, std::string_view) { heard.emplace_back(e); };
-    auto keep = [] { return true; };
+    test::NetworkLog log(net);
+    const std::vector<std::string>& heard = log.heard;
     net.load_rewarded("r");
-    net.advance(0.5);
-    net.deliver_due(keep);
+    log.pass(0.5);
     net.show_rewarded("r");
-    net.advance(1);
-    net.deliver_due(keep);
+    log.pass(1);
     net.close_fullscreen_ad();
     net.click_fullscreen_ad();  // nothing is shown any more
-    net.advance(10);
-    net.deliver_due(keep);
+    log.pass(10);
     EXPECT_EQ(heard, (std::vector<std::string>{"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid",
                                                "rewarded_received_reward", "rewarded_hidden"}));
 }

@@ -14,6 +14,7 @@
 #include "ads/interstitial.h"
 #include "ads/rewarded.h"
 #include "platform/event.h"
+#include "support/ads.h"
 #include "support/play.h"
 #include "support/probes.h"
 
@@ -66,12 +67,6 @@ std::unique_ptr<engine::Content> lifetime_scenes() {
                                                      { "name": "opening", "events": [ { "at": 1, "call": "life.Ping" } ] } ],
                                          "transitions": [ { "from": "closed", "to": "opening", "param": "open" } ] } })")},
     });
-}
-
-engine::AdNetworkConfig ads(LoadOutcome then) {
-    engine::AdNetworkConfig c;
-    c.then = then;
-    return c;
 }
 
 // Each test plays through these checks: after every frame, the registered
@@ -167,7 +162,7 @@ TEST_F(Lifetime, WhatAHandlerStartsAfterAskingForALoadDiesWithItsScene) {
 }
 
 TEST_F(Lifetime, AnAdAskedForInTheStepThatLeavesIsAnsweredToTheNextScenesControllerAlone) {
-    Play play(*content_, "WithAds", ads(LoadOutcome::NoFill));
+    Play play(*content_, "WithAds", ad_network(LoadOutcome::NoFill));
     const double t0 = tap(play, "ask");  // asks and leaves at t0 + 1
     advance_to(play, t0 + 0.99);
     EXPECT_EQ(play.sdk("load_interstitial"), 0u);
@@ -188,7 +183,7 @@ TEST_F(Lifetime, AnAdAskedForInTheStepThatLeavesIsAnsweredToTheNextScenesControl
 }
 
 TEST_F(Lifetime, ARetryWaitingWhenTheSceneChangesNeverRunsAndTheNextControllerStartsAfresh) {
-    Play play(*content_, "WithAds", ads(LoadOutcome::NoFill));
+    Play play(*content_, "WithAds", ad_network(LoadOutcome::NoFill));
     play.script<ads::Interstitial>("ads").LoadInterstitial();
     play.script<ads::Rewarded>("rewarded").LoadRewardedAd();
     advance_to(play, 1.0);  // both failed at 0.5 s; their retries are due at 2.5 s

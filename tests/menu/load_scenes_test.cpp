@@ -6,6 +6,7 @@
 
 #include "menu/load_scenes.h"
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -77,10 +78,7 @@ TEST(Menu, TheChapterItLoadsStartsItsLevelAsIfLoadedDirectly) {
     play.advance_to(1.0);
     const double t0 = play.tap("Chapter1Button");
     ASSERT_EQ(play.scene(), "Lvl_1_i");
-    play.advance_to(t0 + 2.75);
-    EXPECT_FALSE(play.shown("btnPanel"));
-    play.advance_to(t0 + 3.0);
-    EXPECT_TRUE(play.shown("btnPanel"));
+    expect_timeline(play, t0, {shown(3.0, "btnPanel")});  // just before: 2.75 s
 }
 
 // A menu of two buttons whose fields name the same scene, and a third.

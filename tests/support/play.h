@@ -49,6 +49,8 @@ public:
     double tap(std::string_view object);
 
     double clock() const { return game_.clock(); }
+    // The length of a frame: "just before" a time is one frame before it.
+    double dt() const { return dt_; }
     const std::string& scene() const { return game_.scene_name(); }
     engine::Node& node(std::string_view name) const;
     bool shown(std::string_view name) const { return node(name).shown(); }
@@ -71,6 +73,7 @@ public:
 
     engine::Game& game() { return game_; }
     engine::AdNetwork& ads() { return ads_; }
+    const engine::AdNetwork& ads() const { return ads_; }
     engine::Trace& trace() { return trace_; }
 
 private:

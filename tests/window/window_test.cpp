@@ -4,18 +4,13 @@
 // where Xvfb cannot start at all.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,116 +20,25 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> all(env);
-    for (char** e = environ; *e; ++e) all.emplace_back(*e);  // earlier entries win
-    for (const auto& e : all) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (out_fd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out_fd, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status, or -1 when it had to be killed after `limit`.
-int wait_for(pid_t pid, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One virtual X server for the test program, on a display number it picks
-// itself (so that tests run side by side never meet).
-class XServer {
-public:
-    static XServer& get() {
-        static XServer server;
-        return server;
-    }
-    bool up() const { return !display_.empty(); }
-    const std::string& display() const { return display_; }
-    const std::string& why_not() const { return why_; }
-
-private:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why_ = "no pipe";
-            return;
-        }
-        const int null = ::open("/dev/null", O_WRONLY);
-        // Xvfb writes its display number to the descriptor once it takes clients.
-        const std::vector<std::string> args = {
-            "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1440x24", "-nolisten", "tcp"};
-        pid_ = spawn(args, {}, null);
-        ::close(null);
-        ::close(fds[1]);
-        if (pid_ < 0) {
-            why_ = "Xvfb is not installed (Debian package xvfb)";
-            ::close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        for (int waited = 0; waited < 20000 && number.find('\n') == std::string::npos; waited += 100) {
-            if (poll(&p, 1, 100) > 0) {
-                char buf[16];
-                const ssize_t n = ::read(fds[0], buf, sizeof buf);
-                if (n <= 0) break;
-                number.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        ::close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            why_ = "Xvfb did not start within 20 seconds";
-            return;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-    std::string why_;
-};
+using cr::test::VirtualDisplay;
 
 // The window's environment: the virtual display, SDL's silent audio device.
-std::vector<std::string> window_env() {
-    std::vector<std::string> env = {"DISPLAY=" + XServer::get().display(), "SDL_AUDIODRIVER=dummy"};
+cr::test::RunOptions window_options() {
+    cr::test::RunOptions options;
+    std::vector<std::string>& env = options.env;
+    env = {"DISPLAY=" + VirtualDisplay::shared().display(), "SDL_AUDIODRIVER=dummy"};
 #ifdef CROSSROADS_PRELOAD
     env.push_back("LD_PRELOAD=" CROSSROADS_PRELOAD);
     env.push_back("LSAN_OPTIONS=suppressions=" CROSSROADS_LSAN_SUPPRESSIONS ":print_suppressions=0");
 #endif
-    return env;
+    return options;
 }
 
 struct Picture {
@@ -185,8 +89,8 @@ struct Played {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XServer::get().up())
-            GTEST_SKIP() << "no virtual X server for the window tests: " << XServer::get().why_not();
+        if (!VirtualDisplay::shared().up())
+            GTEST_SKIP() << "no virtual X server for the window tests: " << VirtualDisplay::shared().why_not();
         dir_ = fs::temp_directory_path() / fmt::format("crossroads-window-{}-{}", ::getpid(),
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -201,18 +105,16 @@ protected:
     Played play(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(90)) {
         Played r;
         r.dir = dir_;
-        const fs::path out = dir_ / "output.txt", trace = dir_ / "trace.jsonl";
+        const fs::path trace = dir_ / "trace.jsonl";
         std::vector<std::string> argv = {CROSSROADS_BIN, "play"};
         argv.insert(argv.end(), args.begin(), args.end());
         argv.insert(argv.end(), {"--trace", trace.string()});
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const pid_t pid = spawn(argv, window_env(), fd);
-        ::close(fd);
-        r.status = pid < 0 ? -1 : wait_for(pid, limit);
-        std::ifstream o(out);
-        std::stringstream text;
-        text << o.rdbuf();
-        r.output = text.str();
+        cr::test::RunOptions options = window_options();
+        options.timeout = limit;
+        options.together = true;
+        const cr::test::Ran ran = cr::test::run(argv, options);
+        r.status = ran.status;
+        r.output = ran.out;
         std::ifstream t(trace);
         for (std::string line; std::getline(t, line);)
             if (!line.empty()) r.trace.push_back(json::parse(line));
@@ -357,14 +259,14 @@ TEST_F(Window, TheBackKeyReturnsToTheMenu) {
 TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
     // SDL turns the termination signal into the same quit event as the
     // window's close button.
-    const fs::path out = dir_ / "output.txt", trace = dir_ / "trace.jsonl";
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const pid_t pid = spawn({CROSSROADS_BIN, "play", "Lvl_1_i", "--trace", trace.string()}, window_env(), fd);
-    ::close(fd);
-    ASSERT_GT(pid, 0);
+    const fs::path trace = dir_ / "trace.jsonl";
+    cr::test::RunOptions options = window_options();
+    options.timeout = std::chrono::seconds(2 + 30);
+    cr::test::Child game({CROSSROADS_BIN, "play", "Lvl_1_i", "--trace", trace.string()}, options);
+    ASSERT_TRUE(game.started());
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(wait_for(pid, std::chrono::seconds(30)), 0);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait().status, 0);
     // The trace was written out whole on the way.
     std::ifstream t(trace);
     std::string first;

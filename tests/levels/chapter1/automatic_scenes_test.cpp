@@ -10,70 +10,28 @@
 #include <fmt/format.h>
 
 #include "levels/level.h"
+#include "support/ads.h"
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
 
 constexpr double kDt = 1.0 / 64;
 
-// What holds from a moment on, counted from D. Objects are named in
-// `shown` and `hidden` separated by spaces; once the scene has moved on only
-// its name is checked.
-struct Beat {
-    double from_d;
-    const char* scene;
-    const char* shown;
-    const char* hidden;
-};
-
 struct AutomaticScene {
     const char* name;
-    int rewarded_requests;    // by the level, in one visit
-    std::vector<Beat> beats;  // the first holds from scene start until D
+    std::vector<Beat> at_start;  // from scene start until they are replaced
+    std::vector<Beat> from_d;    // counted from D; with every ad the level asks for
 };
 
 const AutomaticScene kScenes[] = {
-    {"Lvl_1_iv",
-     1,
-     {
-         //  from D  scene        shown             hidden
-         {-1, "Lvl_1_iv", "player", "failed"},
-         {0, "Lvl_1_iv", "player failed", ""},
-         {3, "Lvl_1_i", "", ""},
-     }},
+    {"Lvl_1_iv", {shown(0, "player"), hidden(0, "failed")}, {shown(0, "failed"), rewarded(0), loads(3, "Lvl_1_i")}},
     {"Lvl_1_ix",
-     0,
-     {
-         {-1, "Lvl_1_ix", "player", "kneel failed"},
-         {0, "Lvl_1_ix", "kneel", "player failed"},
-         {3, "Lvl_1_ix", "kneel failed", "player"},
-         {6, "Lvl_1_iii", "", ""},
-     }},
-    {"Lvl_1_vi",
-     0,
-     {
-         {-1, "Lvl_1_vi", "player", "failed"},
-         {0, "Lvl_1_vi", "player failed", ""},
-         {3, "Lvl_1_ii", "", ""},
-     }},
+     {shown(0, "player"), hidden(0, "kneel"), hidden(0, "failed")},
+     {shown(0, "kneel"), hidden(0, "player"), shown(3, "failed"), loads(6, "Lvl_1_iii")}},
+    {"Lvl_1_vi", {shown(0, "player"), hidden(0, "failed")}, {shown(0, "failed"), loads(3, "Lvl_1_ii")}},
 };
-
-std::vector<std::string> words(const char* list) {
-    std::istringstream in(list);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-void expect_beat(const Play& play, const Beat& beat, int rewarded, const char* when) {
-    SCOPED_TRACE(fmt::format("{} (t = {})", when, play.clock()));
-    ASSERT_EQ(play.scene(), beat.scene);
-    for (const auto& name : words(beat.shown)) EXPECT_TRUE(play.shown(name)) << name;
-    for (const auto& name : words(beat.hidden)) EXPECT_FALSE(play.shown(name)) << name;
-    EXPECT_EQ(play.sdk("load_rewarded"), static_cast<std::size_t>(rewarded));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-}
 
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -122,20 +80,16 @@ TEST_P(AutomaticSceneTimeline, ChangesNothingUntilDThenPlaysItsSequence) {
     const float panel_time = delay.panel_time.value_or(play.script<levels::Level>("level").panelTime);
     const double d = std::max<double>(panel_time, kDt);
 
-    const auto& beats = level.beats;
-    expect_beat(play, beats[0], 0, "at scene start");
-    play.advance_to(d - kDt);
-    expect_beat(play, beats[0], 0, "just before D");
+    std::vector<Beat> beats = level.at_start;
     // Until the timer fires, the scripts touch no object.
-    EXPECT_EQ(play.count("show") + play.count("hide") + play.count("anim"), 0u);
-
-    for (std::size_t i = 1; i < beats.size(); ++i) {
-        const int before = beats[i - 1].from_d < 0 ? 0 : level.rewarded_requests;
-        play.advance_to(d + beats[i].from_d - kDt);
-        expect_beat(play, beats[i - 1], before, "just before");
-        play.advance_to(d + beats[i].from_d);
-        expect_beat(play, beats[i], level.rewarded_requests, "at");
+    beats.push_back(when(d, "an object shown, hidden or animated",
+                         [](const Play& p) { return p.count("show") + p.count("hide") + p.count("anim") > 0; }));
+    for (Beat b : level.from_d) {
+        b.at += d;
+        beats.push_back(b);
     }
+    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
+    expect_timeline(play, 0, beats, Ads::kNoOthers);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScenesThreeDelays, AutomaticSceneTimeline,
@@ -182,13 +136,9 @@ TEST(Lvl1iv, AsksForOneRewardedAdAVisitBeforeShowingTheFailurePicture) {
 
 TEST(Lvl1iv, LoadsItsSceneThreeSecondsAfterTheRequestWhateverBecomesOfTheAd) {
     for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
-        engine::AdNetworkConfig ads;
-        ads.then = outcome;
-        Play play("Lvl_1_iv", ads, kDt);
-        play.advance_to(2.0 + 3.0 - kDt);
-        EXPECT_EQ(play.scene(), "Lvl_1_iv");
-        play.advance_to(2.0 + 3.0);
-        EXPECT_EQ(play.scene(), "Lvl_1_i");
+        Play play("Lvl_1_iv", ad_network(outcome), kDt);
+        // D = 2; the failure picture stays up until the scene goes.
+        expect_timeline(play, 0, {shown(2.0, "failed"), loads(2.0 + 3.0, "Lvl_1_i")});
     }
 }
 

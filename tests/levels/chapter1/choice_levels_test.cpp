@@ -13,78 +13,54 @@
 #include <vector>
 
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
 
-// One thing a sequence does, at its time counted from the sequence's start.
-enum class Does { Show, Hide, Set, Interstitial, Rewarded, Load };
-struct Change {
-    double t;
-    Does does;
-    const char* what = "";  // the object, the parameter or the scene
-};
-
+// A sequence's timeline counted from its start, with every ad it asks for.
 struct Timeline {
     const char* name;
     const char* scene;
     const char* button;  // null: the reveal timer starts the sequence
-    std::vector<Change> changes;
+    std::vector<Beat> beats;
 };
 
 void PrintTo(const Timeline& tl, std::ostream* os) { *os << tl.name; }
 
-using enum Does;
 const Timeline kTimelines[] = {
     {"Left",
      "Lvl_1_ii",
      "LeftButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "left"}, {0, Interstitial}, {5, Load, "Lvl_1_iii"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "left"), interstitial(0), loads(5, "Lvl_1_iii")}},
     {"Right",
      "Lvl_1_ii",
      "RightButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "right"}, {0, Interstitial}, {5, Load, "Lvl_1_vi"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "right"), interstitial(0), loads(5, "Lvl_1_vi")}},
     {"Jump",
      "Lvl_1_iii",
      "JumpButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "jump"}, {0, Interstitial}, {3, Load, "Lvl_1_v"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "jump"), interstitial(0), loads(3, "Lvl_1_v")}},
     {"Throw",
      "Lvl_1_iii",
      "ThrowButton",
-     {{0, Hide, "btnPanel"}, {0, Set, "throw"}, {0, Interstitial}, {8.5, Rewarded}, {8.5, Load, "Lvl_1_ix"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "throw"), interstitial(0), rewarded(8.5), loads(8.5, "Lvl_1_ix")}},
     {"Door",
      "Lvl_1_v",
      "DoorButton",
-     {{0, Hide, "btnPanel"},
-      {0, Set, "door"},
-      {6, Show, "door"},
-      {10, Interstitial},
-      {10, Hide, "door"},
-      {12, Load, "Lvl_2_i"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "door"), shown(6, "door"), interstitial(10), hidden(10, "door"),
+      loads(12, "Lvl_2_i")}},
     {"Cupboard",
      "Lvl_1_v",
      "CupboardButton",
-     {{0, Hide, "btnPanel"},
-      {0, Set, "cupboard"},
-      {3, Show, "teacher"},
-      {3, Show, "cupboardDoor"},
-      {6, Hide, "cupboardDoor"},
-      {6, Interstitial},
-      {11, Show, "cupboardDoor"},
-      {14, Hide, "cupboardDoor"},
-      {30, Load, "Lvl_1_vii"}}},
+     {hidden(0, "btnPanel"), param(0, "player", "cupboard"), shown(3, "teacher"), shown(3, "cupboardDoor"),
+      hidden(6, "cupboardDoor"), interstitial(6), shown(11, "cupboardDoor"), hidden(14, "cupboardDoor"),
+      loads(30, "Lvl_1_vii")}},
     {"Player",
      "Lvl_1_vii",
      nullptr,
-     {{3, Show, "darkBg"},
-      {4, Show, "imgPanel"},
-      {6, Hide, "darkBg"},
-      {10, Show, "darkBg"},
-      {10, Interstitial},
-      {11, Hide, "imgPanel"},
-      {13, Hide, "darkBg"},
-      {17, Show, "failed"},
-      {19, Load, "Lvl_1_v"}}},
+     {shown(3, "darkBg"), shown(4, "imgPanel"), hidden(6, "darkBg"), shown(10, "darkBg"), interstitial(10),
+      hidden(11, "imgPanel"), hidden(13, "darkBg"), shown(17, "failed"), loads(19, "Lvl_1_v")}},
 };
 
 // Runs frames until `done` holds; false if it never does within `limit_s`.
@@ -95,32 +71,6 @@ bool run_until(Play& play, const std::function<bool()>& done, double limit_s = 6
         play.frames(1);
     }
     return true;
-}
-
-std::size_t count_of(const std::vector<Change>& changes, Does does, double before_t) {
-    std::size_t n = 0;
-    for (const Change& c : changes)
-        if (c.does == does && c.t < before_t) ++n;
-    return n;
-}
-
-// Whether the state shows change `c` as done (or as not yet done).
-void expect_state(const Play& play, const Timeline& tl, const Change& c, bool done) {
-    const std::string when = fmt::format("{} {} s after the start", done ? "at" : "just before", c.t);
-    switch (c.does) {
-        case Show: EXPECT_EQ(play.shown(c.what), done) << c.what << " " << when; break;
-        case Hide: EXPECT_EQ(play.shown(c.what), !done) << c.what << " " << when; break;
-        case Set:
-            EXPECT_EQ(play.param("player", c.what), done ? std::optional<int>(1) : std::nullopt)
-                << c.what << " " << when;
-            break;
-        case Load: EXPECT_EQ(play.scene(), done ? c.what : tl.scene) << when; break;
-        case Interstitial:
-        case Rewarded: break;
-    }
-    // The ad requests made so far, none more: counted at every check.
-    EXPECT_EQ(play.sdk("load_interstitial"), count_of(tl.changes, Interstitial, c.t + (done ? 1e-6 : -1e-6))) << when;
-    EXPECT_EQ(play.sdk("load_rewarded"), count_of(tl.changes, Rewarded, c.t + (done ? 1e-6 : -1e-6))) << when;
 }
 
 // The level's own trace from the start on, up to and with the scene it loads:
@@ -145,14 +95,14 @@ std::vector<std::string> traced(Play& play, const Timeline& tl, std::uint64_t fr
 
 std::vector<std::string> expected_trace(const Timeline& tl) {
     std::vector<std::string> out;
-    for (const Change& c : tl.changes) {
-        switch (c.does) {
-            case Show: out.push_back(fmt::format("{:.2f} show {}", c.t, c.what)); break;
-            case Hide: out.push_back(fmt::format("{:.2f} hide {}", c.t, c.what)); break;
-            case Set: out.push_back(fmt::format("{:.2f} anim {}", c.t, c.what)); break;
-            case Interstitial: out.push_back(fmt::format("{:.2f} sdk load_interstitial", c.t)); break;
-            case Rewarded: out.push_back(fmt::format("{:.2f} sdk load_rewarded", c.t)); break;
-            case Load: out.push_back(fmt::format("{:.2f} scene {}", c.t, c.what)); break;
+    for (const Beat& b : tl.beats) {
+        switch (b.kind) {
+            case Beat::kShown: out.push_back(fmt::format("{:.2f} show {}", b.at, b.what)); break;
+            case Beat::kHidden: out.push_back(fmt::format("{:.2f} hide {}", b.at, b.what)); break;
+            case Beat::kParam: out.push_back(fmt::format("{:.2f} anim {}", b.at, b.param)); break;
+            case Beat::kSdk: out.push_back(fmt::format("{:.2f} sdk {}", b.at, b.what)); break;
+            case Beat::kScene: out.push_back(fmt::format("{:.2f} scene {}", b.at, b.what)); break;
+            default: ADD_FAILURE() << "no trace line for this beat: " << b.what;
         }
     }
     return out;
@@ -165,30 +115,17 @@ TEST_P(ChoiceLevelTimeline, PlaysEveryStepAtItsTimeCountedFromTheStart) {
     Play play(tl.scene);
 
     // The start: the tap on the answer, or the frame the reveal timer fires.
+    // At every check the ads asked for are the table's, and no others.
     std::uint64_t from_frame = 0;
     double t0 = 0;
     if (tl.button) {
         ASSERT_TRUE(run_until(play, [&] { return play.visible(tl.button); }));
-        for (const Change& c : tl.changes)
-            if (c.t == 0) expect_state(play, tl, c, false);
-        t0 = play.tap(tl.button);
-        from_frame = play.game().frame_number();
+        t0 = expect_timeline_from_tap(play, tl.button, tl.beats, Ads::kNoOthers);
+        from_frame = play.events("tap", tl.button).at(0).frame;
     } else {
         ASSERT_TRUE(run_until(play, [&] { return play.game().scene()->running_sequences() > 0; }));
         t0 = play.clock();
-    }
-
-    for (std::size_t i = 0; i < tl.changes.size();) {
-        const double t = tl.changes[i].t;
-        std::size_t end = i;
-        while (end < tl.changes.size() && tl.changes[end].t == t) ++end;
-        if (t > 0) {
-            play.advance_to(t0 + t - 0.01);
-            for (std::size_t k = i; k < end; ++k) expect_state(play, tl, tl.changes[k], false);
-            play.advance_to(t0 + t);
-        }
-        for (std::size_t k = i; k < end; ++k) expect_state(play, tl, tl.changes[k], true);
-        i = end;
+        expect_timeline(play, t0, tl.beats, Ads::kNoOthers);
     }
 
     // Nothing else happened, and each step ran its actions in its order: the
@@ -287,10 +224,9 @@ TEST(Lvl1vii, PlayerCalledBeforeTheTimerRunsTwoInstancesUntilTheFirstLoads) {
     EXPECT_NEAR(asked[1] - *second, 10.0, 1e-6);
 
     // The first loads the scene 19 s after its start and ends the second.
-    play.advance_to(first + 18.99);
-    EXPECT_EQ(play.scene(), "Seven");
-    play.advance_to(first + 19.0);
-    EXPECT_EQ(play.scene(), "After");
+    expect_timeline(
+        play, first,
+        {when(19, "a scene other than Seven", [](const Play& p) { return p.scene() != "Seven"; }), loads(19, "After")});
     play.advance_to(*second + 25);
     EXPECT_EQ(play.count("scene"), 2u);
     EXPECT_EQ(play.sdk("load_interstitial"), 2u);
@@ -312,10 +248,10 @@ TEST_P(Lvl1viiWithoutDelay, StartsInTheFirstFrameAndChangesNothingForThreeSecond
     play.frames(1);
     ASSERT_EQ(play.game().scene()->running_sequences(), 1u);
     const double t0 = play.clock();
-    play.advance_to(t0 + 2.99);
-    EXPECT_EQ(play.count("show") + play.count("hide"), 0u);
-    play.advance_to(t0 + 3.0);
-    EXPECT_TRUE(play.shown("darkBg"));
+    expect_timeline(
+        play, t0,
+        {when(3, "any object shown or hidden", [](const Play& p) { return p.count("show") + p.count("hide") > 0; }),
+         shown(3, "darkBg")});
     // Fired once: no second instance follows.
     play.advance_to(t0 + 5.0);
     EXPECT_EQ(play.game().scene()->running_sequences(), 1u);

@@ -1,7 +1,9 @@
 // Chapter 1, level i, played from its scene file.
 #include <gtest/gtest.h>
 
+#include "support/ads.h"
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -27,35 +29,18 @@ TEST_P(Lvl1iAnswer, PlaysItsTimelineCountedFromTheTap) {
     ASSERT_TRUE(play.visible(a.button));
 
     const double t0 = play.tap(a.button);
-    // 0 s: inside the handler call, the panel goes, the parameter is set and
-    // the chosen object is hidden.
-    EXPECT_FALSE(play.shown("btnPanel"));
     EXPECT_FALSE(play.visible(a.button));
-    EXPECT_EQ(play.param("player", a.param), 1);
-    EXPECT_FALSE(play.shown(a.hidden));
-    EXPECT_TRUE(play.shown("doorClosed"));
-
-    // 7 s: the door opens and one interstitial is asked for.
-    play.advance_to(t0 + 6.99);
-    EXPECT_FALSE(play.shown("doorOpened"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-    play.advance_to(t0 + 7.0);
-    EXPECT_TRUE(play.shown("doorOpened"));
-    EXPECT_FALSE(play.shown("doorClosed"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-
-    // 12 s: the door is closed again.
-    play.advance_to(t0 + 11.99);
-    EXPECT_TRUE(play.shown("doorOpened"));
-    play.advance_to(t0 + 12.0);
-    EXPECT_TRUE(play.shown("doorClosed"));
-    EXPECT_FALSE(play.shown("doorOpened"));
-
-    // 13 s: the answer's scene.
-    play.advance_to(t0 + 12.99);
-    EXPECT_EQ(play.scene(), "Lvl_1_i");
-    play.advance_to(t0 + 13.0);
-    EXPECT_EQ(play.scene(), a.outcome);
+    const Beat beats[] = {
+        // 0 s: inside the handler call, the panel goes, the parameter is set
+        // and the chosen object is hidden.
+        hidden(0, "btnPanel"), param(0, "player", a.param), hidden(0, a.hidden), shown(0, "doorClosed"),
+        // 7 s: the door opens and one interstitial is asked for.
+        shown(7, "doorOpened"), hidden(7, "doorClosed"), interstitial(7),
+        // 12 s: the door is closed again.
+        shown(12, "doorClosed"), hidden(12, "doorOpened"),
+        // 13 s: the answer's scene.
+        loads(13, a.outcome)};
+    expect_timeline(play, t0, beats);
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
 }
 
@@ -67,19 +52,12 @@ TEST_P(Lvl1iAnswer, TheDoorSoundsWithTheDoorAndThePlayerWalksToHerChoice) {
     EXPECT_EQ(play.node("player").anim_state(), a.param);
     EXPECT_NE(play.node("player").position_at(t0 + 2).x, play.node("player").position_at(t0).x);
 
-    // The player's animation calls the scene's Audioctrl as the door opens...
-    play.advance_to(t0 + 6.99);
-    EXPECT_EQ(play.count("sound"), 0u);
-    play.advance_to(t0 + 7.0);
-    EXPECT_EQ(play.count("sound", "sfx_door_open"), 1u);
-    EXPECT_TRUE(play.shown("doorOpened"));
-
-    // ...and as it shuts.
-    play.advance_to(t0 + 11.99);
-    EXPECT_EQ(play.count("sound", "sfx_door_close"), 0u);
-    play.advance_to(t0 + 12.0);
-    EXPECT_EQ(play.count("sound", "sfx_door_close"), 1u);
-    EXPECT_TRUE(play.shown("doorClosed"));
+    // The player's animation calls the scene's Audioctrl as the door opens,
+    // and as it shuts; no other sound comes.
+    expect_timeline(
+        play, t0,
+        {when(7, "any sound", [](const Play& p) { return p.count("sound") > 0; }), sound(7, "sfx_door_open"),
+         shown(7, "doorOpened"), sound(12, "sfx_door_close"), shown(12, "doorClosed"), hidden(12, "doorOpened")});
     EXPECT_EQ(play.count("sound"), 2u);
 }
 
@@ -112,10 +90,7 @@ TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
 
     play.advance_to(first + 7.0);
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-    play.advance_to(second + 6.99);
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-    play.advance_to(second + 7.0);
-    EXPECT_EQ(play.sdk("load_interstitial"), 2u);
+    expect_timeline(play, second, {interstitial(7, 2)});
 
     // The first instance loads its scene 13 s after the first call; the
     // second ends with the scene before its own load.
@@ -130,9 +105,7 @@ TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
 
 TEST(Lvl1i, LoadsTheOutcomeSceneWhateverBecomesOfTheAd) {
     for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
-        engine::AdNetworkConfig ads;
-        ads.then = outcome;
-        Play play("Lvl_1_i", ads);
+        Play play("Lvl_1_i", ad_network(outcome));
         play.advance_to(3.5);
         const double t0 = play.tap("PhoneButton");
         play.advance_to(t0 + 13.0);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -37,23 +38,12 @@ TEST(Lvl2i, BookPanelFadesInTheBookAfterTheDelayAndAsksForOneAd) {
     play.advance_to(2.99);
     EXPECT_FALSE(play.shown("darkBg"));
     play.advance_to(3.01);  // the count of 0.01 s frames reaches zero here
-    EXPECT_TRUE(play.shown("darkBg"));
-    EXPECT_FALSE(play.shown("bookPanel"));
     const double t0 = play.clock();
 
-    play.advance_to(t0 + 0.79);
-    EXPECT_FALSE(play.shown("bookPanel"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-    play.advance_to(t0 + 0.8);
-    EXPECT_TRUE(play.shown("bookPanel"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-    EXPECT_TRUE(play.shown("darkBg"));
-
-    play.advance_to(t0 + 1.99);
-    EXPECT_TRUE(play.shown("darkBg"));
-    play.advance_to(t0 + 2.0);
-    EXPECT_FALSE(play.shown("darkBg"));
-    EXPECT_TRUE(play.shown("bookPanel"));
+    // The book fades in with the one ad asked for, then the dark goes.
+    expect_timeline(
+        play, t0,
+        {hidden(0, "bookPanel"), shown(0, "darkBg"), shown(0.8, "bookPanel"), interstitial(0.8), hidden(2, "darkBg")});
 
     // However long the player waits, nothing more happens.
     play.advance_to(t0 + 120);

@@ -4,98 +4,41 @@
 
 #include <fmt/format.h>
 
-#include <set>
-
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
 
-// One thing a sequence does at a time counted from the tap.
-struct Event {
-    enum Kind { Ad, Anim, Show, Hide, Load };
-    double at;
-    Kind kind;
-    const char* what;  // the object, the parameter's object ("player.tea"), or the scene
-};
-
 struct Answer {
     const char* level;
     const char* button;
-    std::vector<Event> events;
+    std::vector<Beat> beats;
     std::vector<const char*> untouched;  // objects the answer never shows or hides
 };
 
-using E = Event;
 const Answer kAnswers[] = {
     {"Lvl_2_v_david",
      "TeaButton",
-     {{0, E::Hide, "btnPanel"},
-      {0.8, E::Ad, ""},
-      {0.8, E::Anim, "player.tea"},
-      {1.8, E::Anim, "teacher.tea1"},
-      {9.8, E::Hide, "player"},
-      {9.8, E::Show, "kneel"},
-      {11.8, E::Show, "failed"},
-      {13.8, E::Load, "Lvl_2_v_david_failed"}},
+     {hidden(0, "btnPanel"), interstitial(0.8), param(0.8, "player", "tea"), param(1.8, "teacher", "tea1"),
+      hidden(9.8, "player"), shown(9.8, "kneel"), shown(11.8, "failed"), loads(13.8, "Lvl_2_v_david_failed")},
      {"teacher", "smoke", "rat"}},
     {"Lvl_2_v_harry",
      "TeaButton",
-     {{0, E::Hide, "btnPanel"},
-      {0.8, E::Anim, "player.tea"},
-      {1.8, E::Anim, "teacher.tea1"},
-      {9.8, E::Ad, ""},
-      {9.8, E::Hide, "player"},
-      {9.8, E::Show, "kneel"},
-      {11.8, E::Show, "doorSlam"},
-      {13.8, E::Load, "Lvl_2_v_harry_failed"}},
+     {hidden(0, "btnPanel"), param(0.8, "player", "tea"), param(1.8, "teacher", "tea1"), interstitial(9.8),
+      hidden(9.8, "player"), shown(9.8, "kneel"), shown(11.8, "doorSlam"), loads(13.8, "Lvl_2_v_harry_failed")},
      {"teacher", "smoke", "rat"}},
     {"Lvl_2_v_david",
      "CakeButton",
-     {{0, E::Hide, "btnPanel"},
-      {0.8, E::Anim, "player.cake"},
-      {1.8, E::Anim, "teacher.cake1"},
-      {8.8, E::Ad, ""},
-      {8.8, E::Show, "smoke"},
-      {8.8, E::Hide, "teacher"},
-      {8.8, E::Show, "rat"},
-      {14.8, E::Load, "Lvl_3_i"}},
+     {hidden(0, "btnPanel"), param(0.8, "player", "cake"), param(1.8, "teacher", "cake1"), interstitial(8.8),
+      shown(8.8, "smoke"), hidden(8.8, "teacher"), shown(8.8, "rat"), loads(14.8, "Lvl_3_i")},
      {"player", "kneel", "failed"}},
     {"Lvl_2_v_harry",
      "CakeButton",
-     {{0, E::Hide, "btnPanel"},
-      {0.8, E::Anim, "teacher.giant"},
-      {6.3, E::Anim, "player.run"},
-      {6.3, E::Ad, ""},
-      {13.3, E::Show, "doorSlam"},
-      {15.3, E::Load, "Lvl_3_i"}},
+     {hidden(0, "btnPanel"), param(0.8, "teacher", "giant"), param(6.3, "player", "run"), interstitial(6.3),
+      shown(13.3, "doorSlam"), loads(15.3, "Lvl_3_i")},
      {"teacher", "smoke", "rat", "player", "kneel"}},
 };
-
-// Whether `e` has happened, given how many ads the earlier events asked for.
-bool happened(const Play& play, const std::string& level, const Event& e, std::size_t ads_before) {
-    if (e.kind == E::Load) return play.scene() == e.what;
-    if (play.scene() != level) return true;  // everything of this level has had its time
-    switch (e.kind) {
-        case E::Ad: return play.sdk("load_interstitial") > ads_before;
-        case E::Anim: {
-            const std::string_view what = e.what;
-            const auto dot = what.find('.');
-            return play.param(what.substr(0, dot), what.substr(dot + 1)).has_value();
-        }
-        case E::Show: return play.shown(e.what);
-        case E::Hide: return !play.shown(e.what);
-        case E::Load: break;
-    }
-    return false;
-}
-
-std::vector<const Event*> events_at(const Answer& a, double t) {
-    std::vector<const Event*> out;
-    for (const Event& e : a.events)
-        if (e.at == t) out.push_back(&e);
-    return out;
-}
 
 // Shows and hides of an object in the level's own scene.
 std::size_t changes_of(const Play& play, const std::string& level, const char* obj) {
@@ -114,30 +57,10 @@ TEST_P(Lvl2vAnswer, PlaysItsTimelineCountedFromTheTap) {
     Play play(a.level);
     play.advance_to(3.5);
     ASSERT_TRUE(play.visible(a.button));
-    for (const Event& e : a.events) {
-        if (e.at > 0) {
-            ASSERT_FALSE(happened(play, a.level, e, 0)) << e.what;
-        }
-    }
+    for (const Beat& b : a.beats) ASSERT_FALSE(has_happened(play, b, play.clock())) << b.what;
 
     const double t0 = play.tap(a.button);
-    std::set<double> times;
-    for (const Event& e : a.events) times.insert(e.at);
-    std::size_t ads = 0;  // asked for by the events before the time at hand
-    for (double t : times) {
-        const auto now = events_at(a, t);
-        if (t > 0) {
-            play.advance_to(t0 + t - 0.01);
-            for (const Event* e : now) {
-                EXPECT_FALSE(happened(play, a.level, *e, ads)) << "before " << t << " s: " << e->what;
-            }
-        }
-        play.advance_to(t0 + t);
-        for (const Event* e : now) {
-            EXPECT_TRUE(happened(play, a.level, *e, ads)) << "at " << t << " s: " << e->what;
-            ads += e->kind == E::Ad;
-        }
-    }
+    expect_timeline(play, t0, a.beats);
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
     for (const char* obj : a.untouched) EXPECT_EQ(changes_of(play, a.level, obj), 0u) << obj;
 }

@@ -1,0 +1,53 @@
+#include "support/ads.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace cr::test {
+
+engine::AdNetworkConfig ad_network(engine::LoadOutcome then, std::vector<engine::LoadOutcome> script) {
+    engine::AdNetworkConfig c;
+    c.script = std::move(script);
+    c.then = then;
+    return c;
+}
+
+std::string probe_scene(std::string_view next, std::string_view more_scripts, std::string_view more_objects) {
+    return fmt::format(R"({{
+        "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} {} ],
+        "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} {} ] }})",
+                       more_objects, next, more_scripts);
+}
+
+std::vector<double> retry_delays(const Play& play, std::string_view format) {
+    std::vector<double> delays;
+    const auto failures = play.events("ad", fmt::format("{}_load_failed", format));
+    const auto loads = play.events("sdk", fmt::format("load_{}", format));
+    for (const auto& f : failures)
+        for (const auto& l : loads)
+            if (l.t > f.t - 1e-9 && l.frame >= f.frame) {
+                delays.push_back(std::round((l.t - f.t) * 100) / 100);
+                break;
+            }
+    return delays;
+}
+
+std::vector<std::string> calls_from(const Play& play, std::size_t n) {
+    std::vector<std::string> out;
+    const auto& calls = play.ads().calls();
+    for (std::size_t i = n; i < calls.size(); ++i)
+        out.push_back(fmt::format("{} {} {}", calls[i].call, calls[i].unit, calls[i].detail));
+    return out;
+}
+
+NetworkLog::NetworkLog(engine::AdNetwork& n) : net(n) {
+    net.on_event = [this](std::string_view e, std::string_view) { heard.emplace_back(e); };
+}
+
+void NetworkLog::pass(double seconds) {
+    net.advance(seconds);
+    net.deliver_due([] { return true; });
+}
+
+}  // namespace cr::test

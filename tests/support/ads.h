@@ -1,0 +1,40 @@
+// The ad tests' common ground: the simulated network in a given mode, a
+// scene that can leave itself by a tap, and what the controllers asked of
+// the SDK and when.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ad_network.h"
+#include "support/play.h"
+
+namespace cr::test {
+
+// A network whose loads go as `script` says, then as `then`.
+engine::AdNetworkConfig ad_network(engine::LoadOutcome then, std::vector<engine::LoadOutcome> script = {});
+
+// A scene with a probe (its "go" button loads `next`), and the given further
+// scripts and objects, each list starting with a comma.
+std::string probe_scene(std::string_view next, std::string_view more_scripts, std::string_view more_objects = "");
+
+// Seconds from each load failure of a format ("interstitial", "rewarded") to
+// the load that retries it.
+std::vector<double> retry_delays(const Play& play, std::string_view format);
+
+// The SDK calls since the n-th, each as "call unit detail".
+std::vector<std::string> calls_from(const Play& play, std::size_t n);
+
+// What a bare network reports, in order, with a way to let its time pass.
+struct NetworkLog {
+    explicit NetworkLog(engine::AdNetwork& net);
+    // Advances the network's clock and delivers what has come due.
+    void pass(double seconds);
+
+    engine::AdNetwork& net;
+    std::vector<std::string> heard;
+};
+
+}  // namespace cr::test
