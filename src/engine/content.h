@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ad_settings.h"
+#include "engine/folder.h"
 #include "engine/scene_def.h"
+#include "engine/text.h"
 #include "platform/ad_settings.h"
 
 namespace cr::engine {
@@ -90,26 +93,5 @@ inline constexpr std::size_t kMaxSceneFileBytes = 1024 * 1024;
 // Parses and binds one scene file; appends what is wrong to `problems`.
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
                          const Catalogue& catalogue, std::vector<std::string>& problems);
-
-// Reads ad settings from a JSON file and the environment, and validates them.
-// Problems never quote a key in full.
-platform::AdSettings load_ad_settings(const std::filesystem::path& file, std::vector<std::string>& problems);
-platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
-                                       std::vector<std::string>& problems);
-void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
-                          std::vector<std::string>& problems);
-
-// A scene name is a plain name: letters, digits, '_' and '-'.
-bool is_plain_name(std::string_view name);
-
-// Reads a whole file that must be a plain file of at most max_bytes (never
-// a folder or a pipe, never more than asked for). Empty on success, else why
-// not, as a problem says it ("cannot be read (it does not exist)").
-std::string read_small_file(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text);
-
-// Text as a problem may quote it: control characters and bytes that are not
-// UTF-8 written as \xNN, so that no file can put raw bytes or terminal
-// escapes into what the game prints.
-std::string printable(std::string_view text);
 
 }  // namespace cr::engine
