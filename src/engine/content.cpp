@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/format.h"
+#include "engine/json_file.h"
 
 namespace cr::engine {
 
@@ -61,6 +62,42 @@ void list_packed(std::span<const PackedFile> pack, std::string_view folder,
     add_assets(std::move(files), extensions, label, out, problems);
 }
 
+// game.json: the game's own settings, which scene it starts at. As small as
+// the ad settings, and no larger.
+constexpr std::uintmax_t kMaxGameFileBytes = 64 * 1024;
+
+std::string names_no_scene(const std::string& where, const std::string& name) {
+    // Looked up among the content's scenes, never used as a path.
+    return engine::format("{}: /start: names scene \"{}\", which the content does not have", where, name);
+}
+
+// The scene game.json names to start at, or empty when it names none (and
+// says why). Whether the content has that scene is for the catalogue to say.
+std::string read_game_file(const std::string& text, const std::string& where, std::vector<std::string>& problems) {
+    const std::optional<nlohmann::json> doc = parse_json_file(text, where, problems);
+    if (!doc) return {};
+    if (!doc->is_object()) {
+        problems.push_back(engine::format("{}: /: expected an object with \"start\", got {}", where, type_of(*doc)));
+        return {};
+    }
+    for (const auto& [key, value] : doc->items())
+        if (key != "start" && key != "$comment")
+            problems.push_back(engine::format("{}: /{}: unknown key \"{}\" (expected one of: start)", where, key, key));
+    const auto start = doc->find("start");
+    if (start == doc->end()) {
+        problems.push_back(engine::format("{}: /: missing \"start\", the scene the game starts at", where));
+        return {};
+    }
+    if (!start->is_string()) {
+        problems.push_back(engine::format("{}: /start: expected a scene name, got {}", where, type_of(*start)));
+        return {};
+    }
+    const std::string& name = start->get_ref<const std::string&>();
+    // An empty name is a start no scene has, not the start left out.
+    if (name.empty()) problems.push_back(names_no_scene(where, name));
+    return name;
+}
+
 constexpr std::string_view kSceneFiles[] = {".json"};
 constexpr std::string_view kSpriteFiles[] = {".svg", ".png"};
 constexpr std::string_view kSoundFiles[] = {".wav", ".ogg"};
@@ -97,6 +134,10 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
     list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
     files.ads = (dir / "ads.json").string();
+    // Anything of that name is read, and refused if it may not be: a link
+    // that leads nowhere or outside, a folder.
+    if (fs::symlink_status(dir / "game.json", ec).type() != fs::file_type::not_found)
+        files.game = (dir / "game.json").string();
     const auto read = [&folder](const std::string& path, std::size_t max_bytes, std::string& text) {
         return read_folder_file(folder, path, max_bytes, text);
     };
@@ -113,6 +154,8 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
     list_packed(pack, "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
     list_packed(pack, "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
     files.ads = "ads.json";
+    if (std::any_of(pack.begin(), pack.end(), [](const PackedFile& f) { return f.path == "game.json"; }))
+        files.game = "game.json";
     const auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
         for (const PackedFile& f : pack)
             if (f.path == path) {
@@ -150,6 +193,13 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     if (const std::string why = read(files.ads, kMaxAdSettingsBytes, ads_text); why.empty())
         source.ads = parse_ad_settings(ads_text, ads_shown, problems);
     else problems.push_back(ads_unreadable(ads_shown, why));
+    if (!files.game.empty()) {
+        const std::string game_shown = engine::format("{}/game.json", label);
+        std::string game_text;
+        if (const std::string why = read(files.game, kMaxGameFileBytes, game_text); why.empty())
+            source.start = read_game_file(game_text, game_shown, problems);
+        else problems.push_back(engine::format("{}: {}", game_shown, why));
+    }
     for (auto& p : problems) p = printable(p);
 
     std::unique_ptr<Content> content;
@@ -187,6 +237,9 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
         }
         content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
     }
+    if (!source.start.empty() && !names.count(source.start))
+        problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
+    content->start_ = std::move(source.start);
     if (!problems.empty()) throw ContentError(std::move(problems));
     return content;
 }

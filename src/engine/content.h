@@ -1,5 +1,6 @@
 // The game as data: every scene of a content folder, checked and bound at
-// start-up, the sprites and sound clips they may name, and the ad settings.
+// start-up, the sprites and sound clips they may name, the ad settings, and
+// the scene the game starts at.
 #pragma once
 
 #include <filesystem>
@@ -26,20 +27,21 @@ struct ContentSource {
     std::vector<std::string> sprites;
     std::vector<std::string> sounds;
     platform::AdSettings ads;
+    std::string start;  // the scene the game starts at, or empty for none named
 };
 
 // A file of a content folder packed into the program (the web build, which
 // has no folder to read): its path in the folder and its bytes.
 struct PackedFile {
-    std::string_view path;  // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json"
+    std::string_view path;  // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json", "game.json"
     std::string_view bytes;
 };
 
 class Content {
 public:
-    // Reads a content folder: content/scenes/*.json, sprites/, sounds/ and
-    // ads.json (environment variables override its values). Throws
-    // ContentError with every problem of every file.
+    // Reads a content folder: content/scenes/*.json, sprites/, sounds/,
+    // ads.json (environment variables override its values) and, if it is
+    // there, game.json. Throws ContentError with every problem of every file.
     static std::unique_ptr<Content> open(const std::filesystem::path& dir,
                                          std::span<const platform::ScriptClass> classes);
     // The same from a folder packed into the program, by the same rules;
@@ -54,6 +56,9 @@ public:
     const platform::SpriteAsset* sprite(std::string_view name) const;
     const platform::SoundClip* sound(std::string_view name) const;
     const platform::AdSettings& ad_settings() const { return ads_; }
+    // The scene game.json names to start the game at, one of the content's;
+    // empty when the content has no game.json.
+    const std::string& start_scene() const { return start_; }
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path sprite_file(std::string_view name) const;
     std::filesystem::path sound_file(std::string_view name) const;
@@ -63,6 +68,7 @@ private:
     struct Listing {
         std::map<std::string, std::string> scenes, sprites, sounds;
         std::string ads;
+        std::string game;  // empty when the folder has no game.json
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
@@ -77,6 +83,7 @@ private:
     std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
     std::map<std::string, SceneDef, std::less<>> scenes_;
     platform::AdSettings ads_;
+    std::string start_;
 };
 
 // The catalogue a scene file is bound against.
