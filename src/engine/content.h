@@ -1,5 +1,6 @@
 // The game as data: every scene of a content folder, checked and bound at
-// start-up, the sprites and sound clips they may name, and the ad settings.
+// start-up, the sprites and sound clips they may name, the ad settings, and
+// the scene the game starts at.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ad_settings.h"
+#include "engine/folder.h"
 #include "engine/scene_def.h"
+#include "engine/text.h"
 #include "platform/ad_settings.h"
 
 namespace cr::engine {
@@ -23,20 +27,21 @@ struct ContentSource {
     std::vector<std::string> sprites;
     std::vector<std::string> sounds;
     platform::AdSettings ads;
+    std::string start;  // the scene the game starts at, or empty for none named
 };
 
 // A file of a content folder packed into the program (the web build, which
 // has no folder to read): its path in the folder and its bytes.
 struct PackedFile {
-    std::string_view path;  // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json"
+    std::string_view path;  // "scenes/Lvl_1_i.json", "sprites/puncher.svg", "ads.json", "game.json"
     std::string_view bytes;
 };
 
 class Content {
 public:
-    // Reads a content folder: content/scenes/*.json, sprites/, sounds/ and
-    // ads.json (environment variables override its values). Throws
-    // ContentError with every problem of every file.
+    // Reads a content folder: content/scenes/*.json, sprites/, sounds/,
+    // ads.json (environment variables override its values) and, if it is
+    // there, game.json. Throws ContentError with every problem of every file.
     static std::unique_ptr<Content> open(const std::filesystem::path& dir,
                                          std::span<const platform::ScriptClass> classes);
     // The same from a folder packed into the program, by the same rules;
@@ -51,6 +56,9 @@ public:
     const platform::SpriteAsset* sprite(std::string_view name) const;
     const platform::SoundClip* sound(std::string_view name) const;
     const platform::AdSettings& ad_settings() const { return ads_; }
+    // The scene game.json names to start the game at, one of the content's;
+    // empty when the content has no game.json.
+    const std::string& start_scene() const { return start_; }
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path sprite_file(std::string_view name) const;
     std::filesystem::path sound_file(std::string_view name) const;
@@ -60,6 +68,7 @@ private:
     struct Listing {
         std::map<std::string, std::string> scenes, sprites, sounds;
         std::string ads;
+        std::string game;  // empty when the folder has no game.json
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
@@ -74,6 +83,7 @@ private:
     std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
     std::map<std::string, SceneDef, std::less<>> scenes_;
     platform::AdSettings ads_;
+    std::string start_;
 };
 
 // The catalogue a scene file is bound against.
@@ -90,26 +100,5 @@ inline constexpr std::size_t kMaxSceneFileBytes = 1024 * 1024;
 // Parses and binds one scene file; appends what is wrong to `problems`.
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
                          const Catalogue& catalogue, std::vector<std::string>& problems);
-
-// Reads ad settings from a JSON file and the environment, and validates them.
-// Problems never quote a key in full.
-platform::AdSettings load_ad_settings(const std::filesystem::path& file, std::vector<std::string>& problems);
-platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
-                                       std::vector<std::string>& problems);
-void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
-                          std::vector<std::string>& problems);
-
-// A scene name is a plain name: letters, digits, '_' and '-'.
-bool is_plain_name(std::string_view name);
-
-// Reads a whole file that must be a plain file of at most max_bytes (never
-// a folder or a pipe, never more than asked for). Empty on success, else why
-// not, as a problem says it ("cannot be read (it does not exist)").
-std::string read_small_file(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text);
-
-// Text as a problem may quote it: control characters and bytes that are not
-// UTF-8 written as \xNN, so that no file can put raw bytes or terminal
-// escapes into what the game prints.
-std::string printable(std::string_view text);
 
 }  // namespace cr::engine

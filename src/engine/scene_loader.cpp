@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content.h"
+#include "engine/json_file.h"
+#include "engine/scene_keys.h"
 
 namespace cr::engine {
 
@@ -17,40 +19,6 @@ using nlohmann::json;
 using platform::FieldType;
 
 namespace {
-
-std::string type_of(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "true or false";
-        case json::value_t::string: return engine::format("the string {}", j.dump());
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float: return engine::format("the number {}", j.dump());
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "something else";
-    }
-}
-
-std::string list_of(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out.empty() ? "none" : out;
-}
-
-// Line and column of a byte offset, for malformed JSON.
-std::pair<std::size_t, std::size_t> line_col(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
 
 std::optional<platform::Rgba> parse_colour(const std::string& s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
@@ -73,26 +41,41 @@ std::optional<platform::Rgba> parse_colour(const std::string& s) {
                           static_cast<float>(parts[2]) / 255.f, static_cast<float>(parts[3]) / 255.f};
 }
 
-// Deepest nesting of lists and objects, strings skipped: refused before
-// parsing so that no file can exhaust the stack.
-std::size_t nesting_depth(const std::string& text) {
-    std::size_t depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0) --depth;
-    }
-    return deepest;
-}
+class SceneReader;
 
-constexpr std::size_t kMaxNesting = 64;
+// Buttons and animation events name "script.Handler"; each is bound once
+// every script of the scene is known.
+struct PendingCall {
+    int node;
+    std::string call;
+    std::string where;    // of the call; empty while the event names none
+    int state = -1;       // an event of this state of the node's animator,
+    int transition = -1;  // or of this transition; a button when neither
+    float at = 0;
+};
+
+// What a key's reader reads into: the JSON object that holds the key, where
+// it stands in the file, and what is being built of it.
+struct Into {
+    const json& in;
+    const std::string& where;
+    int node = -1;  // the object read, or the one whose animator is
+    AnimState* state = nullptr;
+    int state_index = -1;
+    AnimTransition* transition = nullptr;
+    int transition_index = -1;
+    PendingCall* event = nullptr;
+    ScriptDef* script = nullptr;
+};
+
+// Reads one key: its value (null when the key is not there, for the readers
+// that say what is missing) at its JSON path.
+using Reader = void (SceneReader::*)(const Into& into, const json* value, const std::string& where);
+
+struct KeyRule {
+    SceneKey key;
+    Reader read;  // null for the editors' keys
+};
 
 class SceneReader {
 public:
@@ -103,53 +86,23 @@ public:
         def_.file = file;
     }
 
+    // The scene file's keys: the one table they are read and checked by.
+    static std::span<const KeyRule> rules();
+    static const KeyRule kRules[];
+
     SceneDef read(const std::string& text) {
         if (text.size() > kMaxSceneFileBytes) {
             problems_.push_back(engine::format("{}: is {} bytes; a scene file may be at most {}", def_.file,
                                                text.size(), kMaxSceneFileBytes));
             return std::move(def_);
         }
-        if (nesting_depth(text) > kMaxNesting) {
-            problems_.push_back(
-                engine::format("{}: objects and lists nest deeper than {} levels", def_.file, kMaxNesting));
+        const std::optional<json> doc = parse_json_file(text, def_.file, problems_);
+        if (!doc) return std::move(def_);
+        if (!doc->is_object()) {
+            problem("", engine::format("expected an object with \"objects\" and \"scripts\", got {}", type_of(*doc)));
             return std::move(def_);
         }
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            const auto [line, col] = line_col(text, e.byte == 0 ? 0 : e.byte - 1);
-            std::string what = e.what();
-            // The parser's own words, without its tag and its own count of the place.
-            if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-            if (what.rfind("parse error", 0) == 0)
-                if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
-            problems_.push_back(engine::format("{}:{}:{}: malformed JSON: {}", def_.file, line, col, what));
-            return std::move(def_);
-        } catch (const json::exception& e) {
-            // Not a syntax error but a value JSON cannot hold, such as 1e999.
-            std::string what = e.what();
-            if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-            problems_.push_back(engine::format("{}: malformed JSON: {}", def_.file, what));
-            return std::move(def_);
-        }
-        if (!doc.is_object()) {
-            problem("", engine::format("expected an object with \"objects\" and \"scripts\", got {}", type_of(doc)));
-            return std::move(def_);
-        }
-        only_keys(doc, "", {"$schema", "$comment", "objects", "scripts"});
-        if (auto it = doc.find("objects"); it != doc.end()) {
-            if (!it->is_array())
-                problem("/objects", engine::format("expected a list of objects, got {}", type_of(*it)));
-            else read_objects(*it, "/objects", -1);
-        } else {
-            problem("", "missing \"objects\", the list of the scene's objects");
-        }
-        if (auto it = doc.find("scripts"); it != doc.end()) {
-            if (!it->is_array())
-                problem("/scripts", engine::format("expected a list of scripts, got {}", type_of(*it)));
-            else read_scripts(*it);
-        }
+        read_keys(KeyHolder::File, {.in = *doc, .where = ""});
         bind_calls();
         return std::move(def_);
     }
@@ -159,123 +112,413 @@ private:
         problems_.push_back(engine::format("{}: {}: {}", def_.file, where.empty() ? "/" : where, what));
     }
 
-    void only_keys(const json& obj, const std::string& where, std::initializer_list<std::string_view> keys) {
-        for (const auto& [key, value] : obj.items()) {
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    // ---- keys by the table ----------------------------------------------------
+
+    // Names each key the object may not hold, then reads every key it may.
+    void read_keys(KeyHolder holder, const Into& into) {
+        refuse_unknown_keys(holder, into);
+        for (const KeyRule& rule : rules()) {
+            if (rule.key.in != holder || !rule.read) continue;
+            const std::string key(rule.key.key);
+            const auto it = into.in.find(key);
+            (this->*rule.read)(into, it == into.in.end() ? nullptr : &*it, into.where + "/" + key);
+        }
+    }
+
+    void refuse_unknown_keys(KeyHolder holder, const Into& into) {
+        const auto rules_of = [&](const KeyRule& rule) { return rule.key.in == holder; };
+        for (const auto& [key, value] : into.in.items()) {
+            const auto known = [&](const KeyRule& rule) { return rules_of(rule) && rule.key.key == key; };
+            if (std::ranges::any_of(rules(), known)) continue;
             std::vector<std::string> allowed;
-            for (auto k : keys)
-                if (k[0] != '$') allowed.emplace_back(k);
-            problem(where + "/" + key,
+            for (const KeyRule& rule : rules())
+                if (rules_of(rule) && rule.key.key[0] != '$') allowed.emplace_back(rule.key.key);
+            problem(into.where + "/" + key,
                     engine::format("unknown key \"{}\" (expected one of: {})", key, list_of(allowed)));
         }
     }
 
-    std::optional<platform::Vec2> read_pair(const json& obj, const char* key, const std::string& where) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return std::nullopt;
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-            !std::isfinite((*it)[0].get<double>()) || !std::isfinite((*it)[1].get<double>())) {
-            problem(where + "/" + key, engine::format("expected two numbers [x, y], got {}", type_of(*it)));
+    // ---- values -----------------------------------------------------------------
+
+    std::optional<platform::Vec2> as_pair(const json* v, const std::string& where) {
+        if (!v) return std::nullopt;
+        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+            !std::isfinite((*v)[0].get<double>()) || !std::isfinite((*v)[1].get<double>())) {
+            problem(where, engine::format("expected two numbers [x, y], got {}", type_of(*v)));
             return std::nullopt;
         }
-        return platform::Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
+        return platform::Vec2{(*v)[0].get<float>(), (*v)[1].get<float>()};
     }
 
-    const std::string* read_string(const json& obj, const char* key, const std::string& where) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return nullptr;
-        if (!it->is_string()) {
-            problem(where + "/" + key, engine::format("expected a string, got {}", type_of(*it)));
+    const std::string* as_string(const json* v, const std::string& where) {
+        if (!v) return nullptr;
+        if (!v->is_string()) {
+            problem(where, engine::format("expected a string, got {}", type_of(*v)));
             return nullptr;
         }
-        return it->get_ptr<const std::string*>();
+        return v->get_ptr<const std::string*>();
     }
 
-    std::optional<platform::Rgba> read_colour(const json& obj, const char* key, const std::string& where) {
-        const std::string* s = read_string(obj, key, where);
+    std::optional<platform::Rgba> as_colour(const json* v, const std::string& where) {
+        const std::string* s = as_string(v, where);
         if (!s) return std::nullopt;
         auto c = parse_colour(*s);
-        if (!c)
-            problem(where + "/" + key,
-                    engine::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
+        if (!c) problem(where, engine::format("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"{}\"", *s));
         return c;
     }
+
+    std::optional<float> as_seconds(const json* v, const std::string& where, bool above_zero) {
+        if (!v) return std::nullopt;
+        if (v->is_number()) {
+            const double d = v->get<double>();
+            if (std::isfinite(d) && d <= 1e6 && (above_zero ? d > 0 : d >= 0)) return static_cast<float>(d);
+        }
+        problem(where, engine::format("expected a number of seconds {}, got {}",
+                                      above_zero ? "above 0" : "of 0 or more", type_of(*v)));
+        return std::nullopt;
+    }
+
+    // A name of an object or a state must be a plain name.
+    bool plain_name(const std::string& name, const std::string& where) {
+        if (is_plain_name(name)) return true;
+        problem(where, engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", name));
+        return false;
+    }
+
+    const platform::SpriteAsset* sprite_named(const std::string& name, const std::string& where) {
+        const platform::SpriteAsset* sprite = catalogue_.content->sprite(name);
+        if (!sprite) problem(where, engine::format("no sprite \"{}\" in the content's sprites", name));
+        return sprite;
+    }
+
+    // ---- the file ---------------------------------------------------------------
+
+    void read_file_objects(const Into& into, const json* v, const std::string& where) {
+        if (!v) problem(into.where, "missing \"objects\", the list of the scene's objects");
+        else if (!v->is_array()) problem(where, engine::format("expected a list of objects, got {}", type_of(*v)));
+        else read_objects(*v, where, -1);
+    }
+
+    void read_file_scripts(const Into&, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array()) {
+            problem(where, engine::format("expected a list of scripts, got {}", type_of(*v)));
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) read_script((*v)[i], engine::format("{}/{}", where, i));
+    }
+
+    // ---- objects ----------------------------------------------------------------
+
+    NodeDef& node_at(int index) { return def_.nodes[static_cast<std::size_t>(index)]; }
 
     void read_objects(const json& list, const std::string& where, int parent) {
         for (std::size_t i = 0; i < list.size(); ++i) read_object(list[i], engine::format("{}/{}", where, i), parent);
     }
 
+    // The object takes its place before its keys are read, so that its
+    // children, read last, come after it.
     void read_object(const json& obj, const std::string& where, int parent) {
         if (!obj.is_object()) {
             problem(where, engine::format("expected an object, got {}", type_of(obj)));
             return;
         }
-        only_keys(obj, where,
-                  {"$comment", "name", "shown", "at", "size", "sprite", "text", "font_size", "color", "fill", "on_tap",
-                   "animator", "children"});
-        NodeDef node;
-        node.parent = parent;
-        if (const std::string* name = read_string(obj, "name", where)) {
-            node.name = *name;
-            if (!is_plain_name(node.name))
-                problem(where + "/name",
-                        engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
-            else if (auto [it, fresh] = names_.emplace(node.name, where); !fresh)
-                problem(where + "/name",
-                        engine::format("\"{}\" is also the name of the object at {}; object names must "
-                                       "be unique in a scene",
-                                       node.name, it->second));
-        } else if (!obj.contains("name")) {
-            problem(where, "missing \"name\"");
-        }
-        if (auto it = obj.find("shown"); it != obj.end()) {
-            if (it->is_boolean()) node.shown = it->get<bool>();
-            else problem(where + "/shown", engine::format("expected true or false, got {}", type_of(*it)));
-        }
-        if (auto at = read_pair(obj, "at", where)) node.at = *at;
-        if (auto size = read_pair(obj, "size", where)) {
-            if (size->x < 0 || size->y < 0) problem(where + "/size", "expected a width and height of 0 or more");
-            else node.size = *size;
-        }
-        if (const std::string* sprite = read_string(obj, "sprite", where)) {
-            node.has_sprite = true;
-            node.sprite = catalogue_.content->sprite(*sprite);
-            if (!node.sprite)
-                problem(where + "/sprite", engine::format("no sprite \"{}\" in the content's sprites", *sprite));
-        }
-        if (const std::string* text = read_string(obj, "text", where)) node.text = *text;
-        if (auto it = obj.find("font_size"); it != obj.end()) {
-            if (it->is_number() && it->get<double>() > 0 && it->get<double>() < 1000) node.font_size = it->get<float>();
-            else problem(where + "/font_size", engine::format("expected a size in pixels, got {}", type_of(*it)));
-        }
-        node.color = read_colour(obj, "color", where);
-        node.fill = read_colour(obj, "fill", where);
         const int index = static_cast<int>(def_.nodes.size());
-        if (auto it = obj.find("animator"); it != obj.end()) {
-            if (it->is_object()) read_animator(*it, where + "/animator", node, index);
-            else problem(where + "/animator", engine::format("expected an object, got {}", type_of(*it)));
+        def_.nodes.emplace_back().parent = parent;
+        read_keys(KeyHolder::Object, {.in = obj, .where = where, .node = index});
+    }
+
+    void read_node_name(const Into& into, const json* v, const std::string& where) {
+        const std::string* name = as_string(v, where);
+        if (!name) {
+            if (!v) problem(into.where, "missing \"name\"");
+            return;
         }
-        if (auto it = obj.find("on_tap"); it != obj.end()) {
-            node.has_button = true;
-            if (!it->is_array()) {
-                problem(where + "/on_tap",
-                        engine::format("expected a list of \"script.Handler\", got {}", type_of(*it)));
-            } else {
-                for (std::size_t k = 0; k < it->size(); ++k) {
-                    const std::string at = engine::format("{}/on_tap/{}", where, k);
-                    if (!(*it)[k].is_string())
-                        problem(at, engine::format("expected \"script.Handler\", got {}", type_of((*it)[k])));
-                    else calls_.push_back({index, (*it)[k].get<std::string>(), at});
-                }
-            }
+        node_at(into.node).name = *name;
+        if (!plain_name(*name, where)) return;
+        if (auto [it, fresh] = names_.emplace(*name, into.where); !fresh)
+            problem(where, engine::format("\"{}\" is also the name of the object at {}; object names must "
+                                          "be unique in a scene",
+                                          *name, it->second));
+    }
+
+    void read_shown(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (v->is_boolean()) node_at(into.node).shown = v->get<bool>();
+        else problem(where, engine::format("expected true or false, got {}", type_of(*v)));
+    }
+
+    void read_at(const Into& into, const json* v, const std::string& where) {
+        if (auto at = as_pair(v, where)) node_at(into.node).at = *at;
+    }
+
+    void read_size(const Into& into, const json* v, const std::string& where) {
+        auto size = as_pair(v, where);
+        if (!size) return;
+        if (size->x < 0 || size->y < 0) problem(where, "expected a width and height of 0 or more");
+        else node_at(into.node).size = *size;
+    }
+
+    void read_node_sprite(const Into& into, const json* v, const std::string& where) {
+        const std::string* sprite = as_string(v, where);
+        if (!sprite) return;
+        NodeDef& node = node_at(into.node);
+        node.has_sprite = true;
+        node.sprite = sprite_named(*sprite, where);
+    }
+
+    void read_text(const Into& into, const json* v, const std::string& where) {
+        if (const std::string* text = as_string(v, where)) node_at(into.node).text = *text;
+    }
+
+    void read_font_size(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (v->is_number() && v->get<double>() > 0 && v->get<double>() < 1000)
+            node_at(into.node).font_size = v->get<float>();
+        else problem(where, engine::format("expected a size in pixels, got {}", type_of(*v)));
+    }
+
+    void read_color(const Into& into, const json* v, const std::string& where) {
+        node_at(into.node).color = as_colour(v, where);
+    }
+
+    void read_fill(const Into& into, const json* v, const std::string& where) {
+        node_at(into.node).fill = as_colour(v, where);
+    }
+
+    void read_on_tap(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        node_at(into.node).has_button = true;
+        if (!v->is_array()) {
+            problem(where, engine::format("expected a list of \"script.Handler\", got {}", type_of(*v)));
+            return;
         }
-        def_.nodes.push_back(std::move(node));
-        if (auto it = obj.find("children"); it != obj.end()) {
-            if (!it->is_array())
-                problem(where + "/children", engine::format("expected a list of objects, got {}", type_of(*it)));
-            else read_objects(*it, where + "/children", index);
+        for (std::size_t k = 0; k < v->size(); ++k) {
+            const std::string at = engine::format("{}/{}", where, k);
+            if (!(*v)[k].is_string())
+                problem(at, engine::format("expected \"script.Handler\", got {}", type_of((*v)[k])));
+            else calls_.push_back({into.node, (*v)[k].get<std::string>(), at});
         }
     }
+
+    void read_node_animator(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_object()) {
+            problem(where, engine::format("expected an object, got {}", type_of(*v)));
+            return;
+        }
+        node_at(into.node).has_animator = true;
+        read_keys(KeyHolder::Animator, {.in = *v, .where = where, .node = into.node});
+    }
+
+    void read_children(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array()) problem(where, engine::format("expected a list of objects, got {}", type_of(*v)));
+        else read_objects(*v, where, into.node);
+    }
+
+    // ---- animators ----------------------------------------------------------
+
+    // The table has states before transitions, wherever they stand in the
+    // file: transitions name them.
+    void read_states(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array()) {
+            problem(where, engine::format("expected a list of states, got {}", type_of(*v)));
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) read_state((*v)[i], engine::format("{}/{}", where, i), into.node);
+    }
+
+    void read_transitions(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array()) {
+            problem(where, engine::format("expected a list of transitions, got {}", type_of(*v)));
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i)
+            read_transition((*v)[i], engine::format("{}/{}", where, i), into.node);
+    }
+
+    // Always adds the state, so that the events bound later find their place.
+    void read_state(const json& s, const std::string& where, int node) {
+        AnimState state;
+        const int self = static_cast<int>(node_at(node).animator.states.size());
+        if (!s.is_object()) problem(where, engine::format("expected a state, got {}", type_of(s)));
+        else read_keys(KeyHolder::State, {.in = s, .where = where, .node = node, .state = &state, .state_index = self});
+        node_at(node).animator.states.push_back(std::move(state));
+    }
+
+    void read_state_name(const Into& into, const json* v, const std::string& where) {
+        const std::string* name = as_string(v, where);
+        if (!name) {
+            if (!v) problem(into.where, "missing \"name\" of the state");
+            return;
+        }
+        into.state->name = *name;
+        const NodeDef& node = node_at(into.node);
+        if (plain_name(*name, where) && node.animator.find_state(*name) >= 0)
+            problem(where, engine::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
+    }
+
+    void read_state_sprite(const Into& into, const json* v, const std::string& where) {
+        if (const std::string* sprite = as_string(v, where)) into.state->sprite = sprite_named(*sprite, where);
+    }
+
+    void read_frames(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (into.in.contains("sprite")) problem(into.where, "a state shows one \"sprite\" or \"frames\", not both");
+        if (!v->is_array() || v->empty()) {
+            problem(where, engine::format("expected a list of sprite names, got {}", type_of(*v)));
+            return;
+        }
+        for (std::size_t k = 0; k < v->size(); ++k) {
+            const json& f = (*v)[k];
+            const std::string at = engine::format("{}/{}", where, k);
+            const platform::SpriteAsset* sprite =
+                f.is_string() ? catalogue_.content->sprite(f.get_ref<const std::string&>()) : nullptr;
+            if (sprite) into.state->frames.push_back(sprite);
+            else if (f.is_string()) problem(at, engine::format("no sprite {} in the content's sprites", f.dump()));
+            else problem(at, engine::format("expected a sprite name, got {}", type_of(f)));
+        }
+    }
+
+    void read_frame_time(const Into& into, const json* v, const std::string& where) {
+        if (!into.in.contains("frames")) {
+            if (v) problem(where, "\"frame_time\" without \"frames\"");
+        } else if (auto t = as_seconds(v, where, true)) {
+            into.state->frame_s = *t;
+        } else if (!v) {
+            problem(into.where, "\"frames\" need \"frame_time\", the seconds each frame is shown");
+        }
+    }
+
+    void read_loop(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!into.in.contains("frames")) problem(where, "\"loop\" without \"frames\"");
+        else if (v->is_boolean()) into.state->loop = v->get<bool>();
+        else problem(where, engine::format("expected true or false, got {}", type_of(*v)));
+    }
+
+    void read_move(const Into& into, const json* v, const std::string& where) {
+        if (auto by = as_pair(v, where)) into.state->move = *by;
+    }
+
+    void read_move_time(const Into& into, const json* v, const std::string& where) {
+        if (!into.in.contains("move")) {
+            if (v) problem(where, "\"move_time\" without \"move\"");
+        } else if (auto t = as_seconds(v, where, false)) {
+            into.state->move_s = *t;
+        } else if (!v) {
+            problem(into.where, "\"move\" needs \"move_time\", the seconds the movement takes");
+        }
+    }
+
+    // Always adds the transition, as read_state does its state.
+    void read_transition(const json& t, const std::string& where, int node) {
+        AnimTransition tr;
+        const int self = static_cast<int>(node_at(node).animator.transitions.size());
+        if (!t.is_object()) problem(where, engine::format("expected a transition, got {}", type_of(t)));
+        else
+            read_keys(KeyHolder::Transition,
+                      {.in = t, .where = where, .node = node, .transition = &tr, .transition_index = self});
+        node_at(node).animator.transitions.push_back(std::move(tr));
+    }
+
+    // A state by name: its index, -1 for "*" where any state will do, and 0
+    // when there is none of that name.
+    int state_named(const Into& into, const json* v, const std::string& where, const char* key, bool any_allowed) {
+        const std::string* name = as_string(v, where);
+        if (!name) {
+            if (!v)
+                problem(into.where,
+                        engine::format("missing \"{}\", {}", key,
+                                       any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
+            return 0;
+        }
+        if (any_allowed && *name == "*") return -1;
+        const NodeDef& node = node_at(into.node);
+        const int found = node.animator.find_state(*name);
+        if (found >= 0) return found;
+        std::vector<std::string> names;
+        for (const auto& st : node.animator.states) names.push_back(st.name);
+        problem(where, engine::format("no state \"{}\" in the animator of \"{}\" (it has: {})", *name, node.name,
+                                      list_of(names)));
+        return 0;
+    }
+
+    void read_from(const Into& into, const json* v, const std::string& where) {
+        into.transition->from = state_named(into, v, where, "from", true);
+    }
+
+    void read_to(const Into& into, const json* v, const std::string& where) {
+        into.transition->to = state_named(into, v, where, "to", false);
+    }
+
+    void read_param(const Into& into, const json* v, const std::string& where) {
+        if (const std::string* param = as_string(v, where)) {
+            into.transition->param = *param;
+            if (param->empty()) problem(where, "expected the name of a parameter, got an empty string");
+        } else if (!v) {
+            problem(into.where, "missing \"param\", the parameter whose setting the transition waits for");
+        }
+    }
+
+    void read_equals(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        AnimTransition& tr = *into.transition;
+        if (v->is_boolean() && v->get<bool>()) {
+            tr.is_bool = true;
+        } else if (v->is_boolean()) {
+            problem(where,
+                    "bool parameters are only ever set to true, so a condition on false "
+                    "never holds");
+        } else if (v->is_number_integer() && v->get<long long>() >= std::numeric_limits<int>::min() &&
+                   v->get<long long>() <= std::numeric_limits<int>::max()) {
+            tr.is_bool = false;
+            tr.equals = v->get<int>();
+        } else {
+            problem(where, engine::format("expected true or an integer, got {}", type_of(*v)));
+        }
+    }
+
+    // The events of a state or a transition.
+    void read_events(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array()) {
+            problem(where, engine::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
+                                          "got {}",
+                                          type_of(*v)));
+            return;
+        }
+        for (std::size_t k = 0; k < v->size(); ++k) {
+            const json& e = (*v)[k];
+            const std::string at = engine::format("{}/{}", where, k);
+            if (!e.is_object()) {
+                problem(at, engine::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}",
+                                           type_of(e)));
+                continue;
+            }
+            PendingCall event{into.node, {}, {}, into.state_index, into.transition_index};
+            read_keys(KeyHolder::Event, {.in = e, .where = at, .node = into.node, .event = &event});
+            if (!event.where.empty()) calls_.push_back(std::move(event));
+        }
+    }
+
+    void read_event_at(const Into& into, const json* v, const std::string& where) {
+        if (auto t = as_seconds(v, where, false)) into.event->at = *t;
+    }
+
+    void read_event_call(const Into& into, const json* v, const std::string& where) {
+        if (const std::string* call = as_string(v, where)) {
+            into.event->call = *call;
+            into.event->where = where;
+        } else if (!v) {
+            problem(into.where, "missing \"call\", the \"script.Handler\" the event calls");
+        }
+    }
+
+    // ---- scripts ----------------------------------------------------------------
 
     const platform::ScriptClass* find_class(const std::string& name) const {
         for (const auto& c : catalogue_.classes)
@@ -283,122 +526,98 @@ private:
         return nullptr;
     }
 
-    void read_scripts(const json& list) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = engine::format("/scripts/{}", i);
-            const json& s = list[i];
-            if (!s.is_object()) {
-                problem(where, engine::format("expected an object, got {}", type_of(s)));
-                continue;
-            }
-            only_keys(s, where, {"$comment", "class", "id", "on", "fields"});
-            ScriptDef script{nullptr, nullptr, {}, -1, {}};
-            const std::string* cls = read_string(s, "class", where);
-            if (!cls) {
-                if (!s.contains("class")) problem(where, "missing \"class\", the script class");
-            } else if (!(script.cls = find_class(*cls))) {
-                std::vector<std::string> known;
-                for (const auto& c : catalogue_.classes) known.emplace_back(c.name);
-                problem(where + "/class",
-                        engine::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
-            } else {
-                script.contract = &script.cls->contract();
-            }
-            if (const std::string* id = read_string(s, "id", where)) script.id = *id;
-            else if (cls) script.id = *cls;
-            if (!script.id.empty()) {
-                if (auto [it, fresh] = script_ids_.emplace(script.id, where); !fresh)
-                    problem(where, engine::format("script id \"{}\" is also used at {}; give one an \"id\" of its own",
-                                                  script.id, it->second));
-            }
-            if (const std::string* on = read_string(s, "on", where)) {
-                script.on = def_.find_node(*on);
-                if (script.on < 0)
-                    problem(where + "/on", engine::format("names object \"{}\", which the scene does not have", *on));
-            } else if (script.contract && script.contract->needs_object && !s.contains("on")) {
-                problem(where, engine::format("{} needs \"on\", the object that carries it", script.cls->name));
-            }
-            if (script.contract) bind_fields(s, where, script);
-            def_.scripts.push_back(std::move(script));
+    void read_script(const json& s, const std::string& where) {
+        if (!s.is_object()) {
+            problem(where, engine::format("expected an object, got {}", type_of(s)));
+            return;
+        }
+        ScriptDef script{nullptr, nullptr, {}, -1, {}};
+        read_keys(KeyHolder::Script, {.in = s, .where = where, .script = &script});
+        def_.scripts.push_back(std::move(script));
+    }
+
+    void read_class(const Into& into, const json* v, const std::string& where) {
+        const std::string* cls = as_string(v, where);
+        if (!cls) {
+            if (!v) problem(into.where, "missing \"class\", the script class");
+            return;
+        }
+        ScriptDef& script = *into.script;
+        script.cls = find_class(*cls);
+        if (script.cls) {
+            script.contract = &script.cls->contract();
+            return;
+        }
+        std::vector<std::string> known;
+        for (const auto& c : catalogue_.classes) known.emplace_back(c.name);
+        problem(where, engine::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
+    }
+
+    // The class's name when the script has no "id" of its own.
+    void read_id(const Into& into, const json* v, const std::string& where) {
+        ScriptDef& script = *into.script;
+        const auto cls = into.in.find("class");
+        if (const std::string* id = as_string(v, where)) script.id = *id;
+        else if (cls != into.in.end() && cls->is_string()) script.id = cls->get<std::string>();
+        if (script.id.empty()) return;
+        if (auto [it, fresh] = script_ids_.emplace(script.id, into.where); !fresh)
+            problem(into.where, engine::format("script id \"{}\" is also used at {}; give one an \"id\" of its own",
+                                               script.id, it->second));
+    }
+
+    void read_on(const Into& into, const json* v, const std::string& where) {
+        ScriptDef& script = *into.script;
+        if (const std::string* on = as_string(v, where)) {
+            script.on = def_.find_node(*on);
+            if (script.on < 0)
+                problem(where, engine::format("names object \"{}\", which the scene does not have", *on));
+        } else if (script.contract && script.contract->needs_object && !v) {
+            problem(into.where, engine::format("{} needs \"on\", the object that carries it", script.cls->name));
         }
     }
 
-    void bind_fields(const json& s, const std::string& where, ScriptDef& script) {
-        const auto& contract = *script.contract;
-        const std::string cls(script.cls->name);
+    // Fields are bound only against a known class.
+    void read_fields(const Into& into, const json* v, const std::string& where) {
+        ScriptDef& script = *into.script;
+        if (!script.contract) return;
+        if (v && !v->is_object()) {
+            // Nothing more to say of fields that cannot be read.
+            problem(where, engine::format("expected an object of field values, got {}", type_of(*v)));
+            return;
+        }
         static const json kEmpty = json::object();
-        const json* fields = &kEmpty;
-        if (auto it = s.find("fields"); it != s.end()) {
-            if (!it->is_object()) {
-                // Nothing more to say of fields that cannot be read.
-                problem(where + "/fields", engine::format("expected an object of field values, got {}", type_of(*it)));
-                return;
-            }
-            fields = &*it;
-        }
-        for (const auto& [key, value] : fields->items()) {
-            if (contract.find_field(key)) continue;
+        const json& fields = v ? *v : kEmpty;
+        const std::string cls(script.cls->name);
+        for (const auto& [key, value] : fields.items()) {
+            if (script.contract->find_field(key)) continue;
             std::vector<std::string> names;
-            for (const auto& f : contract.fields) names.push_back(f.name);
-            problem(where + "/fields/" + key,
-                    engine::format("{} has no field \"{}\" (it has: {})", cls, key, list_of(names)));
+            for (const auto& f : script.contract->fields) names.push_back(f.name);
+            problem(where + "/" + key, engine::format("{} has no field \"{}\" (it has: {})", cls, key, list_of(names)));
         }
-        for (const auto& decl : contract.fields) {
-            auto it = fields->find(decl.name);
-            if (it == fields->end()) {
+        for (const auto& decl : script.contract->fields) {
+            auto it = fields.find(decl.name);
+            if (it == fields.end()) {
                 if (decl.required)
-                    problem(where + "/fields", engine::format("{} needs \"{}\" ({}), which the scene does not set", cls,
-                                                              decl.name, field_type_name(decl.type)));
+                    problem(where, engine::format("{} needs \"{}\" ({}), which the scene does not set", cls, decl.name,
+                                                  field_type_name(decl.type)));
                 continue;
             }
             BoundField bound{&decl, -1, {}};
-            if (bind_value(*it, where + "/fields/" + decl.name, decl, bound)) script.fields.push_back(std::move(bound));
+            if (bind_value(*it, where + "/" + decl.name, decl, bound)) script.fields.push_back(std::move(bound));
         }
     }
 
+    // ---- field values -----------------------------------------------------------
+
     bool bind_value(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out) {
-        auto expected = [&] {
-            problem(where, engine::format("expected {}, got {}", field_type_name(decl.type), type_of(v)));
-            return false;
-        };
+        const bool fits = decl.type == FieldType::Seconds   ? v.is_number()
+                          : decl.type == FieldType::Integer ? v.is_number_integer()
+                                                            : v.is_string();
+        if (!fits) return expected(v, where, decl);
         switch (decl.type) {
             case FieldType::Object:
-            case FieldType::Button: {
-                if (!v.is_string()) return expected();
-                const std::string& name = v.get_ref<const std::string&>();
-                out.object = def_.find_node(name);
-                if (out.object < 0) {
-                    problem(where, engine::format("names object \"{}\", which the scene does not have", name));
-                    return false;
-                }
-                const NodeDef& node = def_.nodes[static_cast<std::size_t>(out.object)];
-                bool ok = true;
-                if (decl.type == FieldType::Button && !node.has_button) {
-                    problem(where, engine::format("names object \"{}\", which has no button (\"on_tap\")", name));
-                    ok = false;
-                }
-                if ((decl.needs & platform::kAnimator) && !node.has_animator) {
-                    problem(where, engine::format("names object \"{}\", which has no animator; \"{}\" needs one", name,
-                                                  decl.name));
-                    ok = false;
-                }
-                if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite) {
-                    problem(where, engine::format("names object \"{}\", which has no sprite; \"{}\" needs one", name,
-                                                  decl.name));
-                    ok = false;
-                }
-                if ((decl.needs & platform::kStartsHidden) && node.shown) {
-                    problem(where,
-                            engine::format("names object \"{}\", which is shown when the scene starts; \"{}\" is "
-                                           "shown by the script when its moment comes, so it must start hidden "
-                                           "(\"shown\": false)",
-                                           name, decl.name));
-                    ok = false;
-                }
-                return ok;
-            }
+            case FieldType::Button: return bind_object(v.get_ref<const std::string&>(), where, decl, out);
             case FieldType::Sprite: {
-                if (!v.is_string()) return expected();
                 out.value.sprite = platform::Sprite(catalogue_.content->sprite(v.get_ref<const std::string&>()));
                 if (!out.value.sprite) {
                     problem(where, engine::format("no sprite {} in the content's sprites", v.dump()));
@@ -407,7 +626,6 @@ private:
                 return true;
             }
             case FieldType::Sound: {
-                if (!v.is_string()) return expected();
                 out.value.sound = platform::Sound(catalogue_.content->sound(v.get_ref<const std::string&>()));
                 if (!out.value.sound.clip()) {
                     problem(where, engine::format("no sound clip {} in the content's sounds", v.dump()));
@@ -415,264 +633,85 @@ private:
                 }
                 return true;
             }
-            case FieldType::Scene: {
-                if (!v.is_string()) return expected();
-                const std::string& name = v.get_ref<const std::string&>();
-                // Looked up among the content's scenes, never used as a path.
-                if (!catalogue_.scene_names->count(name)) {
-                    problem(where, engine::format("names scene \"{}\", which the content does not have", name));
-                    return false;
-                }
-                out.value.scene = name;
-                def_.scene_links.push_back(name);
-                return true;
-            }
-            case FieldType::Seconds: {
-                if (!v.is_number()) return expected();
-                const double d = v.get<double>();
-                if (!std::isfinite(d) || std::fabs(d) > 1e6) {
-                    problem(where, engine::format("expected a number of seconds, got {}", v.dump()));
-                    return false;
-                }
-                out.value.seconds = static_cast<float>(d);
-                return true;
-            }
-            case FieldType::Integer: {
-                if (!v.is_number_integer()) return expected();
-                const auto n = v.get<long long>();
-                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return expected();
-                out.value.integer = static_cast<int>(n);
-                return true;
-            }
+            case FieldType::Scene: return bind_scene(v.get_ref<const std::string&>(), where, out);
+            case FieldType::Seconds: return bind_seconds(v, where, out);
+            case FieldType::Integer: return bind_integer(v, where, decl, out);
         }
         return false;
     }
 
-    // ---- animators ----------------------------------------------------------
-
-    // States first, wherever they stand in the file: transitions name them.
-    void read_animator(const json& a, const std::string& where, NodeDef& node, int index) {
-        node.has_animator = true;
-        only_keys(a, where, {"$comment", "states", "transitions"});
-        if (auto it = a.find("states"); it != a.end()) {
-            if (!it->is_array())
-                problem(where + "/states", engine::format("expected a list of states, got {}", type_of(*it)));
-            else
-                for (std::size_t i = 0; i < it->size(); ++i)
-                    read_state((*it)[i], engine::format("{}/states/{}", where, i), node, index);
-        }
-        if (auto it = a.find("transitions"); it != a.end()) {
-            if (!it->is_array())
-                problem(where + "/transitions", engine::format("expected a list of transitions, got {}", type_of(*it)));
-            else
-                for (std::size_t i = 0; i < it->size(); ++i)
-                    read_transition((*it)[i], engine::format("{}/transitions/{}", where, i), node, index);
-        }
+    bool expected(const json& v, const std::string& where, const platform::FieldSpec& decl) {
+        problem(where, engine::format("expected {}, got {}", field_type_name(decl.type), type_of(v)));
+        return false;
     }
 
-    // Always adds the state, so that the events bound later find their place.
-    void read_state(const json& s, const std::string& where, NodeDef& node, int index) {
-        AnimatorDef& anim = node.animator;
-        const int self = static_cast<int>(anim.states.size());
-        AnimState state;
-        if (!s.is_object()) {
-            problem(where, engine::format("expected a state, got {}", type_of(s)));
-            anim.states.push_back(std::move(state));
-            return;
+    bool bind_object(const std::string& name, const std::string& where, const platform::FieldSpec& decl,
+                     BoundField& out) {
+        out.object = def_.find_node(name);
+        if (out.object < 0) {
+            problem(where, engine::format("names object \"{}\", which the scene does not have", name));
+            return false;
         }
-        only_keys(s, where,
-                  {"$comment", "name", "sprite", "frames", "frame_time", "loop", "move", "move_time", "events"});
-        if (const std::string* name = read_string(s, "name", where)) {
-            state.name = *name;
-            if (!is_plain_name(*name))
-                problem(where + "/name",
-                        engine::format("\"{}\": a name may hold only letters, digits, '_' and '-'", *name));
-            else if (anim.find_state(*name) >= 0)
-                problem(where + "/name",
-                        engine::format("the animator of \"{}\" has two states named \"{}\"", node.name, *name));
-        } else if (!s.contains("name")) {
-            problem(where, "missing \"name\" of the state");
-        }
-        if (const std::string* sprite = read_string(s, "sprite", where)) {
-            state.sprite = catalogue_.content->sprite(*sprite);
-            if (!state.sprite)
-                problem(where + "/sprite", engine::format("no sprite \"{}\" in the content's sprites", *sprite));
-        }
-        if (auto it = s.find("frames"); it != s.end()) {
-            if (s.contains("sprite")) problem(where, "a state shows one \"sprite\" or \"frames\", not both");
-            if (!it->is_array() || it->empty()) {
-                problem(where + "/frames", engine::format("expected a list of sprite names, got {}", type_of(*it)));
-            } else {
-                for (std::size_t k = 0; k < it->size(); ++k) {
-                    const json& f = (*it)[k];
-                    const platform::SpriteAsset* sprite =
-                        f.is_string() ? catalogue_.content->sprite(f.get_ref<const std::string&>()) : nullptr;
-                    if (sprite) state.frames.push_back(sprite);
-                    else if (f.is_string())
-                        problem(engine::format("{}/frames/{}", where, k),
-                                engine::format("no sprite {} in the content's sprites", f.dump()));
-                    else
-                        problem(engine::format("{}/frames/{}", where, k),
-                                engine::format("expected a sprite name, got {}", type_of(f)));
-                }
-            }
-            if (auto t = read_seconds(s, "frame_time", where, true)) state.frame_s = *t;
-            else if (!s.contains("frame_time"))
-                problem(where, "\"frames\" need \"frame_time\", the seconds each frame is shown");
-            if (auto loop = s.find("loop"); loop != s.end()) {
-                if (loop->is_boolean()) state.loop = loop->get<bool>();
-                else problem(where + "/loop", engine::format("expected true or false, got {}", type_of(*loop)));
-            }
-        } else {
-            for (const char* key : {"frame_time", "loop"})
-                if (s.contains(key)) problem(where + "/" + key, engine::format("\"{}\" without \"frames\"", key));
-        }
-        if (s.contains("move")) {
-            if (auto by = read_pair(s, "move", where)) state.move = *by;
-            if (auto t = read_seconds(s, "move_time", where, false)) state.move_s = *t;
-            else if (!s.contains("move_time"))
-                problem(where, "\"move\" needs \"move_time\", the seconds the movement takes");
-        } else if (s.contains("move_time")) {
-            problem(where + "/move_time", "\"move_time\" without \"move\"");
-        }
-        read_events(s, where, index, self, -1);
-        anim.states.push_back(std::move(state));
-    }
-
-    // Always adds the transition, as read_state does its state.
-    void read_transition(const json& t, const std::string& where, NodeDef& node, int index) {
-        AnimatorDef& anim = node.animator;
-        const int self = static_cast<int>(anim.transitions.size());
-        AnimTransition tr;
-        if (!t.is_object()) {
-            problem(where, engine::format("expected a transition, got {}", type_of(t)));
-            anim.transitions.push_back(std::move(tr));
-            return;
-        }
-        only_keys(t, where, {"$comment", "from", "to", "param", "equals", "events"});
-        auto state_named = [&](const char* key, bool any_allowed) -> int {
-            const std::string* name = read_string(t, key, where);
-            if (!name) {
-                if (!t.contains(key))
-                    problem(where,
-                            engine::format("missing \"{}\", {}", key,
-                                           any_allowed ? "a state's name or \"*\" for any state" : "a state's name"));
-                return 0;
-            }
-            if (any_allowed && *name == "*") return -1;
-            const int found = anim.find_state(*name);
-            if (found < 0) {
-                std::vector<std::string> names;
-                for (const auto& st : anim.states) names.push_back(st.name);
-                problem(where + "/" + key, engine::format("no state \"{}\" in the animator of \"{}\" (it has: {})",
-                                                          *name, node.name, list_of(names)));
-                return 0;
-            }
-            return found;
+        const NodeDef& node = node_at(out.object);
+        bool ok = true;
+        const auto refuse = [&](const std::string& why) {
+            problem(where, engine::format("names object \"{}\", which {}", name, why));
+            ok = false;
         };
-        tr.from = state_named("from", true);
-        tr.to = state_named("to", false);
-        if (const std::string* param = read_string(t, "param", where)) {
-            tr.param = *param;
-            if (param->empty()) problem(where + "/param", "expected the name of a parameter, got an empty string");
-        } else if (!t.contains("param")) {
-            problem(where, "missing \"param\", the parameter whose setting the transition waits for");
-        }
-        if (auto it = t.find("equals"); it != t.end()) {
-            if (it->is_boolean() && it->get<bool>()) {
-                tr.is_bool = true;
-            } else if (it->is_boolean()) {
-                problem(where + "/equals",
-                        "bool parameters are only ever set to true, so a condition on false "
-                        "never holds");
-            } else if (it->is_number_integer() && it->get<long long>() >= std::numeric_limits<int>::min() &&
-                       it->get<long long>() <= std::numeric_limits<int>::max()) {
-                tr.is_bool = false;
-                tr.equals = it->get<int>();
-            } else {
-                problem(where + "/equals", engine::format("expected true or an integer, got {}", type_of(*it)));
-            }
-        }
-        read_events(t, where, index, -1, self);
-        anim.transitions.push_back(std::move(tr));
+        if (decl.type == FieldType::Button && !node.has_button) refuse("has no button (\"on_tap\")");
+        if ((decl.needs & platform::kAnimator) && !node.has_animator)
+            refuse(engine::format("has no animator; \"{}\" needs one", decl.name));
+        if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite)
+            refuse(engine::format("has no sprite; \"{}\" needs one", decl.name));
+        if ((decl.needs & platform::kStartsHidden) && node.shown)
+            refuse(
+                engine::format("is shown when the scene starts; \"{}\" is shown by the script when its moment "
+                               "comes, so it must start hidden (\"shown\": false)",
+                               decl.name));
+        return ok;
     }
 
-    void read_events(const json& owner, const std::string& where, int node, int state, int transition) {
-        auto it = owner.find("events");
-        if (it == owner.end()) return;
-        if (!it->is_array()) {
-            problem(where + "/events",
-                    engine::format("expected a list of {{ \"at\": seconds, \"call\": \"script.Handler\" }}, "
-                                   "got {}",
-                                   type_of(*it)));
-            return;
+    bool bind_scene(const std::string& name, const std::string& where, BoundField& out) {
+        // Looked up among the content's scenes, never used as a path.
+        if (!catalogue_.scene_names->count(name)) {
+            problem(where, engine::format("names scene \"{}\", which the content does not have", name));
+            return false;
         }
-        for (std::size_t k = 0; k < it->size(); ++k) {
-            const json& e = (*it)[k];
-            const std::string at = engine::format("{}/events/{}", where, k);
-            if (!e.is_object()) {
-                problem(at, engine::format("expected {{ \"at\": seconds, \"call\": \"script.Handler\" }}, got {}",
-                                           type_of(e)));
-                continue;
-            }
-            only_keys(e, at, {"$comment", "at", "call"});
-            const float when = read_seconds(e, "at", at, false).value_or(0.f);
-            if (const std::string* call = read_string(e, "call", at))
-                calls_.push_back({node, *call, at + "/call", state, transition, when});
-            else if (!e.contains("call")) problem(at, "missing \"call\", the \"script.Handler\" the event calls");
-        }
+        out.value.scene = name;
+        def_.scene_links.push_back(name);
+        return true;
     }
 
-    std::optional<float> read_seconds(const json& obj, const char* key, const std::string& where, bool above_zero) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return std::nullopt;
-        if (it->is_number()) {
-            const double d = it->get<double>();
-            if (std::isfinite(d) && d <= 1e6 && (above_zero ? d > 0 : d >= 0)) return static_cast<float>(d);
+    bool bind_seconds(const json& v, const std::string& where, BoundField& out) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+            problem(where, engine::format("expected a number of seconds, got {}", v.dump()));
+            return false;
         }
-        problem(where + "/" + key, engine::format("expected a number of seconds {}, got {}",
-                                                  above_zero ? "above 0" : "of 0 or more", type_of(*it)));
-        return std::nullopt;
+        out.value.seconds = static_cast<float>(d);
+        return true;
+    }
+
+    bool bind_integer(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out) {
+        const auto n = v.get<long long>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return expected(v, where, decl);
+        out.value.integer = static_cast<int>(n);
+        return true;
     }
 
     // ---- calls by name ---------------------------------------------------------
 
-    // Buttons and animation events name "script.Handler"; both are bound here,
-    // once every script of the scene is known.
+    // Binds each button's and animation event's "script.Handler", once every
+    // script of the scene is known.
     void bind_calls() {
         for (const auto& pending : calls_) {
-            NodeDef& node = def_.nodes[static_cast<std::size_t>(pending.node)];
+            NodeDef& node = node_at(pending.node);
             const bool tap = pending.state < 0 && pending.transition < 0;
             const std::string who =
                 tap ? engine::format("button \"{}\"", node.name) : engine::format("the animator of \"{}\"", node.name);
-            const auto dot = pending.call.find('.');
-            if (dot == std::string::npos || dot == 0 || dot + 1 == pending.call.size()) {
-                problem(pending.where,
-                        engine::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
-                continue;
-            }
-            const std::string id = pending.call.substr(0, dot), handler = pending.call.substr(dot + 1);
             int script = -1;
-            for (std::size_t i = 0; i < def_.scripts.size(); ++i)
-                if (def_.scripts[i].id == id) script = static_cast<int>(i);
-            if (script < 0) {
-                std::vector<std::string> ids;
-                for (const auto& s : def_.scripts) ids.push_back(s.id);
-                problem(pending.where,
-                        engine::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})", who,
-                                       pending.call, id, list_of(ids)));
-                continue;
-            }
-            const ScriptDef& s = def_.scripts[static_cast<std::size_t>(script)];
-            if (!s.contract) continue;  // its class is already reported
-            const platform::HandlerSpec* h = s.contract->find_handler(handler);
-            if (!h) {
-                std::vector<std::string> names;
-                for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
-                problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who,
-                                                      handler, s.cls->name, list_of(names)));
-                continue;
-            }
+            const platform::HandlerSpec* h = find_handler(pending, who, script);
+            if (!h) continue;
             if (tap) {
                 node.on_tap.push_back({script, h});
                 continue;
@@ -684,14 +723,35 @@ private:
         }
     }
 
-    struct PendingCall {
-        int node;
-        std::string call;
-        std::string where;
-        int state = -1;       // an event of this state of the node's animator,
-        int transition = -1;  // or of this transition; a button when neither
-        float at = 0;
-    };
+    // The handler a call names and, in `script`, the script it is of; null,
+    // said why, when there is none.
+    const platform::HandlerSpec* find_handler(const PendingCall& pending, const std::string& who, int& script) {
+        const auto dot = pending.call.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == pending.call.size()) {
+            problem(pending.where, engine::format("{} calls \"{}\"; expected \"script.Handler\"", who, pending.call));
+            return nullptr;
+        }
+        const std::string id = pending.call.substr(0, dot), handler = pending.call.substr(dot + 1);
+        for (std::size_t i = 0; i < def_.scripts.size(); ++i)
+            if (def_.scripts[i].id == id) script = static_cast<int>(i);
+        if (script < 0) {
+            std::vector<std::string> ids;
+            for (const auto& s : def_.scripts) ids.push_back(s.id);
+            problem(pending.where, engine::format("{} calls \"{}\", but the scene has no script \"{}\" (it has: {})",
+                                                  who, pending.call, id, list_of(ids)));
+            return nullptr;
+        }
+        const ScriptDef& s = def_.scripts[static_cast<std::size_t>(script)];
+        if (!s.contract) return nullptr;  // its class is already reported
+        const platform::HandlerSpec* h = s.contract->find_handler(handler);
+        if (!h) {
+            std::vector<std::string> names;
+            for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
+            problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
+                                                  s.cls->name, list_of(names)));
+        }
+        return h;
+    }
 
     const Catalogue& catalogue_;
     std::vector<std::string>& problems_;
@@ -701,7 +761,77 @@ private:
     std::vector<PendingCall> calls_;
 };
 
+// One row a key: the JSON object that holds it, the key, and its reader.
+// The keys of one holder are read in the order of their rows, whatever their
+// order in the file, and an "unknown key" problem lists them in that order.
+using K = KeyHolder;
+using R = SceneReader;
+// clang-format off
+const KeyRule SceneReader::kRules[] = {
+    {{K::File, "$schema"}, nullptr},
+    {{K::File, "$comment"}, nullptr},
+    {{K::File, "objects"}, &R::read_file_objects},
+    {{K::File, "scripts"}, &R::read_file_scripts},
+
+    {{K::Object, "$comment"}, nullptr},
+    {{K::Object, "name"}, &R::read_node_name},
+    {{K::Object, "shown"}, &R::read_shown},
+    {{K::Object, "at"}, &R::read_at},
+    {{K::Object, "size"}, &R::read_size},
+    {{K::Object, "sprite"}, &R::read_node_sprite},
+    {{K::Object, "text"}, &R::read_text},
+    {{K::Object, "font_size"}, &R::read_font_size},
+    {{K::Object, "color"}, &R::read_color},
+    {{K::Object, "fill"}, &R::read_fill},
+    {{K::Object, "on_tap"}, &R::read_on_tap},
+    {{K::Object, "animator"}, &R::read_node_animator},
+    {{K::Object, "children"}, &R::read_children},  // last: they come after their parent
+
+    {{K::Animator, "$comment"}, nullptr},
+    {{K::Animator, "states"}, &R::read_states},
+    {{K::Animator, "transitions"}, &R::read_transitions},  // after the states they name
+
+    {{K::State, "$comment"}, nullptr},
+    {{K::State, "name"}, &R::read_state_name},
+    {{K::State, "sprite"}, &R::read_state_sprite},
+    {{K::State, "frames"}, &R::read_frames},
+    {{K::State, "frame_time"}, &R::read_frame_time},
+    {{K::State, "loop"}, &R::read_loop},
+    {{K::State, "move"}, &R::read_move},
+    {{K::State, "move_time"}, &R::read_move_time},
+    {{K::State, "events"}, &R::read_events},
+
+    {{K::Transition, "$comment"}, nullptr},
+    {{K::Transition, "from"}, &R::read_from},
+    {{K::Transition, "to"}, &R::read_to},
+    {{K::Transition, "param"}, &R::read_param},
+    {{K::Transition, "equals"}, &R::read_equals},
+    {{K::Transition, "events"}, &R::read_events},
+
+    {{K::Event, "$comment"}, nullptr},
+    {{K::Event, "at"}, &R::read_event_at},
+    {{K::Event, "call"}, &R::read_event_call},
+
+    {{K::Script, "$comment"}, nullptr},
+    {{K::Script, "class"}, &R::read_class},
+    {{K::Script, "id"}, &R::read_id},  // after the class, whose name it defaults to
+    {{K::Script, "on"}, &R::read_on},
+    {{K::Script, "fields"}, &R::read_fields},
+};
+// clang-format on
+
+std::span<const KeyRule> SceneReader::rules() { return kRules; }
+
 }  // namespace
+
+std::span<const SceneKey> scene_keys() {
+    static const std::vector<SceneKey> keys = [] {
+        std::vector<SceneKey> out;
+        for (const KeyRule& rule : SceneReader::rules()) out.push_back(rule.key);
+        return out;
+    }();
+    return keys;
+}
 
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,
                          const Catalogue& catalogue, std::vector<std::string>& problems) {

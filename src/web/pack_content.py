@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Packs a content folder into a C++ source for the web build, which has no
-folder to read: scene files, sprites and ads.json with their bytes, and each
-sound by its path only (the page fetches sound files beside itself once the
-first scene is up, so they never hold it back).
+folder to read: scene files, sprites, ads.json and game.json (when there is
+one) with their bytes, and each sound by its path only (the page fetches
+sound files beside itself once the first scene is up, so they never hold it
+back).
 
     pack_content.py CONTENT_DIR OUT.cpp
 """
@@ -37,6 +38,8 @@ def compact_scene(data: bytes) -> bytes:
 
 def packed_files(content: Path):
     yield "ads.json", (content / "ads.json").read_bytes()
+    if (content / "game.json").exists():
+        yield "game.json", (content / "game.json").read_bytes()
     for folder, extensions in FOLDERS.items():
         for file in sorted((content / folder).glob("*")):
             if file.is_file() and file.suffix in extensions:

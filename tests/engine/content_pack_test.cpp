@@ -4,8 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "engine/content.h"
@@ -65,6 +69,8 @@ TEST(ContentPack, TheGamesPackedContentIsTheFolderItself) {
         EXPECT_EQ(packed->sprite_file(name), "sprites/" + entry.path().filename().string());
     }
     EXPECT_EQ(packed->ad_settings().banner_ad_unit, folder.ad_settings().banner_ad_unit);
+    EXPECT_EQ(folder.start_scene(), "Menu");
+    EXPECT_EQ(packed->start_scene(), folder.start_scene());
 }
 
 TEST(ContentPack, CountsOnlyTheFilesAFolderWouldHold) {
@@ -100,6 +106,133 @@ TEST(ContentPack, ProblemsNameThePacksFolder) {
                                               HasSubstr("web/ads.json: cannot be read"),
                                               HasSubstr("web/scenes/A.json: /objects/0/name: expected a string")));
     }
+}
+
+// ---- game.json: the scene the game starts at --------------------------------
+
+struct GameFile {
+    const char* what;
+    std::optional<std::string> text;  // none: the content has no game.json
+    const char* start;                // the start scene it opens with, or
+    const char* problem;              // the one problem, whole or its beginning
+};
+
+const GameFile kGameFiles[] = {
+    {"no game.json", std::nullopt, "", nullptr},
+    {"a start", R"({ "start": "Menu" })", "Menu", nullptr},
+    {"a comment beside it", R"({ "$comment": "where it begins", "start": "Level" })", "Level", nullptr},
+    {"malformed JSON", "{\n  \"start\": \"Menu\"\n", nullptr, "web/game.json:3:1: malformed JSON: "},
+    {"empty", "", nullptr, "web/game.json:1:1: malformed JSON: "},
+    {"a list", R"(["Menu"])", nullptr, R"(web/game.json: /: expected an object with "start", got a list)"},
+    {"a bare name", R"("Menu")", nullptr,
+     R"(web/game.json: /: expected an object with "start", got the string "Menu")"},
+    {"an unknown key", R"({ "start": "Menu", "scene": "Level" })", nullptr,
+     R"(web/game.json: /scene: unknown key "scene" (expected one of: start))"},
+    {"no start", R"({ "$comment": "to do" })", nullptr,
+     R"(web/game.json: /: missing "start", the scene the game starts at)"},
+    {"a number", R"({ "start": 1 })", nullptr, "web/game.json: /start: expected a scene name, got the number 1"},
+    {"null", R"({ "start": null })", nullptr, "web/game.json: /start: expected a scene name, got null"},
+    {"a list of names", R"({ "start": ["Menu"] })", nullptr,
+     "web/game.json: /start: expected a scene name, got a list"},
+    {"no such scene", R"({ "start": "Nowhere" })", nullptr,
+     R"(web/game.json: /start: names scene "Nowhere", which the content does not have)"},
+    {"another case", R"({ "start": "menu" })", nullptr,
+     R"(web/game.json: /start: names scene "menu", which the content does not have)"},
+    {"an empty name", R"({ "start": "" })", nullptr,
+     R"(web/game.json: /start: names scene "", which the content does not have)"},
+    // A name is looked up among the scenes, never followed as a path.
+    {"a path to a scene file", R"({ "start": "scenes/Menu.json" })", nullptr,
+     R"(web/game.json: /start: names scene "scenes/Menu.json", which the content does not have)"},
+    {"a path out", R"({ "start": "../Menu" })", nullptr,
+     R"(web/game.json: /start: names scene "../Menu", which the content does not have)"},
+    {"a terminal escape", R"({ "start": "Me\u001b[2Jnu" })", nullptr,
+     R"(web/game.json: /start: names scene "Me\x1b[2Jnu", which the content does not have)"},
+    {"too deep", std::string(65, '[') + std::string(65, ']'), nullptr,
+     "web/game.json: objects and lists nest deeper than 64 levels"},
+    {"too large", R"({ "start": "Menu" })" + std::string(64 * 1024, ' '), nullptr,
+     "web/game.json: is 65555 bytes; it may be at most 65536"},
+};
+
+class GameFileOpens : public ::testing::TestWithParam<GameFile> {};
+
+TEST_P(GameFileOpens, WithItsStartSceneOrOneProblemThatNamesFilePlaceAndExpectation) {
+    const GameFile& c = GetParam();
+    const std::string ads = read(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
+    std::vector<engine::PackedFile> pack = {
+        {"ads.json", ads}, {"scenes/Menu.json", kEmptyScene}, {"scenes/Level.json", kEmptyScene}};
+    if (c.text) pack.push_back({"game.json", *c.text});
+    try {
+        const auto content = engine::Content::from_pack("web", pack, classes_with_probes());
+        ASSERT_NE(c.start, nullptr) << "opened, with start \"" << content->start_scene() << "\"";
+        EXPECT_EQ(content->start_scene(), c.start);
+    } catch (const engine::ContentError& e) {
+        ASSERT_NE(c.problem, nullptr) << ::testing::PrintToString(e.problems());
+        ASSERT_EQ(e.problems().size(), 1u) << ::testing::PrintToString(e.problems());
+        EXPECT_THAT(e.problems()[0], ::testing::StartsWith(c.problem));
+        EXPECT_EQ(engine::printable(e.problems()[0]), e.problems()[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFiles, GameFileOpens, ::testing::ValuesIn(kGameFiles),
+                         [](const ::testing::TestParamInfo<GameFile>& p) {
+                             std::string name = p.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(GameFile, ContentFromTextTakesItsStartByTheSameRule) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", nullptr},
+        {"Menu", nullptr},
+        {"Nowhere", R"(fixture/game.json: /start: names scene "Nowhere", which the content does not have)"},
+    };
+    for (const auto& [start, problem] : cases) {
+        SCOPED_TRACE(start);
+        engine::ContentSource source;
+        source.label = "fixture";
+        source.scenes = {{"Menu", kEmptyScene}};
+        source.ads = test_ad_settings();
+        source.start = start;
+        try {
+            EXPECT_EQ(engine::Content::from_source(source, classes_with_probes())->start_scene(), start);
+            EXPECT_EQ(problem, nullptr);
+        } catch (const engine::ContentError& e) {
+            ASSERT_NE(problem, nullptr) << e.what();
+            EXPECT_THAT(e.problems(), ElementsAre(problem));
+        }
+    }
+}
+
+// On disk, game.json is read as every file of the folder is.
+TEST(GameFile, OnDiskOnlyAPlainFileInsideTheFolderIsRead) {
+    const fs::path root = fs::temp_directory_path() / ("crossroads_game_file_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "game.json") << R"({ "start": "Menu" })";
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"leads outside the content folder",
+         [&](const fs::path& game) { fs::create_symlink(root / "outside" / "game.json", game); }},
+        {"cannot be read (it is not a file)", [](const fs::path& game) { fs::create_directory(game); }},
+        {"cannot be read (it does not exist)",
+         [&](const fs::path& game) { fs::create_symlink(game.parent_path() / "gone.json", game); }},
+    };
+    int n = 0;
+    for (const auto& [problem, make] : cases) {
+        SCOPED_TRACE(problem);
+        const fs::path dir = root / std::to_string(n++);
+        fs::create_directories(dir / "scenes");
+        fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json");
+        std::ofstream(dir / "scenes" / "Menu.json") << kEmptyScene;
+        make(dir / "game.json");
+        try {
+            engine::Content::open(dir, classes_with_probes());
+            ADD_FAILURE() << "opened";
+        } catch (const engine::ContentError& e) {
+            EXPECT_THAT(e.problems(), ElementsAre(HasSubstr(dir.string() + "/game.json: " + problem)));
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "engine/ad_settings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+
+#include "engine/format.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/ad_network.h"
+#include "engine/folder.h"
+#include "engine/text.h"
+
+namespace cr::engine {
+
+namespace fs = std::filesystem;
+
+std::string ads_unreadable(const std::string& where, const std::string& why) {
+    return engine::format("{}: {} (the ad settings: {})", where, why,
+                          "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
+}
+
+namespace {
+
+struct AdSetting {
+    const char* key;  // in ads.json
+    const char* env;  // overrides the file
+    std::string platform::AdSettings::*field;
+    bool is_key;  // an SDK key, else an ad unit identifier
+};
+
+constexpr AdSetting kAdSettings[] = {
+    {"banner_ad_unit", "CROSSROADS_BANNER_AD_UNIT", &platform::AdSettings::banner_ad_unit, false},
+    {"interstitial_ad_unit", "CROSSROADS_INTERSTITIAL_AD_UNIT", &platform::AdSettings::interstitial_ad_unit, false},
+    {"rewarded_ad_unit", "CROSSROADS_REWARDED_AD_UNIT", &platform::AdSettings::rewarded_ad_unit, false},
+    {"startup_sdk_key", "CROSSROADS_STARTUP_SDK_KEY", &platform::AdSettings::startup_sdk_key, true},
+    {"rewarded_sdk_key", "CROSSROADS_REWARDED_SDK_KEY", &platform::AdSettings::rewarded_sdk_key, true},
+};
+constexpr const AdSetting& kBannerUnit = kAdSettings[0];
+constexpr const AdSetting& kInterstitialUnit = kAdSettings[1];
+constexpr const AdSetting& kRewardedUnit = kAdSettings[2];
+constexpr const AdSetting& kStartupKey = kAdSettings[3];
+constexpr const AdSetting& kRewardedKey = kAdSettings[4];
+
+bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_key_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// How a problem names a setting: where its value came from.
+using SettingLabel = std::function<std::string(const AdSetting&)>;
+
+// An ad unit is no secret and is quoted; a key never is, beyond what
+// mask_secret shows of it.
+void validate(const platform::AdSettings& ads, const SettingLabel& label, std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    for (const auto& s : kAdSettings) {
+        const std::string& value = ads.*(s.field);
+        if (s.is_key) {
+            if (value.size() != 86) {
+                problems.push_back(engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', got {}",
+                                                  label(s), mask_secret(value)));
+            } else if (auto bad = std::find_if_not(value.begin(), value.end(), is_key_char); bad != value.end()) {
+                problems.push_back(
+                    engine::format("{}: expected an SDK key of 86 letters, digits, '-' or '_', but "
+                                   "character {} of {} is none of those",
+                                   label(s), bad - value.begin() + 1, mask_secret(value)));
+            }
+            continue;
+        }
+        if (value.size() == 16 && std::all_of(value.begin(), value.end(), is_lower_hex)) continue;
+        const bool upper = value.size() == 16 && std::all_of(value.begin(), value.end(), [](char c) {
+                               return is_lower_hex(c) || (c >= 'A' && c <= 'F');
+                           });
+        // An ad unit is no secret, but a value far too long for one may be a
+        // key in the wrong place, and is masked as a key would be.
+        if (value.size() > 20) {
+            problems.push_back(engine::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got {}",
+                                              label(s), mask_secret(value)));
+            continue;
+        }
+        problems.push_back(engine::format("{}: expected 16 lowercase hexadecimal digits (an ad unit), got \"{}\"{}",
+                                          label(s), value,
+                                          upper                ? " (upper case)"
+                                          : value.size() != 16 ? engine::format(" ({} characters)", value.size())
+                                                               : ""));
+    }
+    if (problems.size() != before) return;  // a malformed value would only repeat itself below
+
+    // Each unit counts its own impressions: two formats must never share one.
+    const AdSetting* units[] = {&kBannerUnit, &kInterstitialUnit, &kRewardedUnit};
+    for (std::size_t i = 1; i < std::size(units); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (ads.*(units[i]->field) == ads.*(units[j]->field))
+                problems.push_back(
+                    engine::format("{}: \"{}\" is also {}; the banner, interstitial and rewarded ad "
+                                   "units must differ",
+                                   label(*units[i]), ads.*(units[i]->field), label(*units[j])));
+    if (ads.startup_sdk_key == ads.rewarded_sdk_key)
+        problems.push_back(engine::format("{}: the same key as {}; the start-up and rewarded SDK keys must differ",
+                                          label(kRewardedKey), label(kStartupKey)));
+}
+
+// Problems from `first` on, made printable.
+void make_printable(std::vector<std::string>& problems, std::size_t first) {
+    for (std::size_t i = first; i < problems.size(); ++i) problems[i] = printable(problems[i]);
+}
+
+// A name the file gives that is no setting: quoted when it is short, as a
+// mistyped setting is; anything longer might be a key pasted in the wrong place.
+std::string quoted_name(const std::string& name) {
+    return name.size() <= 32 ? engine::format("\"{}\"", name) : engine::format("a name of {}", mask_secret(name));
+}
+
+platform::AdSettings read_ad_settings(const std::string& text, const std::string& where,
+                                      std::vector<std::string>& problems) {
+    platform::AdSettings ads;
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Where, but not what was read there: that may be a key.
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        problems.push_back(
+            engine::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
+        return ads;
+    } catch (const nlohmann::json::exception&) {
+        problems.push_back(
+            engine::format("{}: malformed JSON (a number too large); expected an object of ad settings", where));
+        return ads;
+    }
+    if (!json.is_object()) {
+        problems.push_back(engine::format("{}: expected a JSON object of ad settings", where));
+        return ads;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
+                                       [&](const AdSetting& s) { return key == s.key; });
+        if (!known && key != "$comment")
+            problems.push_back(
+                engine::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
+                               "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
+                               where, quoted_name(key)));
+    }
+    // A name that is no setting does not stop the values being checked.
+    const std::size_t before = problems.size();
+    std::vector<const AdSetting*> from_env;
+    for (const auto& s : kAdSettings) {
+        if (const char* env = std::getenv(s.env); env && *env) {
+            ads.*(s.field) = env;
+            from_env.push_back(&s);
+            continue;
+        }
+        auto it = json.find(s.key);
+        if (it == json.end()) {
+            problems.push_back(engine::format("{}: /{}: missing, expected a string (or set {})", where, s.key, s.env));
+            continue;
+        }
+        if (!it->is_string()) {
+            problems.push_back(engine::format("{}: /{}: expected a string, got {}", where, s.key,
+                                              it->is_number()    ? "a number"
+                                              : it->is_boolean() ? "true or false"
+                                              : it->is_null()    ? "null"
+                                              : it->is_array()   ? "a list"
+                                                                 : "an object"));
+            continue;
+        }
+        ads.*(s.field) = it->get<std::string>();
+    }
+    if (problems.size() != before) return ads;
+    validate(
+        ads,
+        [&](const AdSetting& s) {
+            if (std::find(from_env.begin(), from_env.end(), &s) != from_env.end())
+                return engine::format("{} (environment, over {}: /{})", s.env, where, s.key);
+            return engine::format("{}: /{}", where, s.key);
+        },
+        problems);
+    return ads;
+}
+
+}  // namespace
+
+void validate_ad_settings(const platform::AdSettings& ads, const std::string& where,
+                          std::vector<std::string>& problems) {
+    const std::size_t first = problems.size();
+    validate(
+        ads, [&](const AdSetting& s) { return engine::format("{}: /{}", where, s.key); }, problems);
+    make_printable(problems, first);
+}
+
+platform::AdSettings parse_ad_settings(const std::string& text, const std::string& where,
+                                       std::vector<std::string>& problems) {
+    const std::size_t first = problems.size();
+    platform::AdSettings ads = read_ad_settings(text, where, problems);
+    make_printable(problems, first);
+    return ads;
+}
+
+platform::AdSettings load_ad_settings(const fs::path& file, std::vector<std::string>& problems) {
+    const std::string where = printable(file.string());
+    std::string text;
+    if (const std::string why = read_small_file(file, kMaxAdSettingsBytes, text); !why.empty()) {
+        problems.push_back(ads_unreadable(where, why));
+        return {};
+    }
+    return parse_ad_settings(text, where, problems);
+}
+
+}  // namespace cr::engine

@@ -1,0 +1,93 @@
+#include "engine/json_file.h"
+
+#include <algorithm>
+
+#include "engine/format.h"
+
+namespace cr::engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Line and column of a byte offset, for malformed JSON.
+std::pair<std::size_t, std::size_t> line_col(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return {line, col};
+}
+
+// Deepest nesting of lists and objects, strings skipped: refused before
+// parsing so that no file can exhaust the stack.
+std::size_t nesting_depth(const std::string& text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') in_string = true;
+        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+        else if ((c == ']' || c == '}') && depth > 0) --depth;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+std::optional<json> parse_json_file(const std::string& text, const std::string& file,
+                                    std::vector<std::string>& problems) {
+    if (nesting_depth(text) > kMaxNesting) {
+        problems.push_back(engine::format("{}: objects and lists nest deeper than {} levels", file, kMaxNesting));
+        return std::nullopt;
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        const auto [line, col] = line_col(text, e.byte == 0 ? 0 : e.byte - 1);
+        std::string what = e.what();
+        // The parser's own words, without its tag and its own count of the place.
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        if (what.rfind("parse error", 0) == 0)
+            if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
+        problems.push_back(engine::format("{}:{}:{}: malformed JSON: {}", file, line, col, what));
+    } catch (const json::exception& e) {
+        // Not a syntax error but a value JSON cannot hold, such as 1e999.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        problems.push_back(engine::format("{}: malformed JSON: {}", file, what));
+    }
+    return std::nullopt;
+}
+
+std::string type_of(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "true or false";
+        case json::value_t::string: return engine::format("the string {}", j.dump());
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float: return engine::format("the number {}", j.dump());
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+std::string list_of(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace cr::engine

@@ -1,0 +1,18 @@
+// Text the game prints about its content: names as a file may give them, and
+// what a problem may quote of a file that can hold anything.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cr::engine {
+
+// A scene name is a plain name: letters, digits, '_' and '-'.
+bool is_plain_name(std::string_view name);
+
+// Text as a problem may quote it: control characters and bytes that are not
+// UTF-8 written as \xNN, so that no file can put raw bytes or terminal
+// escapes into what the game prints.
+std::string printable(std::string_view text);
+
+}  // namespace cr::engine
