@@ -170,7 +170,7 @@ void load_scene(benchmark::State& state, std::string name) {
 
 // Every route of the story, one after another, in virtual time.
 void BM_AllRoutes(benchmark::State& state) {
-    const auto graph = tools::explore(game_content(), "Menu");
+    const auto graph = tools::explore(game_content(), game_content().start_scene());
     const auto all = routes(graph);
     long long frames = 0;
     double game_s = 0;

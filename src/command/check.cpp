@@ -7,9 +7,12 @@
 
 namespace cr::command {
 
-int check_content(const std::string& dir, const std::string& start) {
+int check_content(const std::string& dir, const std::string& given_start) {
     auto content = open_content(dir);
     if (!content) return 1;
+    const auto from = start_scene(*content, given_start, "check", "--start SCENE");
+    if (!from) return 2;
+    const std::string& start = *from;
     const auto names = content->scene_names();
     const tools::StoryGraph graph = tools::explore(*content, start);
     const tools::GraphCheck result = tools::check_story(graph, *content);

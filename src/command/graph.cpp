@@ -30,10 +30,12 @@ bool graphviz_draws(const std::string& svg, const std::string& dot_file) {
 
 }  // namespace
 
-int write_graph(const std::string& dir, const std::string& start, const std::string& out) {
+int write_graph(const std::string& dir, const std::string& given_start, const std::string& out) {
     auto content = open_content(dir);
     if (!content) return 1;
-    const std::string dot = tools::to_dot(tools::explore(*content, start));
+    const auto start = start_scene(*content, given_start, "graph", "--start SCENE");
+    if (!start) return 2;
+    const std::string dot = tools::to_dot(tools::explore(*content, *start));
     if (out.empty() || out == "-") {
         fmt::print("{}", dot);
         return 0;

@@ -18,14 +18,15 @@ struct PlayArgs {
     std::string size;  // WIDTHxHEIGHT, read into options once parsed
 };
 
+// An empty start is the content's own (game.json).
 struct CheckArgs {
     std::string dir = default_content_dir();
-    std::string start = "Menu";
+    std::string start;
 };
 
 struct GraphArgs {
     std::string dir = default_content_dir();
-    std::string start = "Menu";
+    std::string start;
     std::string out;
 };
 
@@ -33,7 +34,7 @@ CLI::App* add_play(CLI::App& cli, PlayArgs& play) {
     cr::command::PlayOptions& o = play.options;
     o.content = default_content_dir();
     auto* cmd = cli.add_subcommand("play", "Play the game in a window");
-    cmd->add_option("SCENE", o.scene, "Scene to start in (default: the menu)");
+    cmd->add_option("SCENE", o.scene, "Scene to start in (default: the one game.json names)");
     cr::command::add_game_options(*cmd, o);
     cmd->add_option("--size", play.size, "Window size in points, WIDTHxHEIGHT (default 450x800)");
     cmd->add_option("--seconds", o.window.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
@@ -68,7 +69,7 @@ CLI::App* add_run(CLI::App& cli, cr::command::RunOptions& run) {
 CLI::App* add_check(CLI::App& cli, CheckArgs& check) {
     auto* cmd = cli.add_subcommand("check", "Check every scene of a content folder and its story graph");
     cmd->add_option("DIR", check.dir, "Content folder")->capture_default_str();
-    cmd->add_option("--start", check.start, "The scene the story begins at")->capture_default_str();
+    cmd->add_option("--start", check.start, "The scene the story begins at (default: the one game.json names)");
     return cmd;
 }
 
@@ -76,7 +77,7 @@ CLI::App* add_graph(CLI::App& cli, GraphArgs& graph) {
     auto* cmd = cli.add_subcommand("graph", "Draw the story graph as Graphviz DOT, or SVG with -o FILE.svg");
     cmd->add_option("DIR", graph.dir, "Content folder")->capture_default_str();
     cmd->add_option("-o,--output", graph.out, "Output file (.dot or .svg); standard output if left out");
-    cmd->add_option("--start", graph.start, "The scene the story begins at")->capture_default_str();
+    cmd->add_option("--start", graph.start, "The scene the story begins at (default: the one game.json names)");
     return cmd;
 }
 

@@ -51,4 +51,13 @@ bool TraceFile::open(const std::string& path, const char* command) {
     return static_cast<bool>(file_);
 }
 
+std::optional<std::string> start_scene(const engine::Content& content, const std::string& given, const char* command,
+                                       const char* option) {
+    if (!given.empty()) return given;
+    if (!content.start_scene().empty()) return content.start_scene();
+    fmt::print(stderr, "crossroads {}: {} names no scene to start at: give {} or name it in game.json as \"start\"\n",
+               command, engine::printable(content.dir().string()), option);
+    return std::nullopt;
+}
+
 }  // namespace cr::command

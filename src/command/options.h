@@ -37,6 +37,11 @@ std::unique_ptr<engine::Content> open_content(const std::string& dir);
 // when the mode is wrong. `command` names the command in the message.
 std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const char* command);
 
+// The scene a command starts at: `given`, else the one the content names
+// (game.json). Nullopt, with why printed, when there is neither.
+std::optional<std::string> start_scene(const engine::Content& content, const std::string& given, const char* command,
+                                       const char* option);
+
 // Where --trace writes: standard output, a file, or nowhere (null).
 class TraceFile {
 public:

@@ -4,11 +4,6 @@
 
 namespace cr::command {
 
-namespace {
-constexpr const char* kMenuScene = "Menu";
-constexpr const char* kFirstLevel = "Lvl_1_i";
-}  // namespace
-
 int play_window(const PlayOptions& o) {
     auto content = open_content(o.content);
     if (!content) return 1;
@@ -18,16 +13,17 @@ int play_window(const PlayOptions& o) {
     }
     auto config = ad_config(o.ads, "play");
     if (!config) return 2;
-    // The menu, which the back key returns to.
-    const std::string home = content->scene(kMenuScene) ? kMenuScene : kFirstLevel;
-    const std::string scene = o.scene.empty() ? home : o.scene;
-    if (!content->scene(scene)) {
-        fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", scene, content->dir().string());
+    // Where the game starts, and the back key returns to: the menu.
+    const std::string home = content->start_scene();
+    const auto scene = start_scene(*content, o.scene, "play", "a SCENE");
+    if (!scene) return 2;
+    if (!content->scene(*scene)) {
+        fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", *scene, content->dir().string());
         return 2;
     }
     TraceFile out;
     if (!out.open(o.trace, "play")) return 2;
-    const int status = window::play(*content, *config, out.get(), scene, home, o.window);
+    const int status = window::play(*content, *config, out.get(), *scene, home, o.window);
     out.flush();
     return status;
 }

@@ -57,7 +57,6 @@ EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
 // ---- layout and clock -------------------------------------------------------
 
-constexpr const char* kMenuScene = "Menu";
 // Sprites handed to the page a frame once the first scene is up.
 constexpr int kSpritesAFrame = 3;
 
@@ -106,7 +105,7 @@ class WebGame {
 public:
     WebGame(std::unique_ptr<engine::Content> content, bool keep_trace)
         : content_(std::move(content)), network_(engine::AdNetworkConfig{.auto_close = false}), trace_(true),
-          game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, kMenuScene) {
+          game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, content_->start_scene()) {
         game_.set_audio(&audio_);
     }
 

@@ -129,7 +129,7 @@ public:
         const double seconds = o_.minutes ? *o_.minutes * 60 : o_.hours * 3600;
         const double baseline_at = std::min(3600.0, seconds / 6);
         const auto wall_start = std::chrono::steady_clock::now();
-        game_.start("Menu");
+        game_.start(content_.start_scene());
         read_trace();
         next_action_at_ = wait();
         std::optional<std::size_t> baseline;
@@ -141,7 +141,7 @@ public:
             if (game_.clock() - scene_since_ > o_.stuck_s || going_round()) {
                 ++(going_round() ? rounds_left_ : returns_to_menu_);
                 recent_.clear();
-                game_.start("Menu");
+                game_.start(content_.start_scene());
                 read_trace();
             }
             if (!baseline && game_.clock() >= baseline_at) baseline = heap_at_menu();
@@ -347,7 +347,7 @@ private:
 
     // The heap in a state that is the same each time: the menu, just loaded.
     std::size_t heap_at_menu() {
-        game_.start("Menu");
+        game_.start(content_.start_scene());
         game_.frame(kFrame);
         read_trace();
         return heap_in_use();
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
     // none of it, and keeps it short so that it is full long before memory
     // is first measured.
     ads->record_limit = 64;
-    const tools::StoryGraph graph = tools::explore(*content, "Menu");
+    const tools::StoryGraph graph = tools::explore(*content, content->start_scene());
     Soak soak(o, *content, graph, *ads);
     return soak.run();
 }

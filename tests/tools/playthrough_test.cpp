@@ -215,7 +215,7 @@ std::vector<Route> routes() {
 }
 
 const tools::StoryGraph& graph() {
-    static const tools::StoryGraph g = tools::explore(game_content(), "Menu");
+    static const tools::StoryGraph g = tools::explore(game_content(), game_content().start_scene());
     return g;
 }
 
@@ -237,7 +237,7 @@ constexpr double kReaction = 0.5;
 // Plays one route as one game; adds every way it took to `taken`.
 Played play(const Route& route, std::set<Way>& taken) {
     Played out;
-    Play game("Menu", {}, 0.05);
+    Play game(game_content().start_scene(), {}, 0.05);
     std::size_t expected_interstitials = 0, expected_rewarded = 0;
     for (const Step& step : route.steps) {
         const std::string from = game.scene();
