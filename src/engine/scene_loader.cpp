@@ -127,9 +127,12 @@ private:
 
     void refuse_unknown_keys(KeyHolder holder, const Into& into) {
         const auto rules_of = [&](const KeyRule& rule) { return rule.key.in == holder; };
-        for (const auto& [key, value] : into.in.items()) {
+        for (const auto& item : into.in.items()) {
+            // The web build's older libc++ has neither ranges::any_of nor
+            // lambdas that capture a structured binding.
+            const std::string& key = item.key();
             const auto known = [&](const KeyRule& rule) { return rules_of(rule) && rule.key.key == key; };
-            if (std::ranges::any_of(rules(), known)) continue;
+            if (std::any_of(rules().begin(), rules().end(), known)) continue;
             std::vector<std::string> allowed;
             for (const KeyRule& rule : rules())
                 if (rules_of(rule) && rule.key.key[0] != '$') allowed.emplace_back(rule.key.key);
