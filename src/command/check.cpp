@@ -7,7 +7,7 @@
 
 namespace cr::command {
 
-int check_content(const std::string& dir, const std::string& given_start) {
+int check_content(const std::string& dir, const std::string& given_start, bool strict) {
     auto content = open_content(dir);
     if (!content) return 1;
     const auto from = start_scene(*content, given_start, "check", "--start SCENE");
@@ -15,7 +15,11 @@ int check_content(const std::string& dir, const std::string& given_start) {
     const std::string& start = *from;
     const auto names = content->scene_names();
     const tools::StoryGraph graph = tools::explore(*content, start);
-    const tools::GraphCheck result = tools::check_story(graph, *content);
+    tools::GraphCheck result = tools::check_story(graph, *content);
+    if (strict) {
+        result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
+        result.warnings.clear();
+    }
     for (const auto& e : result.errors) fmt::print(stderr, "error: {}\n", e);
     for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
     std::size_t edges = 0;

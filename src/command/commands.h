@@ -21,7 +21,8 @@ struct RunOptions : GameOptions {
 int run_headless(const RunOptions& options);
 // Every scene loaded and bound, then the story graph played from `start`
 // (empty: the scene the content starts at).
-int check_content(const std::string& content, const std::string& start);
+// With `strict`, every warning counts as an error.
+int check_content(const std::string& content, const std::string& start, bool strict = false);
 // The story graph as DOT (standard output, a .dot file, or drawn as .svg).
 int write_graph(const std::string& content, const std::string& start, const std::string& out);
 

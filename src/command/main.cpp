@@ -22,6 +22,7 @@ struct PlayArgs {
 struct CheckArgs {
     std::string dir = default_content_dir();
     std::string start;
+    bool strict = false;
 };
 
 struct GraphArgs {
@@ -70,6 +71,7 @@ CLI::App* add_check(CLI::App& cli, CheckArgs& check) {
     auto* cmd = cli.add_subcommand("check", "Check every scene of a content folder and its story graph");
     cmd->add_option("DIR", check.dir, "Content folder")->capture_default_str();
     cmd->add_option("--start", check.start, "The scene the story begins at (default: the one game.json names)");
+    cmd->add_flag("--strict", check.strict, "Take every warning as an error");
     return cmd;
 }
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
             if (!run.seconds && !run.frames) run.seconds = 60.0;
             return cr::command::run_headless(run);
         }
-        if (*check_cmd) return cr::command::check_content(check.dir, check.start);
+        if (*check_cmd) return cr::command::check_content(check.dir, check.start, check.strict);
         if (*graph_cmd) return cr::command::write_graph(graph.dir, graph.start, graph.out);
     } catch (const std::exception& e) {
         fmt::print(stderr, "crossroads: {}\n", e.what());

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "engine/game.h"
+#include "front/canvas.h"
+#include "front/test_ads.h"
 #include "tools/common.h"
 #include "tools/story_graph.h"
 
@@ -23,7 +25,9 @@ struct Visit {
     enum Outcome { Left, Choice, Trap } outcome = Trap;
     std::string to;
     std::vector<std::string> handlers;
-    std::vector<std::string> choices;  // buttons that can be tapped now
+    std::vector<std::string> choices;               // buttons that can be tapped now
+    std::vector<platform::Vec2> points;             // where a finger taps each of them
+    std::map<std::string, std::string> untappable;  // buttons shown that no finger can tap, and why
     int interstitials = 0;
     int rewarded = 0;
     bool interstitial_as_it_leaves = false;
@@ -54,6 +58,37 @@ void add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& 
         report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded, v.interstitial_as_it_leaves,
                                 v.rewarded_as_it_leaves, v.seconds});
     ++report.edges[it->second].orders;
+}
+
+// Where a finger can tap a button on the screen as it is now: a point of it
+// on the canvas and below the banner's strip (a banner stays up across
+// scenes once shown), where no later button lies over it. Null, with why,
+// when there is no such point.
+std::optional<platform::Vec2> finger_point(engine::Scene& scene, engine::Node& button, std::string& why) {
+    const auto& size = button.def().size;
+    if (!size || size->x <= 0 || size->y <= 0) {
+        why = "it has no size";
+        return std::nullopt;
+    }
+    const platform::Vec2 c = button.position();
+    const float top = front::TestAdScreen::banner_strip(platform::BannerPosition::TopCenter).size.y;
+    const float x0 = std::max(c.x - size->x / 2, 0.f), x1 = std::min(c.x + size->x / 2, front::kCanvasWidth);
+    const float y0 = std::max(c.y - size->y / 2, top), y1 = std::min(c.y + size->y / 2, front::kCanvasHeight);
+    if (x0 >= x1 || y0 >= y1) {
+        why = c.y - size->y / 2 < top && c.y + size->y / 2 > 0 && x0 < x1 ? "it lies under the banner's strip"
+                                                                          : "it lies off the canvas";
+        return std::nullopt;
+    }
+    // Its middle, then towards each corner: a button partly covered can
+    // still be tapped where it shows.
+    const float fx[] = {0.5f, 0.2f, 0.8f, 0.2f, 0.8f}, fy[] = {0.5f, 0.2f, 0.2f, 0.8f, 0.8f};
+    for (std::size_t i = 0; i < std::size(fx); ++i) {
+        const platform::Vec2 p{x0 + (x1 - x0) * fx[i], y0 + (y1 - y0) * fy[i]};
+        if (scene.button_at(p) == &button) return p;
+    }
+    const engine::Node* over = scene.button_at({(x0 + x1) / 2, (y0 + y1) / 2});
+    why = over ? fmt::format("\"{}\" lies over it", over->name()) : "it cannot be reached";
+    return std::nullopt;
 }
 
 // Each button that can be tapped now, after the taps so far. Pushed last to
@@ -177,9 +212,19 @@ private:
                 return false;
             }
             v.choices.clear();
-            for (const auto& node : game.scene()->nodes())
-                if (node.is_button() && node.visible() && !node.def().on_tap.empty())
+            v.points.clear();
+            for (auto& node : game.scene()->nodes()) {
+                if (!node.is_button() || !node.visible() || node.def().on_tap.empty()) continue;
+                // A finger taps a point, not a name: a button that no point
+                // of the screen reaches is no choice at all.
+                std::string why;
+                if (const auto at = finger_point(*game.scene(), node, why)) {
                     v.choices.emplace_back(node.name());
+                    v.points.push_back(*at);
+                } else {
+                    v.untappable.emplace(node.name(), why);
+                }
+            }
             const bool quiet = game.scene()->running_sequences() == 0;
             if ((!v.choices.empty() && quiet) || game.clock() >= until) {
                 v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
@@ -198,14 +243,17 @@ private:
         game.start(def.name);
         for (const auto& tap : taps) {
             if (!settle(game, trace, v)) break;
+            const auto chosen = std::find(v.choices.begin(), v.choices.end(), tap);
+            if (chosen == v.choices.end()) break;  // not on this screen: the order ends here
             if (engine::Node* node = game.scene()->find(tap))
                 for (const auto& b : node->def().on_tap) v.handlers.emplace_back(b.handler->name);
-            game.tap(tap);
+            game.tap_at(v.points[static_cast<std::size_t>(chosen - v.choices.begin())]);
             game.frame(limits_.dt);
         }
         if (v.outcome != Visit::Left) settle(game, trace, v);
         read_trace(trace, v, report);
         note_missing_controllers(def, v, report.problems);
+        report.untappable.insert(v.untappable.begin(), v.untappable.end());
         return v;
     }
 

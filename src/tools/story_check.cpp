@@ -180,6 +180,25 @@ std::set<std::string> reach(const Links& links, const std::string& start) {
 
 }  // namespace
 
+// What a finger meets: a button shown that no point of the screen reaches
+// (the explorer taps points, as a finger does, and found it so), and one
+// smaller than a fingertip, 88 x 88 canvas units (48 dp on a phone 390
+// points wide).
+void check_buttons(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& warnings) {
+    constexpr float kFingertip = 88;
+    for (const auto& [button, why] : scene.untappable)
+        warnings.push_back(
+            fmt::format("{}: button \"{}\" is shown but no finger can tap it: {}", def.name, button, why));
+    for (const engine::NodeDef& n : def.nodes) {
+        if (n.on_tap.empty() || !n.size || scene.untappable.count(n.name)) continue;
+        if (n.size->x < kFingertip || n.size->y < kFingertip)
+            warnings.push_back(
+                fmt::format("{}: button \"{}\" is {:g} x {:g} canvas units, smaller than a fingertip "
+                            "({:g} x {:g})",
+                            def.name, n.name, n.size->x, n.size->y, kFingertip, kFingertip));
+    }
+}
+
 GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) {
     GraphCheck out;
     if (!content.scene(graph.start)) {
@@ -206,6 +225,7 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
         check_way_on(graph, scene, out);
         check_late_requests(graph, content, scene, out);
         check_ad_controllers(*content.scene(name), out.warnings);
+        check_buttons(*content.scene(name), scene, out.warnings);
         // A player never meets an unreachable scene's animations; that scene
         // has its error already.
         check_animators(*content.scene(name), scene, reachable.count(name) ? out.errors : out.warnings);

@@ -46,8 +46,10 @@ struct StoryScene {
     std::vector<StoryEdge> edges;
     std::vector<std::string> problems;  // traps and requests without a controller
     std::set<AnimSetting> params;       // what its scripts set, on every order
-    int trapped_orders = 0;             // orders of answers that end in a trap
-    bool answered = false;              // it has buttons that were tapped
+    // Buttons shown at some point that no finger could tap there, and why.
+    std::map<std::string, std::string> untappable;
+    int trapped_orders = 0;  // orders of answers that end in a trap
+    bool answered = false;   // it has buttons that were tapped
     bool explored_fully = true;
 
     int orders() const;  // every order of answers tried to its end
@@ -80,7 +82,9 @@ struct GraphCheck {
 // controllers where ads are asked for (and in the scene that follows, where
 // the request leaves with the scene), a way on from every level (so every
 // puzzle has an order of answers that passes), and an animator state for
-// every animation parameter a script sets.
+// every animation parameter a script sets. Warns of what a player would
+// find wrong: a button shown that no finger can tap, or smaller than a
+// fingertip.
 GraphCheck check_story(const StoryGraph& graph, const engine::Content& content);
 
 // Graphviz DOT: scenes as nodes (level class, chapter), answers as edges

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,8 @@ std::string two_level_content(bool second_has_controller) {
                 "transitions": [ {{ "from": "*", "to": "walk", "param": "puncher" }},
                                  {{ "from": "*", "to": "walk", "param": "phone" }} ] }} }}, {{ "name": "door" }},
             {{ "name": "btnPanel", "shown": false, "children": [
-                {{ "name": "PuncherButton", "on_tap": ["level.Puncher"] }},
-                {{ "name": "PhoneButton", "on_tap": ["level.Phone"] }} ] }} ],
+                {{ "name": "PuncherButton", "at": [360, 900], "size": [400, 100], "on_tap": ["level.Puncher"] }},
+                {{ "name": "PhoneButton", "at": [360, 1050], "size": [400, 100], "on_tap": ["level.Phone"] }} ] }} ],
           "scripts": [ {{ "id": "level", "class": "Lvl_1_i", "fields": {{ "player": "player", "doorClosed": "door",
               "doorOpened": "door", "phone": "door", "puncher": "door", "btnPanel": "btnPanel",
               "sceneName1": "{0}", "sceneName2": "{0}", "panelTime": 1 }} }} {1} ] }})",
@@ -123,6 +124,26 @@ TEST(Command, ChecksScenesAndTheStoryGraph) {
     const Ran bad = run("check " + two_level_content(false) + " --start Start");
     EXPECT_EQ(bad.status, 1) << bad.out;
     EXPECT_THAT(bad.out, HasSubstr("error: Next: asks for an interstitial but holds no Interstitial"));
+}
+
+TEST(Command, CheckStrictTakesAWarningAsAnError) {
+    // A button smaller than a fingertip is a warning, and an error under --strict.
+    const std::string dir = two_level_content(true);
+    const std::string next = dir + "/scenes/Next.json";
+    std::string text;
+    {
+        std::ifstream in(next);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string fine = R"("at": [360, 900], "size": [400, 100])";
+    text.replace(text.find(fine), fine.size(), R"("at": [360, 900], "size": [400, 60])");
+    std::ofstream(next) << text;
+    const Ran lenient = run("check " + dir + " --start Start");
+    EXPECT_EQ(lenient.status, 0) << lenient.out;
+    EXPECT_THAT(lenient.out, HasSubstr("warning: Next: button \"PuncherButton\" is 400 x 60 canvas units"));
+    const Ran strict = run("check " + dir + " --start Start --strict");
+    EXPECT_EQ(strict.status, 1) << strict.out;
+    EXPECT_THAT(strict.out, HasSubstr("error: Next: button \"PuncherButton\" is 400 x 60 canvas units"));
 }
 
 TEST(Command, DrawsTheStoryGraphAsDot) {

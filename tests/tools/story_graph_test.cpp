@@ -29,8 +29,8 @@ std::string level(const char* first, const char* second, bool controller = true,
     return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {} }}, {{ "name": "doorClosed" }},
         {{ "name": "doorOpened", "shown": false }}, {{ "name": "phone" }}, {{ "name": "puncher" }},
         {{ "name": "btnPanel", "shown": false, "children": [
-            {{ "name": "PuncherButton", "on_tap": ["level.Puncher"] }},
-            {{ "name": "PhoneButton", "on_tap": ["level.Phone"] }} ] }} ],
+            {{ "name": "PuncherButton", "at": [360, 900], "size": [400, 100], "on_tap": ["level.Puncher"] }},
+            {{ "name": "PhoneButton", "at": [360, 1050], "size": [400, 100], "on_tap": ["level.Phone"] }} ] }} ],
       "scripts": [ {{ "id": "level", "class": "Lvl_1_i",
           "fields": {{ "player": "player", "doorClosed": "doorClosed", "doorOpened": "doorOpened", "phone": "phone",
                        "puncher": "puncher", "btnPanel": "btnPanel", "sceneName1": "{}", "sceneName2": "{}",
@@ -40,9 +40,10 @@ std::string level(const char* first, const char* second, bool controller = true,
 
 // A scene whose one button loads `next`.
 std::string card(const char* next) {
-    return fmt::format(R"({{ "objects": [ {{ "name": "a" }}, {{ "name": "go", "on_tap": ["probe.LoadNow"] }} ],
+    return fmt::format(
+        R"({{ "objects": [ {{ "name": "a" }}, {{ "name": "go", "at": [360, 640], "size": [300, 120], "on_tap": ["probe.LoadNow"] }} ],
         "scripts": [ {{ "id": "probe", "class": "Probe", "fields": {{ "a": "a", "next": "{}" }} }} ] }})",
-                       next);
+        next);
 }
 
 const char* kDeadEnd = R"({ "objects": [ { "name": "caption", "text": "The end?" } ] })";
@@ -98,6 +99,52 @@ TEST(StoryGraph, CheckWarnsOfTwoAdControllersOfOneFormatInAScene) {
     auto once = fixture({{"Menu", card("Level")}, {"Level", level("Menu", "Menu")}});
     for (const auto& w : tools::check_story(tools::explore(*once, "Menu"), *once).warnings)
         EXPECT_THAT(w, Not(HasSubstr("scripts, and each")));
+}
+
+TEST(StoryGraph, CheckTapsAsAFingerDoesAndWarnsOfButtonsNoFingerCanTap) {
+    struct Case {
+        const char* what;
+        const char* puncher;  // where the first answer's button is, and how large
+        const char* warning;  // null: none about it
+    };
+    const Case cases[] = {
+        {"a finger's size, on the canvas", R"("at": [360, 900], "size": [400, 100])", nullptr},
+        {"no size", R"("at": [360, 900])", "is shown but no finger can tap it: it has no size"},
+        {"a size of nothing", R"("at": [360, 900], "size": [0, 0])",
+         "is shown but no finger can tap it: it has no size"},
+        {"off the canvas", R"("at": [900, 900], "size": [100, 100])",
+         "is shown but no finger can tap it: it lies off the canvas"},
+        {"under the banner's strip", R"("at": [360, 45], "size": [400, 90])",
+         "is shown but no finger can tap it: it lies under the banner's strip"},
+        {"under the other answer, drawn later", R"("at": [360, 1050], "size": [300, 90])",
+         "is shown but no finger can tap it: \"PhoneButton\" lies over it"},
+        {"partly covered: tapped where it shows", R"("at": [360, 1000], "size": [400, 100])", nullptr},
+        {"smaller than a fingertip", R"("at": [360, 900], "size": [80, 80])",
+         "is 80 x 80 canvas units, smaller than a fingertip (88 x 88)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string answers = level("Menu", "Menu");
+        const std::string fine = R"("at": [360, 900], "size": [400, 100])";
+        answers.replace(answers.find(fine), fine.size(), k.puncher);
+        auto content = fixture({{"Menu", card("Level")}, {"Level", answers}});
+        const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+        // The other answer is always there to tap: no trap.
+        EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+        if (k.warning)
+            EXPECT_THAT(result.warnings, Contains("Level: button \"PuncherButton\" " + std::string(k.warning)));
+        else EXPECT_THAT(result.warnings, Not(Contains(HasSubstr("PuncherButton"))));
+    }
+}
+
+TEST(StoryGraph, ALevelWhoseAnswersNoFingerCanTapIsATrap) {
+    std::string answers = level("Menu", "Menu");
+    for (const std::string fine :
+         {R"("at": [360, 900], "size": [400, 100])", R"("at": [360, 1050], "size": [400, 100])"})
+        answers.replace(answers.find(fine), fine.size(), R"("at": [360, 40], "size": [400, 60])");
+    auto content = fixture({{"Menu", card("Level")}, {"Level", answers}});
+    const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+    EXPECT_THAT(result.errors, Contains(HasSubstr("Level: nothing can be tapped")));
 }
 
 TEST(StoryGraph, CheckNeedsItsStartScene) {
@@ -166,7 +213,8 @@ std::string computers(const char* next) {
                              {{ "from": "idle", "to": "sits", "param": "cpu", "equals": 2 }} ] }} }},
         {{ "name": "wrongComputer", "shown": false }},
         {{ "name": "btnPanel", "shown": false, "children": [
-            {{ "name": "Cpu1Button", "on_tap": ["level.Cpu1"] }}, {{ "name": "Cpu2Button", "on_tap": ["level.Cpu2"] }} ] }} ],
+            {{ "name": "Cpu1Button", "at": [200, 1000], "size": [200, 120], "on_tap": ["level.Cpu1"] }},
+            {{ "name": "Cpu2Button", "at": [520, 1000], "size": [200, 120], "on_tap": ["level.Cpu2"] }} ] }} ],
       "scripts": [ {{ "id": "level", "class": "Lvl_3_ii",
           "fields": {{ "player": "player", "btnPanel": "btnPanel", "wrongComputer": "wrongComputer",
                        "sceneName1": "Computers", "sceneName2": "{}", "panelTime": 1 }} }},
@@ -176,7 +224,7 @@ std::string computers(const char* next) {
 
 TEST(StoryGraph, CheckWantsTheControllerInTheSceneThatAnAdAskedForAsItLeavesArrivesIn) {
     const std::string with_controller =
-        R"({ "objects": [ { "name": "go", "on_tap": ["probe.LoadNow"] }, { "name": "a" } ],
+        R"({ "objects": [ { "name": "go", "at": [360, 640], "size": [300, 120], "on_tap": ["probe.LoadNow"] }, { "name": "a" } ],
              "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Menu" } },
                           { "class": "Interstitial" } ] })";
     for (const bool holds : {false, true}) {
@@ -198,15 +246,21 @@ TEST(StoryGraph, CheckWantsTheControllerInTheSceneThatAnAdAskedForAsItLeavesArri
     }
 }
 
+// A colour's button in a row of them, each a finger's width, after those in
+// `so_far`.
+std::string button_at_place(const std::string& so_far, const char* colour, int place) {
+    return fmt::format(R"({}{{ "name": "{}Button", "at": [{}, 800], "size": [100, 100], "on_tap": ["level.{}"] }})",
+                       so_far.empty() ? "" : ", ", colour, 70 + 115 * place, colour);
+}
+
 // The mixing puzzle, its colours as sprites of their own names; pass and
 // fail lead to cards. Without a red button, the field of red names the
 // purple one, and red cannot be poured.
 std::string mixing(bool red_button) {
     std::string buttons;
+    int place = 0;
     for (const char* c : {"Green", "Yellow", "Red", "Blue", "Purple"})
-        if (red_button || std::string_view(c) != "Red")
-            buttons +=
-                fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+        if (red_button || std::string_view(c) != "Red") buttons += button_at_place(buttons, c, place++);
     return fmt::format(R"({{ "objects": [
         {{ "name": "player", "animator": {{ "states": [ {{ "name": "idle" }}, {{ "name": "off", "move": [300, 0], "move_time": 3 }} ],
                                             "transitions": [ {{ "from": "idle", "to": "off", "param": "walk" }} ] }} }},
@@ -256,15 +310,16 @@ TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
 // button, so no button enters cyan and the code cannot be made.
 std::string lock_without_cyan() {
     std::string buttons;
+    int place = 0;
     for (const char* c : {"Blue", "Orange", "Green", "Red", "Yellow", "Pink"})
-        buttons +=
-            fmt::format(R"({}{{ "name": "{}Button", "on_tap": ["level.{}"] }})", buttons.empty() ? "" : ", ", c, c);
+        buttons += button_at_place(buttons, c, place++);
     std::string places;
     for (int i = 1; i <= 7; ++i) places += fmt::format(R"(, {{ "name": "empty{}", "sprite": "place" }})", i);
     return fmt::format(R"({{ "objects": [
         {{ "name": "btnPanel", "shown": false, "children": [ {} ] }},
         {{ "name": "twoPanel", "shown": false, "children": [
-            {{ "name": "SearchButton", "on_tap": ["level.Search"] }}, {{ "name": "UnlockButton", "on_tap": ["level.Unlock"] }} ] }},
+            {{ "name": "SearchButton", "at": [200, 1150], "size": [240, 110], "on_tap": ["level.Search"] }},
+            {{ "name": "UnlockButton", "at": [520, 1150], "size": [240, 110], "on_tap": ["level.Unlock"] }} ] }},
         {{ "name": "youreWrong", "shown": false }}, {{ "name": "colorPanel", "shown": false }},
         {{ "name": "tick", "shown": false }}, {{ "name": "cross", "shown": false }},
         {{ "name": "rememberThis", "shown": false }} {} ],
