@@ -60,9 +60,31 @@ void add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& 
     ++report.edges[it->second].orders;
 }
 
+// An object drawn over a point of a button, hiding it there from the eye
+// (taps pass through what is not a button): shown, later in the scene's
+// order, not one of the button's own, and with a fill or a sized sprite.
+const engine::Node* drawn_over_at(engine::Scene& scene, const engine::Node& button, platform::Vec2 p) {
+    const auto nodes = scene.nodes();
+    const auto& defs = scene.def().nodes;
+    const std::size_t b = static_cast<std::size_t>(&button - nodes.data());
+    for (std::size_t i = b + 1; i < nodes.size(); ++i) {
+        const engine::Node& n = nodes[i];
+        const engine::NodeDef& d = n.def();
+        if (!n.visible() || !d.size || !(d.fill || d.sprite)) continue;
+        bool own = false;
+        for (int up = d.parent; up >= 0 && !own; up = defs[static_cast<std::size_t>(up)].parent)
+            own = static_cast<std::size_t>(up) == b;
+        if (own) continue;
+        const platform::Vec2 c = n.position();
+        if (std::abs(p.x - c.x) <= d.size->x / 2 && std::abs(p.y - c.y) <= d.size->y / 2) return &n;
+    }
+    return nullptr;
+}
+
 // Where a finger can tap a button on the screen as it is now: a point of it
 // on the canvas and below the banner's strip (a banner stays up across
-// scenes once shown), where no later button lies over it. Null, with why,
+// scenes once shown), where no later button lies over it and nothing is
+// drawn over it. Null, with why,
 // when there is no such point.
 std::optional<platform::Vec2> finger_point(engine::Scene& scene, engine::Node& button, std::string& why) {
     const auto& size = button.def().size;
@@ -82,12 +104,22 @@ std::optional<platform::Vec2> finger_point(engine::Scene& scene, engine::Node& b
     // Its middle, then towards each corner: a button partly covered can
     // still be tapped where it shows.
     const float fx[] = {0.5f, 0.2f, 0.8f, 0.2f, 0.8f}, fy[] = {0.5f, 0.2f, 0.2f, 0.8f, 0.8f};
+    const engine::Node* over = nullptr;
+    const engine::Node* drawn_over = nullptr;
     for (std::size_t i = 0; i < std::size(fx); ++i) {
         const platform::Vec2 p{x0 + (x1 - x0) * fx[i], y0 + (y1 - y0) * fy[i]};
-        if (scene.button_at(p) == &button) return p;
+        const engine::Node* hit = scene.button_at(p);
+        if (hit != &button) {
+            if (!over) over = hit;
+            continue;
+        }
+        const engine::Node* cover = drawn_over_at(scene, button, p);
+        if (!cover) return p;
+        if (!drawn_over) drawn_over = cover;
     }
-    const engine::Node* over = scene.button_at({(x0 + x1) / 2, (y0 + y1) / 2});
-    why = over ? fmt::format("\"{}\" lies over it", over->name()) : "it cannot be reached";
+    why = over && over != &button ? fmt::format("\"{}\" lies over it", over->name())
+          : drawn_over            ? fmt::format("it is drawn under \"{}\"", drawn_over->name())
+                                  : "it cannot be reached";
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "tools/common.h"
+#include "tools/screen_check.h"
 #include "tools/story_graph.h"
 
 namespace cr::tools {
@@ -226,6 +227,7 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
         check_late_requests(graph, content, scene, out);
         check_ad_controllers(*content.scene(name), out.warnings);
         check_buttons(*content.scene(name), scene, out.warnings);
+        check_screen(*content.scene(name), out.warnings);
         // A player never meets an unreachable scene's animations; that scene
         // has its error already.
         check_animators(*content.scene(name), scene, reachable.count(name) ? out.errors : out.warnings);

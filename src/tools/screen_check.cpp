@@ -1,0 +1,132 @@
+#include "tools/screen_check.h"
+
+#include <cmath>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "front/canvas.h"
+#include "front/text_layout.h"
+
+namespace cr::tools {
+
+namespace {
+
+using platform::Rgba;
+using platform::Vec2;
+
+// The canvas's own dark ground, where nothing of the scene lies.
+constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
+constexpr Rgba kWhite{1, 1, 1, 1};
+// A caption wraps inside its object's width, with a little margin, as the
+// front end's core draws it.
+constexpr float kWrapOfBox = 0.92f;
+// Half a canvas unit either way is no pixel on any screen.
+constexpr float kSlack = 0.5f;
+// Text this near the canvas's edge is cut by a phone's rounded corners.
+constexpr float kEdge = 8;
+
+double luminance(Rgba c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+Rgba over(Rgba top, Rgba below) {
+    const auto mix = [&](float t, float b) { return t * top.a + b * (1 - top.a); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1};
+}
+
+std::string hex(Rgba c) {
+    const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
+}
+
+struct Placed {
+    Vec2 at;      // on the canvas, as the scene starts
+    bool shown;   // it and every object above it
+    bool inside;  // below `of`: the object itself or one of its children
+};
+
+std::vector<Placed> place(const engine::SceneDef& def) {
+    std::vector<Placed> out;
+    for (const engine::NodeDef& n : def.nodes) {
+        Placed p{n.at, n.shown, false};
+        if (n.parent >= 0) {
+            const Placed& up = out[static_cast<std::size_t>(n.parent)];
+            p.at = {up.at.x + n.at.x, up.at.y + n.at.y};
+            p.shown = p.shown && up.shown;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool is_above(const engine::SceneDef& def, std::size_t node, std::size_t maybe_ancestor) {
+    for (int i = def.nodes[node].parent; i >= 0; i = def.nodes[static_cast<std::size_t>(i)].parent)
+        if (static_cast<std::size_t>(i) == maybe_ancestor) return true;
+    return false;
+}
+
+// The colour behind a point of a caption: the fills drawn before it there,
+// over the canvas's ground. Nullopt where a sprite lies behind (its colours
+// are its own) unless a solid fill covers it again.
+std::optional<Rgba> behind(const engine::SceneDef& def, const std::vector<Placed>& placed, std::size_t text, Vec2 p) {
+    std::optional<Rgba> c = kGround;
+    for (std::size_t i = 0; i <= text; ++i) {
+        const engine::NodeDef& n = def.nodes[i];
+        // What shows with the caption: the caption's own object and those
+        // it stands in, and whatever is on the screen from the start.
+        if (!(i == text || is_above(def, text, i) || (placed[i].shown && placed[text].shown))) continue;
+        if (!n.size) continue;
+        const Vec2 at = placed[i].at, s = *n.size;
+        if (std::abs(p.x - at.x) > s.x / 2 || std::abs(p.y - at.y) > s.y / 2) continue;
+        if (n.fill) c = n.fill->a >= 1 ? *n.fill : (c ? std::optional<Rgba>(over(*n.fill, *c)) : std::nullopt);
+        if (n.sprite && i != text) c = std::nullopt;
+    }
+    return c;
+}
+
+void check_caption(const engine::SceneDef& def, const std::vector<Placed>& placed, std::size_t i,
+                   std::vector<std::string>& warnings) {
+    const engine::NodeDef& n = def.nodes[i];
+    front::TextBlock block;
+    const float wrap = n.size ? n.size->x * kWrapOfBox : 0;
+    front::layout_text(n.text, n.font_size, wrap, block);
+    const Vec2 at = placed[i].at;
+    const auto say = [&](const std::string& what) {
+        warnings.push_back(fmt::format("{}: /objects: \"{}\": {}", def.file, n.name, what));
+    };
+    // The lines' ink: the last line needs no leading below it.
+    const float ink_height = block.height - (front::kLineSpacing - 1) * n.font_size;
+    if (n.size && (block.width > n.size->x + kSlack || ink_height > n.size->y + kSlack))
+        say(fmt::format("its text, laid out, is {:.0f} x {:.0f} canvas units, and does not fit its box of {:g} x {:g}",
+                        block.width, ink_height, n.size->x, n.size->y));
+    const float x0 = at.x - block.width / 2, x1 = at.x + block.width / 2;
+    const float y0 = at.y - ink_height / 2, y1 = at.y + ink_height / 2;
+    if (x0 < kEdge || y0 < kEdge || x1 > front::kCanvasWidth - kEdge || y1 > front::kCanvasHeight - kEdge)
+        say(fmt::format("its text runs off the canvas or to its edge (it spans x {:.0f} to {:.0f}, y {:.0f} to "
+                        "{:.0f}; the canvas is {:g} x {:g}, and a phone's rounded corners take {:g} of each edge)",
+                        x0, x1, y0, y1, front::kCanvasWidth, front::kCanvasHeight, kEdge));
+    const Rgba ink = n.color.value_or(kWhite);
+    if (const auto ground = behind(def, placed, i, at)) {
+        const double ratio = contrast(over(ink, *ground), *ground);
+        if (ratio < kLeastContrast)
+            say(fmt::format("its text ({}) on {} has a contrast of {:.1f} : 1, under {:g} : 1", hex(ink), hex(*ground),
+                            ratio, kLeastContrast));
+    }
+}
+
+}  // namespace
+
+double contrast(Rgba a, Rgba b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void check_screen(const engine::SceneDef& def, std::vector<std::string>& warnings) {
+    const std::vector<Placed> placed = place(def);
+    for (std::size_t i = 0; i < def.nodes.size(); ++i)
+        if (!def.nodes[i].text.empty()) check_caption(def, placed, i, warnings);
+}
+
+}  // namespace cr::tools
