@@ -93,11 +93,7 @@ const CardCase kCases[] = {
      {},
      {hidden(0, "pic"), shown(1, "pic"), loads(4, "Next")}},
     {"ARevealAtOnce", R"(, "reveal": "pic", "revealAfter": 0)", "", {2}, {shown(0, "pic"), loads(2, "Next")}},
-    {"ATapBeforeTheReveal",
-     R"(, "reveal": "pic", "revealAfter": 3)",
-     "",
-     {1},
-     {hidden(0, "pic"), loads(1, "Next")}},
+    {"ATapBeforeTheReveal", R"(, "reveal": "pic", "revealAfter": 3)", "", {1}, {hidden(0, "pic"), loads(1, "Next")}},
     // Each ad kind: asked for on the way out, the load after its wait.
     {"AnInterstitial",
      R"(, "after": 1, "interstitialWait": 3)",
@@ -171,6 +167,33 @@ TEST_P(CardBehaviour, GoesOnOnceAsItsFieldsSay) {
 INSTANTIATE_TEST_SUITE_P(Cases, CardBehaviour, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CardCase>& p) { return std::string(p.param.name); });
 
+// The game's own cards that wait for their button: nothing happens by
+// itself, and the button goes on in the frame of its tap.
+struct GameCard {
+    const char* scene;
+    const char* next;
+};
+const GameCard kGameCards[] = {
+    {"Lvl_2_ii_david", "Lvl_2_iii_david"},         {"Lvl_2_ii_harry", "Lvl_2_iii_harry"},
+    {"Lvl_2_iii_david_failed", "Lvl_2_iii_david"}, {"Lvl_2_iii_harry_failed", "Lvl_2_iii_harry"},
+    {"Lvl_2_iv_david", "Lvl_2_v_david"},           {"Lvl_2_iv_harry", "Lvl_2_v_harry"},
+    {"Lvl_2_v_david_failed", "Lvl_2_v_david"},     {"Lvl_2_v_harry_failed", "Lvl_2_v_harry"},
+};
+
+TEST(Card, EachOfTheGamesButtonCardsWaitsForItsButtonThenGoesOn) {
+    for (const GameCard& c : kGameCards) {
+        SCOPED_TRACE(c.scene);
+        Play play(c.scene, {}, 0.25);
+        play.advance_to(60);
+        ASSERT_EQ(play.scene(), c.scene);
+        ASSERT_TRUE(play.visible("GoOnButton"));
+        const double t = play.tap("GoOnButton");
+        EXPECT_EQ(play.scene(), c.next);
+        EXPECT_DOUBLE_EQ(play.events("scene").back().t, t);
+        EXPECT_EQ(play.sdk("load_interstitial") + play.sdk("load_rewarded"), 0u);  // a card is read, not answered
+    }
+}
+
 TEST(Card, AsksThroughTheControllerOfItsScene) {
     auto content = card_content(R"(, "interstitialWait": 2)", kInterstitial);
     Play play(*content, "Card", {}, kDt);
@@ -191,7 +214,8 @@ TEST(Card, TheLoaderWantsItsNextSceneAndAHiddenReveal) {
     const auto shown = problems_of({{"Card", R"({ "objects": [ { "name": "pic" } ],
         "scripts": [ { "id": "card", "class": "Card", "fields": { "next": "Card", "reveal": "pic" } } ] })"}});
     ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-    EXPECT_THAT(shown[0], HasSubstr(R"(/scripts/0/fields/reveal: names object "pic", which is shown when the scene starts)"));
+    EXPECT_THAT(shown[0],
+                HasSubstr(R"(/scripts/0/fields/reveal: names object "pic", which is shown when the scene starts)"));
 }
 
 }  // namespace
