@@ -23,6 +23,8 @@
 #include "levels/chapter3/lvl_3_iii.h"
 #include "levels/chapter5/lvl_5_i.h"
 #include "menu/load_scenes.h"
+#include "story/card.h"
+#include "story/go_to.h"
 
 namespace cr {
 
@@ -53,6 +55,8 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_iv>("Lvl_1_iv"),
     script_class<levels::Lvl_1_ix>("Lvl_1_ix"),
     script_class<levels::Lvl_1_vi>("Lvl_1_vi"),
+    script_class<story::GoTo>("GoTo"),
+    script_class<story::Card>("Card"),
 };
 }  // namespace
 

@@ -185,7 +185,9 @@ bool Scene::load_pending() const { return game_.load_pending(); }
 
 void Scene::deliver_tap(Node& node) {
     for (const TapBinding& b : node.def().on_tap) {
-        b.handler->call(*scripts_[static_cast<std::size_t>(b.script)]);
+        platform::Script& script = *scripts_[static_cast<std::size_t>(b.script)];
+        if (b.handler->takes_scene()) b.handler->jump(script, b.scene);
+        else b.handler->call(script);
         if (load_pending()) return;
     }
 }
@@ -299,6 +301,9 @@ void Scene::call_later(platform::Script& target, std::string_view handler, float
         if (!h)
             throw std::logic_error(
                 engine::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name, handler));
+        if (h->takes_scene())
+            throw std::logic_error(engine::format("{}'s \"{}\" takes a scene, which a delayed call cannot give",
+                                                  def_.scripts[i].cls->name, handler));
         calls_.push(game_.clock() + static_cast<double>(std::max(0.f, delay_s)), DelayedCall{i, h});
         return;
     }

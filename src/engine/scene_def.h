@@ -29,6 +29,7 @@ private:
 struct TapBinding {
     int script;  // index into SceneDef::scripts
     const platform::HandlerSpec* handler;
+    platform::SceneName scene = {};  // what a jump handler is given; empty for a plain one
 };
 
 // A call an animation makes: one handler of one of the scene's scripts, run
@@ -107,7 +108,7 @@ struct SceneDef {
     std::string file;  // as errors name it
     std::vector<NodeDef> nodes;
     std::vector<ScriptDef> scripts;
-    std::vector<std::string> scene_links;  // every scene name its fields hold
+    std::vector<std::string> scene_links;  // every scene name its fields and buttons hold
 
     int find_node(std::string_view node_name) const;
 };

@@ -17,6 +17,7 @@ enum class KeyHolder {
     Transition,  // an entry of an animator's "transitions"
     Event,       // an entry of a state's or a transition's "events"
     Script,      // an entry of "scripts"
+    Tap,         // an entry of an object's "on_tap" written as an object
 };
 
 struct SceneKey {

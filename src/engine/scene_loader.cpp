@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "engine/format.h"
 #include <nlohmann/json.hpp>
@@ -52,6 +53,8 @@ struct PendingCall {
     int state = -1;       // an event of this state of the node's animator,
     int transition = -1;  // or of this transition; a button when neither
     float at = 0;
+    std::optional<std::string> scene = std::nullopt;  // a button's { "call", "scene" }: the scene it names,
+    std::string scene_where = {};                     // and where; empty when it names none
 };
 
 // What a key's reader reads into: the JSON object that holds the key, where
@@ -297,11 +300,38 @@ private:
             return;
         }
         for (std::size_t k = 0; k < v->size(); ++k) {
+            const json& entry = (*v)[k];
             const std::string at = engine::format("{}/{}", where, k);
-            if (!(*v)[k].is_string())
-                problem(at, engine::format("expected \"script.Handler\", got {}", type_of((*v)[k])));
-            else calls_.push_back({into.node, (*v)[k].get<std::string>(), at});
+            if (entry.is_string()) {
+                calls_.push_back({into.node, entry.get<std::string>(), at});
+            } else if (entry.is_object()) {
+                // { "call": "script.Handler", "scene": "..." }: a jump, or a
+                // plain handler written out.
+                PendingCall tap{into.node, {}, {}};
+                read_keys(KeyHolder::Tap, {.in = entry, .where = at, .node = into.node, .event = &tap});
+                if (!tap.where.empty()) calls_.push_back(std::move(tap));
+            } else {
+                problem(at,
+                        engine::format(R"(expected "script.Handler" or {{ "call": "script.Handler", "scene": ... }}, )"
+                                       "got {}",
+                                       type_of(entry)));
+            }
         }
+    }
+
+    void read_tap_call(const Into& into, const json* v, const std::string& where) {
+        if (const std::string* call = as_string(v, where)) {
+            into.event->call = *call;
+            into.event->where = where;
+        } else if (!v) {
+            problem(into.where, "missing \"call\", the \"script.Handler\" the button calls");
+        }
+    }
+
+    void read_tap_scene(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        into.event->scene_where = where;
+        if (const std::string* scene = as_string(v, where)) into.event->scene = *scene;
     }
 
     void read_node_animator(const Into& into, const json* v, const std::string& where) {
@@ -675,12 +705,18 @@ private:
     }
 
     bool bind_scene(const std::string& name, const std::string& where, BoundField& out) {
-        // Looked up among the content's scenes, never used as a path.
+        if (!link_scene(name, where)) return false;
+        out.value.scene = name;
+        return true;
+    }
+
+    // A scene a field or a button names: looked up among the content's
+    // scenes, never used as a path.
+    bool link_scene(const std::string& name, const std::string& where) {
         if (!catalogue_.scene_names->count(name)) {
             problem(where, engine::format("names scene \"{}\", which the content does not have", name));
             return false;
         }
-        out.value.scene = name;
         def_.scene_links.push_back(name);
         return true;
     }
@@ -714,9 +750,9 @@ private:
                 tap ? engine::format("button \"{}\"", node.name) : engine::format("the animator of \"{}\"", node.name);
             int script = -1;
             const platform::HandlerSpec* h = find_handler(pending, who, script);
-            if (!h) continue;
+            if (!h || !fits_scene(pending, *h, who, tap)) continue;
             if (tap) {
-                node.on_tap.push_back({script, h});
+                node.on_tap.push_back({script, h, platform::SceneName{pending.scene.value_or("")}});
                 continue;
             }
             auto& events = pending.state >= 0
@@ -724,6 +760,30 @@ private:
                                : node.animator.transitions[static_cast<std::size_t>(pending.transition)].events;
             events.push_back({pending.at, script, h});
         }
+    }
+
+    // A jump handler needs the scene its button names, and a plain one takes
+    // none; an animation event can give none.
+    bool fits_scene(const PendingCall& pending, const platform::HandlerSpec& h, const std::string& who, bool tap) {
+        const bool named = !pending.scene_where.empty();
+        if (!h.takes_scene()) {
+            if (named)
+                problem(pending.scene_where,
+                        engine::format("{} calls \"{}\", which takes no scene; leave out \"scene\"", who, h.name));
+            return !named;
+        }
+        if (!tap) {
+            problem(pending.where,
+                    engine::format("{} calls \"{}\", which takes a scene; only a button can name one", who, h.name));
+            return false;
+        }
+        if (!named) {
+            problem(pending.where,
+                    engine::format(R"({} calls "{}", which takes a scene: expected {{ "call": "{}", "scene": ... }})",
+                                   who, h.name, pending.call));
+            return false;
+        }
+        return pending.scene && link_scene(*pending.scene, pending.scene_where);  // else not a string, said so
     }
 
     // The handler a call names and, in `script`, the script it is of; null,
@@ -820,6 +880,10 @@ const KeyRule SceneReader::kRules[] = {
     {{K::Script, "id"}, &R::read_id},  // after the class, whose name it defaults to
     {{K::Script, "on"}, &R::read_on},
     {{K::Script, "fields"}, &R::read_fields},
+
+    {{K::Tap, "$comment"}, nullptr},
+    {{K::Tap, "call"}, &R::read_tap_call},
+    {{K::Tap, "scene"}, &R::read_tap_scene},
 };
 // clang-format on
 

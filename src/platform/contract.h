@@ -40,9 +40,14 @@ struct FieldSpec {
     std::function<void(Script&, const FieldValue&)> bind;
 };
 
+// A handler is plain (`call`, for buttons, animation events and delayed
+// calls) or a jump (`jump`, for buttons only): it takes the scene that each
+// button's binding names, so one handler serves every button of a scene.
 struct HandlerSpec {
     std::string name;
     std::function<void(Script&)> call;
+    std::function<void(Script&, const SceneName&)> jump;
+    bool takes_scene() const { return static_cast<bool>(jump); }
 };
 
 struct ContractInfo {
@@ -80,6 +85,7 @@ public:
     // Fields the scene may set; the script's own value stands otherwise.
     Contract& optional(const char* name, int S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, float S::*m) { return add(name, m, false, kNothing); }
+    Contract& optional(const char* name, Obj S::*m, unsigned needs = kNothing) { return add(name, m, false, needs); }
 
     // The class uses its own object (its position, say), so a scene that
     // puts it on none is refused.
@@ -89,7 +95,14 @@ public:
     }
 
     Contract& handler(const char* name, void (S::*h)()) {
-        info_.handlers.push_back({name, [h](Script& s) { (static_cast<S&>(s).*h)(); }});
+        info_.handlers.push_back({name, [h](Script& s) { (static_cast<S&>(s).*h)(); }, {}});
+        return *this;
+    }
+    // A handler that takes a scene: each button bound to it names its own,
+    // { "call": "id.Handler", "scene": "..." }, checked like a scene field.
+    Contract& jump(const char* name, void (S::*h)(const SceneName&)) {
+        info_.handlers.push_back(
+            {name, {}, [h](Script& s, const SceneName& scene) { (static_cast<S&>(s).*h)(scene); }});
         return *this;
     }
 

@@ -46,6 +46,7 @@ const Place kPlaces[] = {
     {KeyHolder::Transition, "/$defs/transition/properties"},
     {KeyHolder::Event, "/$defs/events/items/properties"},
     {KeyHolder::Script, "/$defs/script/properties"},
+    {KeyHolder::Tap, "/$defs/tap/properties"},
 };
 
 std::set<std::string> table_keys(KeyHolder holder) {

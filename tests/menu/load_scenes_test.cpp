@@ -1,8 +1,12 @@
-// The chapter menu and the level select, played from their scene files: each
-// button loads its scene, in the very frame of the tap.
+// The chapter menu, the level select and the placeholder chapters, played
+// from their scene files: each button loads its scene, in the very frame of
+// the tap. The menu's is a LoadScenes; the others' buttons are GoTo jumps.
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
+
+#include <set>
+#include <string>
 
 #include "menu/load_scenes.h"
 #include "support/play.h"
@@ -36,16 +40,13 @@ const Button kButtons[] = {
     {"Levels", "Level2iiiHarryButton", "Lvl_2_iii_harry"},
     {"Levels", "Level2vDavidButton", "Lvl_2_v_david"},
     {"Levels", "Level2vHarryButton", "Lvl_2_v_harry"},
-    {"Levels", "NextPageButton", "Levels_2"},
+    {"Levels", "Level3iButton", "Lvl_3_i"},
+    {"Levels", "Level3iiButton", "Lvl_3_ii"},
+    {"Levels", "Level3iiiButton", "Lvl_3_iii"},
+    {"Levels", "Chapter4Button", "Chapter4"},
+    {"Levels", "Level5iButton", "Lvl_5_i"},
+    {"Levels", "Chapter6Button", "Chapter6"},
     {"Levels", "BackButton", "Menu"},
-    {"Levels_2", "Level3iButton", "Lvl_3_i"},
-    {"Levels_2", "Level3iiButton", "Lvl_3_ii"},
-    {"Levels_2", "Level3iiiButton", "Lvl_3_iii"},
-    {"Levels_2", "Chapter4Button", "Chapter4"},
-    {"Levels_2", "Level5iButton", "Lvl_5_i"},
-    {"Levels_2", "Chapter6Button", "Chapter6"},
-    {"Levels_2", "PreviousPageButton", "Levels"},
-    {"Levels_2", "BackButton", "Menu"},
     {"Chapter4", "NextChapterButton", "Lvl_5_i"},
     {"Chapter4", "BackButton", "Menu"},
     {"Chapter6", "BackButton", "Menu"},
@@ -70,6 +71,53 @@ INSTANTIATE_TEST_SUITE_P(EveryButton, MenuButton, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<Button>& p) {
                              return std::string(p.param.from) + "_" + p.param.button;
                          });
+
+// Every button of the table, and no other: a button the table lacks is a
+// level nobody checks the select leads to.
+TEST(LevelSelect, IsOneSceneWhoseEveryButtonTheTableKnows) {
+    Play play("Levels");
+    std::set<std::string> in_table, in_scene;
+    for (const Button& b : kButtons)
+        if (std::string_view(b.from) == "Levels") in_table.insert(b.button);
+    for (const auto& node : play.game().scene()->nodes())
+        if (node.is_button()) in_scene.emplace(node.name());
+    EXPECT_EQ(in_scene, in_table);
+    EXPECT_FALSE(game_content().scene("Levels_2"));
+}
+
+// Readable and tappable on a phone: on the canvas, below the banner's strip
+// (the top 100 units), at least 88 x 88, captions of 28 or more, and no
+// button over another.
+TEST(LevelSelect, ItsButtonsAreLargeEnoughAndClearOfTheBannerAndEachOther) {
+    Play play("Levels");
+    struct Box {
+        std::string name;
+        float left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (auto& node : play.game().scene()->nodes()) {
+        if (!node.def().text.empty()) {
+            EXPECT_GE(node.def().font_size, 28.f) << node.name();
+        }
+        if (!node.is_button()) continue;
+        ASSERT_TRUE(node.def().size) << node.name();
+        const platform::Vec2 c = node.position(), s = *node.def().size;
+        EXPECT_GE(s.x, 88.f) << node.name();
+        EXPECT_GE(s.y, 88.f) << node.name();
+        boxes.push_back({std::string(node.name()), c.x - s.x / 2, c.y - s.y / 2, c.x + s.x / 2, c.y + s.y / 2});
+    }
+    for (const Box& b : boxes) {
+        EXPECT_GE(b.top, 100.f) << b.name;
+        EXPECT_GE(b.left, 0.f) << b.name;
+        EXPECT_LE(b.right, 720.f) << b.name;
+        EXPECT_LE(b.bottom, 1280.f) << b.name;
+        for (const Box& o : boxes) {
+            if (&o == &b) continue;
+            EXPECT_TRUE(b.right <= o.left || o.right <= b.left || b.bottom <= o.top || o.bottom <= b.top)
+                << b.name << " overlaps " << o.name;
+        }
+    }
+}
 
 TEST(Menu, TheChapterItLoadsStartsItsLevelAsIfLoadedDirectly) {
     // Frames of a quarter second add up exactly, so the level's 3 s count

@@ -89,28 +89,27 @@ std::vector<Step> wrong_mix(const char* branch, const char* first, const char* s
     return {{{first, second}, puzzle + "_failed"}, {{"GoOnButton"}, puzzle}};
 }
 
-// The level select's buttons: the page they are on and the scene they load.
+// The level select's buttons and the scenes they load.
 struct LevelEntry {
-    const char* page;
     const char* button;
     const char* scene;
 };
 const LevelEntry kLevelEntries[] = {
-    {"Levels", "Level1iButton", "Lvl_1_i"},
-    {"Levels", "Level1iiButton", "Lvl_1_ii"},
-    {"Levels", "Level1iiiButton", "Lvl_1_iii"},
-    {"Levels", "Level1vButton", "Lvl_1_v"},
-    {"Levels", "Level2iButton", "Lvl_2_i"},
-    {"Levels", "Level2iiiDavidButton", "Lvl_2_iii_david"},
-    {"Levels", "Level2iiiHarryButton", "Lvl_2_iii_harry"},
-    {"Levels", "Level2vDavidButton", "Lvl_2_v_david"},
-    {"Levels", "Level2vHarryButton", "Lvl_2_v_harry"},
-    {"Levels_2", "Level3iButton", "Lvl_3_i"},
-    {"Levels_2", "Level3iiButton", "Lvl_3_ii"},
-    {"Levels_2", "Level3iiiButton", "Lvl_3_iii"},
-    {"Levels_2", "Chapter4Button", "Chapter4"},
-    {"Levels_2", "Level5iButton", "Lvl_5_i"},
-    {"Levels_2", "Chapter6Button", "Chapter6"},
+    {"Level1iButton", "Lvl_1_i"},
+    {"Level1iiButton", "Lvl_1_ii"},
+    {"Level1iiiButton", "Lvl_1_iii"},
+    {"Level1vButton", "Lvl_1_v"},
+    {"Level2iButton", "Lvl_2_i"},
+    {"Level2iiiDavidButton", "Lvl_2_iii_david"},
+    {"Level2iiiHarryButton", "Lvl_2_iii_harry"},
+    {"Level2vDavidButton", "Lvl_2_v_david"},
+    {"Level2vHarryButton", "Lvl_2_v_harry"},
+    {"Level3iButton", "Lvl_3_i"},
+    {"Level3iiButton", "Lvl_3_ii"},
+    {"Level3iiiButton", "Lvl_3_iii"},
+    {"Chapter4Button", "Chapter4"},
+    {"Level5iButton", "Lvl_5_i"},
+    {"Chapter6Button", "Chapter6"},
 };
 
 std::vector<Route> routes() {
@@ -178,13 +177,11 @@ std::vector<Route> routes() {
           {{}, "Lvl_3_iii"},
           {kCode, "Lvl_3_end"},
           {{}, "Chapter4"}}},
-        {"the placeholders of chapters 4 and 6, and the level select's pages",
+        {"the placeholders of chapters 4 and 6, and the level select's way back",
          {{{"LevelsButton"}, "Levels"},
-          {{"NextPageButton"}, "Levels_2"},
-          {{"PreviousPageButton"}, "Levels"},
           {{"BackButton"}, "Menu"},
           {{"LevelsButton"}, "Levels"},
-          {{"NextPageButton"}, "Levels_2"},
+          {{"Chapter4Button"}, "Chapter4"},
           {{"BackButton"}, "Menu"},
           {{"Chapter4Button"}, "Chapter4"},
           {{"BackButton"}, "Menu"},
@@ -206,9 +203,7 @@ std::vector<Route> routes() {
     }
     all.push_back(circuits);
     for (const auto& entry : kLevelEntries) {
-        std::vector<Step> steps{{{"LevelsButton"}, "Levels"}};
-        if (std::string_view(entry.page) == "Levels_2") steps.push_back({{"NextPageButton"}, "Levels_2"});
-        steps.push_back({{entry.button}, entry.scene});
+        std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};
         all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards_from(entry.scene)});
     }
     return all;

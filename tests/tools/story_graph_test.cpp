@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "tools/story_graph.h"
@@ -68,6 +70,43 @@ TEST(StoryGraph, FindsEveryAnswerAndWhereItLeadsByPlaying) {
     EXPECT_FALSE(graph.is_failure("Level", *phone));
     const auto result = tools::check_story(graph, *content);
     EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+}
+
+// A crossroads of jumps: three buttons of one GoTo, each to its own scene.
+const char* kJumps = R"({ "objects": [
+    { "name": "LeftButton", "on_tap": [{ "call": "jump.To", "scene": "Left" }] },
+    { "name": "RightButton", "on_tap": [{ "call": "jump.To", "scene": "Right" }] },
+    { "name": "HiddenButton", "shown": false, "on_tap": [{ "call": "jump.To", "scene": "Lost" }] },
+    { "name": "StayButton", "on_tap": [{ "call": "jump.To", "scene": "Menu" }] } ],
+  "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
+
+TEST(StoryGraph, FindsEveryJumpOfAGoToAndNoneItsPlayerCannotTap) {
+    auto content = fixture({{"Menu", kJumps}, {"Left", card("Menu")}, {"Right", card("Menu")}, {"Lost", card("Menu")}});
+    const auto graph = tools::explore(*content, "Menu");
+    std::map<std::string, std::vector<std::string>> found;  // where to: the taps
+    for (const auto& e : graph.scenes.at("Menu").edges) {
+        EXPECT_EQ(e.handlers, std::vector<std::string>{"To"}) << e.to;
+        EXPECT_EQ(e.orders, 1) << e.to;
+        found[e.to] = e.taps;
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Left", {"LeftButton"}}, {"Right", {"RightButton"}}, {"Menu", {"StayButton"}}};
+    EXPECT_EQ(found, expected);
+    EXPECT_THAT(tools::check_story(graph, *content).errors, Contains("Lost: no way to it from Menu"));
+}
+
+// A card that goes on by itself after a while, or at once on a tap: its
+// timer leaves it quiet, so its button is tried, before the timer's time.
+TEST(StoryGraph, TriesTheButtonOfACardThatAlsoGoesOnByItself) {
+    const char* timed = R"({ "objects": [ { "name": "GoOnButton", "on_tap": ["card.Next"] } ],
+        "scripts": [ { "id": "card", "class": "Card", "fields": { "next": "Menu", "after": 30 } } ] })";
+    auto content = fixture({{"Menu", card("Card")}, {"Card", timed}});
+    const auto graph = tools::explore(*content, "Menu");
+    const auto* next = edge(graph, "Card", "Next");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->to, "Menu");
+    EXPECT_LT(next->seconds, 1.0);
+    EXPECT_TRUE(tools::check_story(graph, *content).errors.empty());
 }
 
 TEST(StoryGraph, CheckNamesTrapsUnreachableScenesMissingControllersAndLevelsWithNoWayOn) {

@@ -23,25 +23,41 @@ TEST(ChapterScenes, EachLevelHoldsTheControllerItAsks) {
 
 struct Outcome {
     const char* scene;
+    const char* picture;  // shown after a second
     const char* leads_to;
 };
 
 const Outcome kOutcomes[] = {
-    //  scene               leads to
-    {"Lvl_3_i_caught", "Lvl_3_i"}, {"Lvl_3_ii_failed", "Lvl_3_ii"}, {"Lvl_3_iii_failed", "Lvl_3_iii"},
-    {"Lvl_3_end", "Chapter4"},     {"Lvl_5_end", "Chapter6"},
+    //  scene               picture    leads to
+    {"Lvl_3_i_caught", "failed", "Lvl_3_i"},     {"Lvl_3_ii_failed", "failed", "Lvl_3_ii"},
+    {"Lvl_3_iii_failed", "failed", "Lvl_3_iii"}, {"Lvl_3_end", "success", "Chapter4"},
+    {"Lvl_5_end", "success", "Chapter6"},
 };
 
 TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {
     for (const Outcome& o : kOutcomes) {
         SCOPED_TRACE(o.scene);
         Play play(o.scene);
-        // panelTime 1, counted down in float frame times
-        const Beat beats[] = {shown(1.01, "failed"), loads(4.01, o.leads_to)};
+        // The picture a second after the scene starts, the next scene three after that.
+        const Beat beats[] = {hidden(0, o.picture), shown(1, o.picture), loads(4, o.leads_to)};
         expect_timeline(play, 0, beats);
         EXPECT_EQ(play.sdk("load_rewarded"), 0u);
         EXPECT_EQ(play.sdk("load_interstitial"), 0u);
     }
+}
+
+// The controller that shows the ad the scene before asked for as it left.
+TEST(ChapterScenes, TheEndsHoldTheControllerOfTheAdTheyArriveWith) {
+    {
+        Play play("Lvl_3_end");
+        EXPECT_EQ(ads::Rewarded::Instance.get(), &play.script<ads::Rewarded>("rewarded"));
+    }
+    {
+        Play play("Lvl_3_iii_failed");
+        EXPECT_EQ(ads::Rewarded::Instance.get(), &play.script<ads::Rewarded>("rewarded"));
+    }
+    Play play("Lvl_5_end");
+    EXPECT_EQ(ads::Interstitial::Instance.get(), &play.script<ads::Interstitial>("ads"));
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "story/card.h"
+
+#include <algorithm>
+
+#include "ads/interstitial.h"
+#include "ads/rewarded.h"
+
+namespace cr::story {
+
+void Card::describe(platform::Contract<Card>& c) {
+    c.field("next", &Card::next)
+        .optional("after", &Card::after)
+        .optional("reveal", &Card::reveal, platform::kStartsHidden)
+        .optional("revealAfter", &Card::revealAfter)
+        .optional("interstitialWait", &Card::interstitialWait)
+        .optional("rewardedWait", &Card::rewardedWait)
+        .handler("Next", &Card::Next);
+}
+
+void Card::on_scene_start() {
+    if (reveal) {
+        if (revealAfter > 0) start(Reveal());
+        else reveal.show();
+    }
+    // A delayed call, not a sequence: the card stays quiet while it waits,
+    // so its button can be tapped (and the story graph tries it) meanwhile.
+    if (after > 0) call_later("Next", after);
+}
+
+void Card::Next() {
+    if (leaving_) return;
+    leaving_ = true;
+    // Through the registered controller, as a level asks; with none in the
+    // scene the ad is still asked for, but nobody shows it.
+    float wait_s = -1;
+    if (interstitialWait >= 0) {
+        ads::Interstitial::request(ads(), ad_settings());
+        wait_s = interstitialWait;
+    }
+    if (rewardedWait >= 0) {
+        ads::Rewarded::request(ads(), ad_settings());
+        wait_s = std::max(wait_s, rewardedWait);
+    }
+    if (wait_s > 0) start(Leave(wait_s));
+    else load_scene(next);
+}
+
+platform::Sequence Card::Reveal() {
+    co_await wait(revealAfter);
+    reveal.show();
+}
+
+platform::Sequence Card::Leave(float wait_s) {
+    co_await wait(wait_s);
+    load_scene(next);
+}
+
+}  // namespace cr::story

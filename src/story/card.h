@@ -1,0 +1,43 @@
+// A story card: a picture and lines of text, which are the scene's own
+// objects, and then the story goes on to `next`, on a tap of a button bound
+// to `card.Next`, after `after` seconds from the scene's start, or on
+// whichever comes first. It leaves once, however many ways it is asked to.
+//
+// It may show `reveal` (a failure or success picture, which starts hidden)
+// `revealAfter` seconds from the scene's start. On the way out it may ask
+// for an interstitial or a rewarded ad, as a level does, and then wait that
+// field's seconds before loading `next`, so that the ad can show while the
+// card is still up; a wait of 0 loads `next` in the step that asks.
+#pragma once
+
+#include "platform/contract.h"
+#include "platform/handles.h"
+#include "platform/script.h"
+#include "platform/sequence.h"
+
+namespace cr::story {
+
+class Card : public platform::Script {
+public:
+    platform::SceneName next;
+    float after = 0;  // seconds from the scene's start; 0 or less: only on a tap
+    platform::Obj reveal;
+    float revealAfter = 0;
+    float interstitialWait = -1;  // below 0: no interstitial asked for
+    float rewardedWait = -1;      // below 0: no rewarded ad asked for
+
+    static void describe(platform::Contract<Card>& c);
+
+    void on_scene_start() override;
+
+    // Goes on to `next`: the first call only, whether a tap or the timer made it.
+    void Next();
+
+private:
+    platform::Sequence Reveal();
+    platform::Sequence Leave(float wait_s);
+
+    bool leaving_ = false;
+};
+
+}  // namespace cr::story

@@ -1,0 +1,9 @@
+#include "story/go_to.h"
+
+namespace cr::story {
+
+void GoTo::describe(platform::Contract<GoTo>& c) { c.jump("To", &GoTo::To); }
+
+void GoTo::To(const platform::SceneName& scene) { load_scene(scene); }
+
+}  // namespace cr::story
