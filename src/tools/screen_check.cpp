@@ -104,7 +104,8 @@ void check_caption(const engine::SceneDef& def, const std::vector<Placed>& place
     const float x0 = at.x - block.width / 2, x1 = at.x + block.width / 2;
     const float y0 = at.y - ink_height / 2, y1 = at.y + ink_height / 2;
     if (x0 < kEdge || y0 < kEdge || x1 > front::kCanvasWidth - kEdge || y1 > front::kCanvasHeight - kEdge)
-        say(fmt::format("its text runs off the canvas or to its edge (it spans x {:.0f} to {:.0f}, y {:.0f} to "
+        say(
+            fmt::format("its text runs off the canvas or to its edge (it spans x {:.0f} to {:.0f}, y {:.0f} to "
                         "{:.0f}; the canvas is {:g} x {:g}, and a phone's rounded corners take {:g} of each edge)",
                         x0, x1, y0, y1, front::kCanvasWidth, front::kCanvasHeight, kEdge));
     const Rgba ink = n.color.value_or(kWhite);

@@ -29,8 +29,8 @@ TEST(TextWidth, IsTheFontsAdvancesScaledToTheSize) {
     EXPECT_FLOAT_EQ(text_width("", 32), 0);
     // Beyond ASCII: Latin-1 and prose punctuation have their own widths;
     // anything else, and a broken byte, the width of an average letter.
-    EXPECT_FLOAT_EQ(text_width("\xC3\xA9", 2048), font::kLatin[0xE9 - 0x20]);  // é
-    EXPECT_GT(text_width("\xE2\x80\xA6", 2048), 0);                          // …
+    EXPECT_FLOAT_EQ(text_width("\xC3\xA9", 2048), font::kLatin[0xE9 - 0x20]);                    // é
+    EXPECT_GT(text_width("\xE2\x80\xA6", 2048), 0);                                              // …
     EXPECT_FLOAT_EQ(text_width("\xF0\x9F\x99\x82", 2048), static_cast<float>(font::kFallback));  // an emoji
     EXPECT_FLOAT_EQ(text_width("\xFF", 2048), static_cast<float>(font::kFallback));
 }
@@ -52,8 +52,7 @@ TEST(LayoutText, BreaksAtLineBreaksAndSpacesAsEvenlyAsItCan) {
         {"fits whole", six, six_wide + 1, {six}},
         // Greedy would leave "seven" alone on the second line.
         {"balanced, no word left alone", six + " seven", six_wide + 1, {"one two three", "four five six seven"}},
-        {"a word too long stands alone", "Extraordinarily so", text_width("Extra", size),
-         {"Extraordinarily", "so"}},
+        {"a word too long stands alone", "Extraordinarily so", text_width("Extra", size), {"Extraordinarily", "so"}},
         {"runs of spaces inside a line stay", "a  b", 0, {"a  b"}},
     };
     for (const Case& k : cases) {
