@@ -74,10 +74,10 @@ TEST(StoryGraph, FindsEveryAnswerAndWhereItLeadsByPlaying) {
 
 // A crossroads of jumps: three buttons of one GoTo, each to its own scene.
 const char* kJumps = R"({ "objects": [
-    { "name": "LeftButton", "on_tap": [{ "call": "jump.To", "scene": "Left" }] },
-    { "name": "RightButton", "on_tap": [{ "call": "jump.To", "scene": "Right" }] },
-    { "name": "HiddenButton", "shown": false, "on_tap": [{ "call": "jump.To", "scene": "Lost" }] },
-    { "name": "StayButton", "on_tap": [{ "call": "jump.To", "scene": "Menu" }] } ],
+    { "name": "LeftButton", "at": [160, 640], "size": [200, 120], "on_tap": [{ "call": "jump.To", "scene": "Left" }] },
+    { "name": "RightButton", "at": [560, 640], "size": [200, 120], "on_tap": [{ "call": "jump.To", "scene": "Right" }] },
+    { "name": "HiddenButton", "shown": false, "at": [360, 400], "size": [200, 120], "on_tap": [{ "call": "jump.To", "scene": "Lost" }] },
+    { "name": "StayButton", "at": [360, 900], "size": [200, 120], "on_tap": [{ "call": "jump.To", "scene": "Menu" }] } ],
   "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
 
 TEST(StoryGraph, FindsEveryJumpOfAGoToAndNoneItsPlayerCannotTap) {
@@ -98,7 +98,8 @@ TEST(StoryGraph, FindsEveryJumpOfAGoToAndNoneItsPlayerCannotTap) {
 // A card that goes on by itself after a while, or at once on a tap: its
 // timer leaves it quiet, so its button is tried, before the timer's time.
 TEST(StoryGraph, TriesTheButtonOfACardThatAlsoGoesOnByItself) {
-    const char* timed = R"({ "objects": [ { "name": "GoOnButton", "on_tap": ["card.Next"] } ],
+    const char* timed =
+        R"({ "objects": [ { "name": "GoOnButton", "at": [360, 900], "size": [400, 120], "on_tap": ["card.Next"] } ],
         "scripts": [ { "id": "card", "class": "Card", "fields": { "next": "Menu", "after": 30 } } ] })";
     auto content = fixture({{"Menu", card("Card")}, {"Card", timed}});
     const auto graph = tools::explore(*content, "Menu");
