@@ -17,6 +17,8 @@ enum class KeyHolder {
     Transition,  // an entry of an animator's "transitions"
     Event,       // an entry of a state's or a transition's "events"
     Script,      // an entry of "scripts"
+    Tracks,      // a state's "tracks"
+    Key,         // an entry of one of a state's tracks
 };
 
 struct SceneKey {

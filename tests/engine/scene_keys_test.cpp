@@ -46,6 +46,8 @@ const Place kPlaces[] = {
     {KeyHolder::Transition, "/$defs/transition/properties"},
     {KeyHolder::Event, "/$defs/events/items/properties"},
     {KeyHolder::Script, "/$defs/script/properties"},
+    {KeyHolder::Tracks, "/$defs/tracks/properties"},
+    {KeyHolder::Key, "/$defs/key/properties"},
 };
 
 std::set<std::string> table_keys(KeyHolder holder) {
