@@ -149,6 +149,7 @@ void scene_sprites(const engine::SceneDef& def, std::vector<const platform::Spri
         for (const engine::AnimState& state : n.animator.states) {
             if (state.sprite) out.push_back(state.sprite);
             out.insert(out.end(), state.frames.begin(), state.frames.end());
+            for (const auto& key : state.tracks.sprite) out.push_back(key.value);
         }
     }
     for (const engine::ScriptDef& s : def.scripts)

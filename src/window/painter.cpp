@@ -30,6 +30,7 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
         for (const engine::AnimState& state : n.animator.states) {
             if (state.sprite) sprites_.get(state.sprite, n.size, box.scale);
             for (const platform::SpriteAsset* frame : state.frames) sprites_.get(frame, n.size, box.scale);
+            for (const auto& key : state.tracks.sprite) sprites_.get(key.value, n.size, box.scale);
         }
         if (n.has_sprite) {
             if (n.size) slot_boxes.insert({n.size->x, n.size->y});

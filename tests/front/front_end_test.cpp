@@ -372,6 +372,18 @@ TEST(FrontEnd, TheDrawListCarriesEachObjectsScaleRotationAndOpacityToItsChildren
     EXPECT_EQ(list->size(), 1u) << "the ground only";
 }
 
+TEST(FrontEnd, TheSpritesASceneMayShowIncludeThoseOfItsSpriteTracks) {
+    // A back end hands over, or rasterises, only the sprites it is told of.
+    auto content = fixture({{"Walk", R"({ "objects": [ { "name": "a", "animator": { "states": [
+        { "name": "walk", "tracks": { "sprite": [ { "at": 0, "value": "left" }, { "at": 1, "value": "right" } ] } } ] } } ] })"}},
+                           {"left", "right", "unused"});
+    std::vector<const platform::SpriteAsset*> sprites;
+    front::scene_sprites(*content->scene("Walk"), sprites);
+    std::vector<std::string> names;
+    for (const platform::SpriteAsset* s : sprites) names.emplace_back(s->name);
+    EXPECT_THAT(names, ::testing::ElementsAre("left", "right"));
+}
+
 TEST(FrontEnd, AClickAtAnyWindowSizeLandsOnTheButtonUnderItAndTheBarsTakeNone) {
     struct Size {
         int w, h;
