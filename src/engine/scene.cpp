@@ -23,22 +23,58 @@ void Node::init(Scene& scene, const NodeDef& def, Node* parent) {
     renderer_.current = platform::Sprite(def.sprite);
 }
 
-bool Node::visible() const {
+bool Node::visible() const { return visible_at(scene_->game().clock()); }
+
+bool Node::visible_at(double clock) const {
     for (const Node* n = this; n; n = n->parent_)
-        if (!n->shown_) return false;
+        if (!n->shown_ || !n->own_shown_at(clock)) return false;
     return true;
+}
+
+bool Node::own_shown_at(double clock) const {
+    const AnimState* s = animator_.current();
+    return !s || step(s->tracks.shown, elapsed_at(clock), true);
 }
 
 platform::Vec2 Node::position() const { return position_at(scene_->game().clock()); }
 
-platform::Vec2 Node::position_at(double clock) const {
+Pose Node::own_look_at(double clock) const {
+    Pose look;
+    const AnimState* s = animator_.current();
+    if (!s) return look;
+    const double elapsed = elapsed_at(clock);
+    look.scale = sample(s->tracks.scale, elapsed, 1.f);
+    look.rotation = sample(s->tracks.rotation, elapsed, 0.f);
+    look.opacity = sample(s->tracks.opacity, elapsed, 1.f);
+    return look;
+}
+
+// From the object up: its place in its parent's frame is turned and scaled
+// by the parent's look, then moved to the parent's place, and so on up.
+// Untouched looks leave the sums exactly as plain additions.
+Pose Node::pose_at(double clock) const {
+    Pose pose = own_look_at(clock);
     platform::Vec2 p;
     for (const Node* n = this; n; n = n->parent_) {
+        if (n != this) {
+            const Pose look = n->own_look_at(clock);
+            if (look.scale != 1) p = {p.x * look.scale, p.y * look.scale};
+            if (look.rotation != 0) {
+                const double a = static_cast<double>(look.rotation) * 3.14159265358979323846 / 180;
+                const double c = std::cos(a), s = std::sin(a);
+                p = {static_cast<float>(c * static_cast<double>(p.x) - s * static_cast<double>(p.y)),
+                     static_cast<float>(s * static_cast<double>(p.x) + c * static_cast<double>(p.y))};
+            }
+            pose.scale *= look.scale;
+            pose.rotation += look.rotation;
+            pose.opacity *= look.opacity;
+        }
         const platform::Vec2 moved = n->offset_at(clock);
         p.x += n->def_->at.x + moved.x;
         p.y += n->def_->at.y + moved.y;
     }
-    return p;
+    pose.centre = p;
+    return pose;
 }
 
 std::string_view Node::anim_state() const {
@@ -49,6 +85,7 @@ std::string_view Node::anim_state() const {
 platform::Sprite Node::sprite_at(double clock) const {
     const AnimState* s = animator_.current();
     if (!s) return renderer_.current;
+    if (!s->tracks.sprite.empty()) return platform::Sprite(step(s->tracks.sprite, elapsed_at(clock), s->sprite));
     if (!s->frames.empty()) {
         const double elapsed = std::max(0.0, clock - animator_.entered_at) + kClockTolerance;
         const auto count = s->frames.size();
@@ -63,9 +100,15 @@ platform::Sprite Node::sprite_at(double clock) const {
     return s->sprite ? platform::Sprite(s->sprite) : renderer_.current;
 }
 
+// A state's movement and its position track both count from where the
+// object stood as it was entered.
 platform::Vec2 Node::offset_at(double clock) const {
     const AnimState* s = animator_.current();
-    const platform::Vec2 from = animator_.start_offset;
+    platform::Vec2 from = animator_.start_offset;
+    if (s && !s->tracks.position.empty()) {
+        const platform::Vec2 by = sample(s->tracks.position, elapsed_at(clock), platform::Vec2{});
+        from = {from.x + by.x, from.y + by.y};
+    }
     if (!s || (s->move.x == 0 && s->move.y == 0)) return from;
     const double elapsed = clock - animator_.entered_at;
     double done = 1;
@@ -237,8 +280,21 @@ Node* Scene::button_at(platform::Vec2 point) {
     for (std::size_t i = all.size(); i-- > 0;) {
         Node& n = all[i];
         if (!n.is_button() || !n.def().size || !n.visible()) continue;
-        const platform::Vec2 c = n.position(), s = *n.def().size;
-        if (std::abs(point.x - c.x) <= s.x / 2 && std::abs(point.y - c.y) <= s.y / 2) return &n;
+        // The point in the button's own frame: its tracks' turn and scale
+        // undone, so that it is tapped where it is drawn.
+        const Pose pose = n.pose_at(game_.clock());
+        const platform::Vec2 s = *n.def().size;
+        double dx = static_cast<double>(point.x - pose.centre.x), dy = static_cast<double>(point.y - pose.centre.y);
+        if (pose.rotation != 0) {
+            const double a = -static_cast<double>(pose.rotation) * 3.14159265358979323846 / 180;
+            const double c = std::cos(a), sn = std::sin(a);
+            const double x = c * dx - sn * dy, y = sn * dx + c * dy;
+            dx = x;
+            dy = y;
+        }
+        const double half_w = static_cast<double>(s.x * pose.scale) / 2,
+                     half_h = static_cast<double>(s.y * pose.scale) / 2;
+        if (std::abs(dx) <= half_w && std::abs(dy) <= half_h) return &n;
     }
     return nullptr;
 }

@@ -25,6 +25,16 @@ struct AnimParam {
     int value;
 };
 
+// Where and how an object is drawn: its centre on the canvas, and its size
+// factor, turn (degrees, clockwise) and opacity, each with its ancestors'.
+struct Pose {
+    platform::Vec2 centre;
+    float scale = 1;
+    float rotation = 0;
+    float opacity = 1;
+    friend bool operator==(const Pose&, const Pose&) = default;
+};
+
 class Node final : public platform::SceneObjectApi {
 public:
     void init(Scene& scene, const NodeDef& def, Node* parent);
@@ -60,8 +70,15 @@ public:
     platform::Sprite sprite_at(double clock) const;
     // How far this object's own animator has moved it.
     platform::Vec2 offset_at(double clock) const;
-    // Its centre on the canvas: every ancestor's place and movement added.
-    platform::Vec2 position_at(double clock) const;
+    // Its centre on the canvas: every ancestor's place and movement added,
+    // turned and scaled about each ancestor by that ancestor's tracks.
+    platform::Vec2 position_at(double clock) const { return pose_at(clock).centre; }
+    // Its centre, and its tracks' scale, rotation and opacity, each combined
+    // with its ancestors' (scales and opacities multiply, rotations add).
+    Pose pose_at(double clock) const;
+    // Shown, by scripts and by its animator's "shown" track, and so is every
+    // ancestor; visible() is visible_at(now).
+    bool visible_at(double clock) const;
     // Counts the animator's entries into states; an event scheduled in one
     // entry is dropped if the animator has moved on by its time.
     std::uint64_t anim_entry() const { return animator_.entry; }
@@ -70,6 +87,10 @@ public:
 
 private:
     void set_shown(bool shown);
+    // This object's own track values, its ancestors' left out.
+    Pose own_look_at(double clock) const;
+    bool own_shown_at(double clock) const;
+    double elapsed_at(double clock) const { return clock - animator_.entered_at; }
 
     struct Animator final : platform::AnimatorApi {
         Node* node = nullptr;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/keyframes.h"
 #include "platform/ad_sdk.h"
 #include "platform/contract.h"
 #include "platform/handles.h"
@@ -41,7 +42,8 @@ struct AnimEvent {
 };
 
 // One state of an animator: what the object looks like while in it (one
-// sprite, or frames in turn), how far it moves, and the calls it makes.
+// sprite, or frames in turn), how far it moves, its keyframed tracks, and
+// the calls it makes.
 struct AnimState {
     std::string name;
     const platform::SpriteAsset* sprite = nullptr;
@@ -50,6 +52,7 @@ struct AnimState {
     bool loop = false;    // else the last frame stays
     platform::Vec2 move;  // moved by this much...
     float move_s = 0;     // ...evenly over this many seconds
+    AnimTracks tracks;
     std::vector<AnimEvent> events;
 };
 

@@ -18,6 +18,8 @@ enum class KeyHolder {
     Event,       // an entry of a state's or a transition's "events"
     Script,      // an entry of "scripts"
     Tap,         // an entry of an object's "on_tap" written as an object
+    Tracks,      // a state's "tracks"
+    Key,         // an entry of one of a state's tracks
 };
 
 struct SceneKey {

@@ -57,6 +57,21 @@ struct PendingCall {
     std::string scene_where = {};                     // and where; empty when it names none
 };
 
+// The tracks a state may hold, as their keys name them.
+enum class TrackKind { Position, Scale, Rotation, Opacity, Sprite, Shown };
+
+// One key of a track as it is read, before it joins its track.
+struct KeyRead {
+    TrackKind kind = TrackKind::Position;
+    std::optional<float> at;
+    bool has_value = false;
+    platform::Vec2 pair;
+    float number = 0;
+    const platform::SpriteAsset* sprite = nullptr;
+    bool shown = true;
+    Ease ease = Ease::Linear;
+};
+
 // What a key's reader reads into: the JSON object that holds the key, where
 // it stands in the file, and what is being built of it.
 struct Into {
@@ -69,6 +84,7 @@ struct Into {
     int transition_index = -1;
     PendingCall* event = nullptr;
     ScriptDef* script = nullptr;
+    KeyRead* key = nullptr;
 };
 
 // Reads one key: its value (null when the key is not there, for the readers
@@ -444,6 +460,154 @@ private:
             into.state->move_s = *t;
         } else if (!v) {
             problem(into.where, "\"move\" needs \"move_time\", the seconds the movement takes");
+        }
+    }
+
+    // ---- tracks -----------------------------------------------------------------
+
+    void read_tracks(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_object()) {
+            problem(where, engine::format("expected an object of tracks by name, got {}", type_of(*v)));
+            return;
+        }
+        if (v->contains("sprite") && (into.in.contains("sprite") || into.in.contains("frames")))
+            problem(where + "/sprite", "a state shows one \"sprite\", \"frames\" or a \"sprite\" track, not two");
+        read_keys(KeyHolder::Tracks, {.in = *v, .where = where, .node = into.node, .state = into.state});
+    }
+
+    void read_position_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Position);
+    }
+    void read_scale_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Scale);
+    }
+    void read_rotation_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Rotation);
+    }
+    void read_opacity_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Opacity);
+    }
+    void read_sprite_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Sprite);
+    }
+    void read_shown_track(const Into& into, const json* v, const std::string& where) {
+        read_track(into, v, where, TrackKind::Shown);
+    }
+
+    static bool numeric(TrackKind kind) { return kind != TrackKind::Sprite && kind != TrackKind::Shown; }
+
+    // Keys in increasing time; a numeric one's ease leads to the next key,
+    // so the last has none.
+    void read_track(const Into& into, const json* v, const std::string& where, TrackKind kind) {
+        if (!v) return;
+        if (!v->is_array() || v->empty()) {
+            problem(where, engine::format("expected a list of keys {{ \"at\": seconds, \"value\": ... }}, got {}",
+                                          type_of(*v)));
+            return;
+        }
+        std::optional<float> last_at;
+        for (std::size_t k = 0; k < v->size(); ++k) {
+            const json& e = (*v)[k];
+            const std::string at = engine::format("{}/{}", where, k);
+            if (!e.is_object()) {
+                problem(at, engine::format("expected a key {{ \"at\": seconds, \"value\": ... }}, got {}", type_of(e)));
+                continue;
+            }
+            KeyRead key;
+            key.kind = kind;
+            read_keys(KeyHolder::Key, {.in = e, .where = at, .node = into.node, .state = into.state, .key = &key});
+            if (key.at && last_at && *key.at <= *last_at)
+                problem(at + "/at", engine::format("expected a time later than the previous key's {} s, got {}",
+                                                   *last_at, *key.at));
+            if (k + 1 == v->size() && e.contains("ease") && numeric(kind))
+                problem(at + "/ease", "the last key has no next key to ease to");
+            if (key.at) last_at = key.at;
+            if (key.at && key.has_value) add_key(into.state->tracks, key);
+        }
+    }
+
+    static void add_key(AnimTracks& tracks, const KeyRead& key) {
+        const float t = *key.at;
+        switch (key.kind) {
+            case TrackKind::Position: tracks.position.push_back({t, key.pair, key.ease}); break;
+            case TrackKind::Scale: tracks.scale.push_back({t, key.number, key.ease}); break;
+            case TrackKind::Rotation: tracks.rotation.push_back({t, key.number, key.ease}); break;
+            case TrackKind::Opacity: tracks.opacity.push_back({t, key.number, key.ease}); break;
+            case TrackKind::Sprite: tracks.sprite.push_back({t, key.sprite, Ease::Linear}); break;
+            case TrackKind::Shown: tracks.shown.push_back({t, key.shown, Ease::Linear}); break;
+        }
+    }
+
+    void read_key_at(const Into& into, const json* v, const std::string& where) {
+        if (!v) problem(into.where, "missing \"at\", the key's time in seconds since the state was entered");
+        else into.key->at = as_seconds(v, where, false);
+    }
+
+    std::optional<float> as_number(const json* v, const std::string& where, double low, double high,
+                                   const char* expected) {
+        if (v->is_number()) {
+            const double d = v->get<double>();
+            if (std::isfinite(d) && d >= low && d <= high) return static_cast<float>(d);
+        }
+        problem(where, engine::format("expected {}, got {}", expected, type_of(*v)));
+        return std::nullopt;
+    }
+
+    void read_key_value(const Into& into, const json* v, const std::string& where) {
+        KeyRead& key = *into.key;
+        if (!v) {
+            problem(into.where, "missing \"value\", what the track holds from the key's time on");
+            return;
+        }
+        std::optional<float> number;
+        switch (key.kind) {
+            case TrackKind::Position:
+                if (auto p = as_pair(v, where)) {
+                    key.pair = *p;
+                    key.has_value = true;
+                }
+                return;
+            case TrackKind::Scale: number = as_number(v, where, 0, 1e4, "a scale of 0 or more"); break;
+            case TrackKind::Rotation: number = as_number(v, where, -1e6, 1e6, "an angle in degrees"); break;
+            case TrackKind::Opacity: number = as_number(v, where, 0, 1, "an opacity from 0 to 1"); break;
+            case TrackKind::Sprite:
+                if (const std::string* name = as_string(v, where)) {
+                    key.sprite = sprite_named(*name, where);
+                    key.has_value = key.sprite != nullptr;
+                }
+                return;
+            case TrackKind::Shown:
+                if (v->is_boolean()) {
+                    key.shown = v->get<bool>();
+                    key.has_value = true;
+                } else {
+                    problem(where, engine::format("expected true or false, got {}", type_of(*v)));
+                }
+                return;
+        }
+        if (number) {
+            key.number = *number;
+            key.has_value = true;
+        }
+    }
+
+    void read_key_ease(const Into& into, const json* v, const std::string& where) {
+        if (!v) return;
+        KeyRead& key = *into.key;
+        if (!numeric(key.kind)) {
+            problem(where, "a sprite or shown key changes at its time; it has no \"ease\"");
+            return;
+        }
+        static constexpr std::pair<const char*, Ease> kEases[] = {
+            {"linear", Ease::Linear}, {"in", Ease::In}, {"out", Ease::Out}, {"in-out", Ease::InOut}};
+        if (const std::string* name = as_string(v, where)) {
+            for (const auto& [ease_name, ease] : kEases)
+                if (*name == ease_name) {
+                    key.ease = ease;
+                    return;
+                }
+            problem(where, engine::format("unknown ease \"{}\" (expected one of: linear, in, out, in-out)", *name));
         }
     }
 
@@ -862,6 +1026,7 @@ const KeyRule SceneReader::kRules[] = {
     {{K::State, "loop"}, &R::read_loop},
     {{K::State, "move"}, &R::read_move},
     {{K::State, "move_time"}, &R::read_move_time},
+    {{K::State, "tracks"}, &R::read_tracks},
     {{K::State, "events"}, &R::read_events},
 
     {{K::Transition, "$comment"}, nullptr},
@@ -884,6 +1049,19 @@ const KeyRule SceneReader::kRules[] = {
     {{K::Tap, "$comment"}, nullptr},
     {{K::Tap, "call"}, &R::read_tap_call},
     {{K::Tap, "scene"}, &R::read_tap_scene},
+
+    {{K::Tracks, "$comment"}, nullptr},
+    {{K::Tracks, "position"}, &R::read_position_track},
+    {{K::Tracks, "scale"}, &R::read_scale_track},
+    {{K::Tracks, "rotation"}, &R::read_rotation_track},
+    {{K::Tracks, "opacity"}, &R::read_opacity_track},
+    {{K::Tracks, "sprite"}, &R::read_sprite_track},
+    {{K::Tracks, "shown"}, &R::read_shown_track},
+
+    {{K::Key, "$comment"}, nullptr},
+    {{K::Key, "at"}, &R::read_key_at},
+    {{K::Key, "value"}, &R::read_key_value},
+    {{K::Key, "ease"}, &R::read_key_ease},  // after the value, whose track it must fit
 };
 // clang-format on
 

@@ -28,6 +28,15 @@ struct DrawItem {
     std::string_view text;
     float font_size = 0;
     float wrap = 0;
+    // The object's animation: the item drawn `scale` times its size (a
+    // caption's font and wrap too), turned `rotation` degrees clockwise,
+    // both about `centre`, and at `opacity` (0..1) times its colour's alpha.
+    float scale = 1;
+    float rotation = 0;
+    float opacity = 1;
+
+    // True when the item is drawn as it is, untouched by an animation.
+    bool plain() const { return scale == 1 && rotation == 0 && opacity == 1; }
 
     friend bool operator==(const DrawItem&, const DrawItem&) = default;
 };

@@ -91,16 +91,24 @@ void FrontEnd::draw_scene(DrawList& out) {
     if (!scene) return;
     const double clock = game_.clock();
     for (const engine::Node& node : scene->nodes()) {
-        if (!node.visible()) continue;
+        if (!node.visible_at(clock)) continue;
         const engine::NodeDef& d = node.def();
-        // Where its animators have moved it, showing its animator's frame.
-        const Vec2 at = node.position_at(clock);
+        // Where its animators have moved it, turned, scaled and faded it,
+        // showing its animator's frame: its fill, sprite and caption alike.
+        const engine::Pose pose = node.pose_at(clock);
+        const Vec2 at = pose.centre;
+        const std::size_t first = out.size();
         if (d.fill && d.size) add_fill(out, at, *d.size, *d.fill);
         if (const platform::Sprite sprite = node.sprite_at(clock))
             add_sprite(out, sprite.asset(), at, d.size.value_or(Vec2{}));
         // A caption wraps inside its object's width, with a little margin.
         if (!d.text.empty())
             add_text(out, d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
+        for (std::size_t i = first; i < out.size(); ++i) {
+            out[i].scale = pose.scale;
+            out[i].rotation = pose.rotation;
+            out[i].opacity = pose.opacity;
+        }
     }
 }
 
@@ -141,6 +149,7 @@ void scene_sprites(const engine::SceneDef& def, std::vector<const platform::Spri
         for (const engine::AnimState& state : n.animator.states) {
             if (state.sprite) out.push_back(state.sprite);
             out.insert(out.end(), state.frames.begin(), state.frames.end());
+            for (const auto& key : state.tracks.sprite) out.push_back(key.value);
         }
     }
     for (const engine::ScriptDef& s : def.scripts)

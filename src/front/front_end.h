@@ -112,8 +112,9 @@ private:
     bool anything_shown_ = false;
 };
 
-// Every sprite a scene may show: its objects' own, their animation states',
-// and those its scripts may put into a sprite slot (with repeats).
+// Every sprite a scene may show: its objects' own, their animation states'
+// (sprites, frames and sprite tracks), and those its scripts may put into a
+// sprite slot (with repeats).
 void scene_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
 
 }  // namespace cr::front

@@ -66,9 +66,10 @@ std::string describe_setting(const AnimSetting& s) {
 }
 
 // A state shows nothing of its own when it has no sprite or frames, does
-// not move and calls nothing: the object looks as it did.
+// not move, has no tracks and calls nothing: the object looks as it did.
 bool blank(const engine::AnimState& state) {
-    return !state.sprite && state.frames.empty() && state.move.x == 0 && state.move.y == 0 && state.events.empty();
+    return !state.sprite && state.frames.empty() && state.move.x == 0 && state.move.y == 0 && state.events.empty() &&
+           state.tracks.empty();
 }
 
 // A transition from one blank state to another changes nothing a player

@@ -38,6 +38,10 @@ EM_JS(void, page_problem, (const char* text), { console.error(UTF8ToString(text)
 EM_JS(int, page_param, (const char* name, char* out, int size),
       { return stringToUTF8(crossroadsPage.param(UTF8ToString(name)), out, size); });
 EM_JS(int, page_take_stale, (), { return crossroadsPage.takeStale(); });
+// Each drawing call is made in the item's animation: scale, degrees
+// clockwise and opacity about its centre (page.js's crossroadsPage.look).
+EM_JS(void, page_look, (float cx, float cy, float scale, float rotation, float opacity),
+      { crossroadsPage.look(cx, cy, scale, rotation, opacity); });
 EM_JS(void, page_fill, (float cx, float cy, float w, float h, float r, float g, float b, float a),
       { crossroadsPage.fill(cx, cy, w, h, r, g, b, a); });
 EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { crossroadsPage.sprite(id, cx, cy, w, h); });
@@ -220,8 +224,13 @@ void WebGame::add_sounds() {
 }
 
 void WebGame::paint(const front::DrawList& list) {
+    bool looked = false;  // whether the page draws in an item's look
     for (const front::DrawItem& item : list) {
         const Rgba c = item.color;
+        if (!item.plain() || looked) {
+            page_look(item.centre.x, item.centre.y, item.scale, item.rotation, item.opacity);
+            looked = !item.plain();
+        }
         switch (item.kind) {
             case front::DrawItem::Kind::Fill:
                 page_fill(item.centre.x, item.centre.y, item.size.x, item.size.y, c.r, c.g, c.b, c.a);
@@ -235,6 +244,7 @@ void WebGame::paint(const front::DrawList& list) {
                 break;
         }
     }
+    if (looked) page_look(0, 0, 1, 0, 1);
 }
 
 // What a test of the page reads back: where the game is, what can be tapped

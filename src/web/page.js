@@ -105,6 +105,20 @@ var crossroadsPage = (function () {
     // The game draws a frame only when it differs from the last, or when
     // this says the canvas lost it or a sprite has come since.
     takeStale: function () { var s = stale; stale = false; return s; },
+    // The look of the calls that follow, until the next look: scaled by
+    // `s`, turned `deg` degrees clockwise, both about (cx, cy) in canvas
+    // units, and at `alpha` opacity. A plain look (1, 0, 1) draws as
+    // without one, pixel for pixel.
+    look: function (cx, cy, s, deg, alpha) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      if (s === 1 && deg === 0 && alpha === 1) return;
+      ctx.globalAlpha = Math.max(0, Math.min(1, alpha));
+      ctx.translate(cx * scale, cy * scale);
+      ctx.rotate(deg * Math.PI / 180);
+      ctx.scale(s, s);
+      ctx.translate(-cx * scale, -cy * scale);
+    },
     fill: function (cx, cy, w, h, r, g, b, a) {
       var x0 = px(cx - w / 2), y0 = px(cy - h / 2);
       ctx.fillStyle = rgba(r, g, b, a);

@@ -30,6 +30,7 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
         for (const engine::AnimState& state : n.animator.states) {
             if (state.sprite) sprites_.get(state.sprite, n.size, box.scale);
             for (const platform::SpriteAsset* frame : state.frames) sprites_.get(frame, n.size, box.scale);
+            for (const auto& key : state.tracks.sprite) sprites_.get(key.value, n.size, box.scale);
         }
         if (n.has_sprite) {
             if (n.size) slot_boxes.insert({n.size->x, n.size->y});
@@ -44,12 +45,27 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
         }
 }
 
-void Painter::texture(const Texture& t, Vec2 centre) {
+// Textures are rasterised at the object's own size; an animation's scale
+// stretches them as they are drawn, so a growing sprite is not rasterised
+// again each frame.
+void Painter::texture(const Texture& t, const front::DrawItem& item) {
     if (!t.texture) return;
-    const Vec2 at = box_.to_output(centre);
-    const int x = static_cast<int>(std::lround(at.x - static_cast<float>(t.w) / 2));
-    const int y = static_cast<int>(std::lround(at.y - static_cast<float>(t.h) / 2));
-    steps_.push_back({t.texture, {x, y, t.w, t.h}});
+    const Vec2 at = box_.to_output(item.centre);
+    if (item.plain()) {
+        const int x = static_cast<int>(std::lround(at.x - static_cast<float>(t.w) / 2));
+        const int y = static_cast<int>(std::lround(at.y - static_cast<float>(t.h) / 2));
+        DrawStep step;
+        step.texture = t.texture;
+        step.rect = {x, y, t.w, t.h};
+        steps_.push_back(step);
+        return;
+    }
+    DrawStep step;
+    step.texture = t.texture;
+    step.a = channel(item.opacity);
+    step.turned = DrawStep::Turned{at.x, at.y, static_cast<float>(t.w) * item.scale,
+                                   static_cast<float>(t.h) * item.scale, static_cast<double>(item.rotation)};
+    steps_.push_back(step);
 }
 
 const std::vector<DrawStep>& Painter::paint(const front::DrawList& list, const front::Letterbox& box) {
@@ -59,19 +75,30 @@ const std::vector<DrawStep>& Painter::paint(const front::DrawList& list, const f
         switch (item.kind) {
             case front::DrawItem::Kind::Fill: {
                 const platform::Rgba c = item.color;
-                steps_.push_back({nullptr, box.to_pixels(item.centre, item.size), channel(c.r), channel(c.g),
-                                  channel(c.b), channel(c.a)});
+                const Vec2 size{item.size.x * item.scale, item.size.y * item.scale};
+                DrawStep step;
+                step.rect = box.to_pixels(item.centre, size);
+                step.r = channel(c.r);
+                step.g = channel(c.g);
+                step.b = channel(c.b);
+                step.a = channel(c.a * item.opacity);
+                if (item.rotation != 0) {
+                    const Vec2 at = box.to_output(item.centre);
+                    step.turned = DrawStep::Turned{at.x, at.y, size.x * box.scale, size.y * box.scale,
+                                                   static_cast<double>(item.rotation)};
+                }
+                steps_.push_back(step);
                 break;
             }
             case front::DrawItem::Kind::Sprite: {
                 const bool own_size = item.size.x <= 0 || item.size.y <= 0;
                 texture(sprites_.get(item.sprite, own_size ? std::nullopt : std::optional<Vec2>(item.size), box.scale),
-                        item.centre);
+                        item);
                 break;
             }
             case front::DrawItem::Kind::Text: {
                 const int wrap_px = static_cast<int>(std::lround(item.wrap * box.scale));
-                texture(text_.get(item.text, item.font_size * box.scale, item.color, wrap_px), item.centre);
+                texture(text_.get(item.text, item.font_size * box.scale, item.color, wrap_px), item);
                 break;
             }
         }

@@ -31,7 +31,9 @@ public:
     std::size_t textures() const { return sprites_.count() + text_.count(); }
 
 private:
-    void texture(const Texture& t, platform::Vec2 centre);
+    // A texture centred on `centre`, as the item's animation scales, turns
+    // and fades it.
+    void texture(const Texture& t, const front::DrawItem& item);
 
     SpriteTextures sprites_;
     TextTextures text_;

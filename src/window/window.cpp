@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+
 namespace cr::window {
 
 std::unique_ptr<Window> Window::open(int width, int height, std::string* error) {
@@ -79,6 +81,10 @@ void Window::draw(const std::vector<DrawStep>& steps) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const DrawStep& s : steps) {
+        if (s.turned) {
+            draw_turned(s);
+            continue;
+        }
         const SDL_Rect rect{s.rect.x, s.rect.y, s.rect.w, s.rect.h};
         if (s.texture) {
             SDL_SetTextureColorMod(s.texture, s.r, s.g, s.b);
@@ -89,6 +95,30 @@ void Window::draw(const std::vector<DrawStep>& steps) {
             SDL_RenderFillRect(renderer_, &rect);
         }
     }
+}
+
+// A texture by SDL's own turn; a filled rectangle as two triangles of its
+// turned corners.
+void Window::draw_turned(const DrawStep& s) {
+    const DrawStep::Turned& t = *s.turned;
+    if (s.texture) {
+        const SDL_FRect rect{t.cx - t.w / 2, t.cy - t.h / 2, t.w, t.h};
+        SDL_SetTextureColorMod(s.texture, s.r, s.g, s.b);
+        SDL_SetTextureAlphaMod(s.texture, s.a);
+        SDL_RenderCopyExF(renderer_, s.texture, nullptr, &rect, t.angle, nullptr, SDL_FLIP_NONE);
+        return;
+    }
+    const double a = t.angle * 3.14159265358979323846 / 180;
+    const auto c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+    const SDL_Color colour{s.r, s.g, s.b, s.a};
+    SDL_Vertex corners[4];
+    const float dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const float x = dx[i] * t.w / 2, y = dy[i] * t.h / 2;
+        corners[i] = {{t.cx + c * x - sn * y, t.cy + sn * x + c * y}, colour, {0, 0}};
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, corners, 4, order, 6);
 }
 
 bool Window::save_canvas(const std::filesystem::path& png, std::string* error) const {

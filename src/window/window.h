@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,19 @@ using front::Letterbox;
 using front::PixelRect;
 
 // One drawing step: a texture, or a filled rectangle where there is none,
-// tinted or filled with the colour.
+// tinted or filled with the colour. A turned step is drawn in `turned`
+// (output pixels, not rounded) and `angle` degrees clockwise about its
+// centre instead of in `rect`.
 struct DrawStep {
     SDL_Texture* texture = nullptr;
     PixelRect rect;
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    struct Turned {
+        float cx = 0, cy = 0, w = 0, h = 0;
+        double angle = 0;
+        friend bool operator==(const Turned&, const Turned&) = default;
+    };
+    std::optional<Turned> turned;
     friend bool operator==(const DrawStep&, const DrawStep&) = default;
 };
 
@@ -61,6 +70,7 @@ public:
 
 private:
     Window() = default;
+    void draw_turned(const DrawStep& step);
     // Pixels per window point (more than 1 on high-density screens).
     float pixels_per_point() const;
 

@@ -47,6 +47,8 @@ const Place kPlaces[] = {
     {KeyHolder::Event, "/$defs/events/items/properties"},
     {KeyHolder::Script, "/$defs/script/properties"},
     {KeyHolder::Tap, "/$defs/tap/properties"},
+    {KeyHolder::Tracks, "/$defs/tracks/properties"},
+    {KeyHolder::Key, "/$defs/key/properties"},
 };
 
 std::set<std::string> table_keys(KeyHolder holder) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "front/canvas.h"
 #include "front/front_end.h"
@@ -304,6 +305,83 @@ TEST(FrontEnd, TheDrawListLaysTheSceneThenOverlaysThenTheAdsOverEverything) {
     ASSERT_LT(ad, static_cast<std::ptrdiff_t>(list->size()));
     // The caption wraps inside its object, with a margin.
     EXPECT_FLOAT_EQ((*list)[static_cast<std::size_t>(caption)].wrap, 200 * 0.92f);
+}
+
+// A panel that turns, grows and fades over its first second and is hidden
+// by its animator at 2 s, with a caption beside its centre.
+std::unique_ptr<engine::Content> fading_panel() {
+    return fixture({{"Fade", R"({ "objects": [
+        { "name": "panel", "at": [360, 640], "size": [200, 100], "fill": "#336699", "sprite": "plain", "text": "Hi",
+          "animator": { "states": [ { "name": "go", "tracks": {
+            "scale": [ { "at": 0, "value": 1 }, { "at": 1, "value": 2 } ],
+            "rotation": [ { "at": 0, "value": 0 }, { "at": 1, "value": 90 } ],
+            "opacity": [ { "at": 0, "value": 1 }, { "at": 1, "value": 0.5 } ],
+            "shown": [ { "at": 0, "value": true }, { "at": 2, "value": false } ] } } ] },
+          "children": [ { "name": "caption", "at": [50, 0], "text": "Lo" } ] } ] })"}},
+                   {"plain"});
+}
+
+TEST(FrontEnd, TheDrawListCarriesEachObjectsScaleRotationAndOpacityToItsChildrenToo) {
+    auto content = fading_panel();
+    engine::AdNetwork network;
+    engine::Game game(*content, network);
+    FrontEnd core(game, "Fade");
+    ASSERT_TRUE(core.start("Fade", nullptr));
+    double now = 0;
+    while (game.clock() < 0.5 - 1e-9) core.frame(now += 0.01);
+    const front::DrawList* list = core.draw();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 5u) << "the ground, the panel's fill, sprite and caption, and its child's caption";
+    const DrawItem::Kind kinds[] = {DrawItem::Kind::Fill, DrawItem::Kind::Sprite, DrawItem::Kind::Text};
+    const double clock = game.clock();
+    const float k = static_cast<float>(clock);  // the way done, of the first second
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const DrawItem& item = (*list)[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item.kind, kinds[i - 1]);
+        EXPECT_EQ(item.centre, (Vec2{360, 640}));
+        EXPECT_NEAR(item.scale, 1 + k, 1e-4);
+        EXPECT_NEAR(item.rotation, 90 * k, 1e-3);
+        EXPECT_NEAR(item.opacity, 1 - 0.5f * k, 1e-4);
+        EXPECT_EQ(item.size, i == 3 ? Vec2{} : (Vec2{200, 100}))
+            << "the size is the object's; the scale says how much more";
+    }
+    const DrawItem& child = (*list)[4];
+    EXPECT_EQ(child.text, "Lo");
+    const double turn = 90 * clock * 3.14159265358979323846 / 180;
+    EXPECT_NEAR(child.centre.x, 360 + 50 * (1 + clock) * std::cos(turn), 1e-3);
+    EXPECT_NEAR(child.centre.y, 640 + 50 * (1 + clock) * std::sin(turn), 1e-3);
+    EXPECT_FLOAT_EQ(child.scale, (*list)[1].scale);
+    EXPECT_FLOAT_EQ(child.rotation, (*list)[1].rotation);
+    EXPECT_FLOAT_EQ(child.opacity, (*list)[1].opacity);
+
+    // Once its tracks end, the frame is drawn once more and then no longer.
+    while (game.clock() < 1.2) core.frame(now += 0.01);
+    list = core.draw();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FLOAT_EQ((*list)[1].scale, 2);
+    EXPECT_FLOAT_EQ((*list)[1].rotation, 90);
+    EXPECT_FLOAT_EQ((*list)[1].opacity, 0.5f);
+    core.frame(now += 0.01);
+    EXPECT_EQ(core.draw(), nullptr) << "a finished track changes nothing on the screen";
+
+    // Hidden by its shown key, neither it nor its child is drawn.
+    while (game.clock() < 2 - 1e-9) core.frame(now += 0.01);
+    list = core.draw();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 1u) << "the ground only";
+}
+
+TEST(FrontEnd, TheSpritesASceneMayShowIncludeThoseOfItsSpriteTracks) {
+    // A back end hands over, or rasterises, only the sprites it is told of.
+    auto content = fixture({{"Walk", R"({ "objects": [ { "name": "a", "animator": { "states": [
+        { "name": "walk", "tracks": { "sprite": [ { "at": 0, "value": "left" }, { "at": 1, "value": "right" } ] } } ] } } ] })"}},
+                           {"left", "right", "unused"});
+    std::vector<const platform::SpriteAsset*> sprites;
+    front::scene_sprites(*content->scene("Walk"), sprites);
+    std::vector<std::string> names;
+    for (const platform::SpriteAsset* s : sprites) names.emplace_back(s->name);
+    EXPECT_THAT(names, ::testing::ElementsAre("left", "right"));
 }
 
 TEST(FrontEnd, AClickAtAnyWindowSizeLandsOnTheButtonUnderItAndTheBarsTakeNone) {

@@ -163,6 +163,27 @@ TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
     EXPECT_NE(answered.at(500, 815), panel.at(500, 815));      // the puncher is gone from the desk
 }
 
+TEST_F(Window, TheHeroineWhoSneaksOutFadesThroughTheDoorAndIsGoneWhenItCloses) {
+    // The answer at 4 s: she is at the door by 6 s, it opens at 10 s, she
+    // steps through it fading until 12.6 s, and it closes at 14 s.
+    const Played r = play({"Lvl_1_v", "--seconds", "15", "--screenshot", shot(3.5, "before.png"),  //
+                           "--tap-at", "4 360 1090", "--screenshot", shot(10.9, "stepping.png"),   //
+                           "--screenshot", shot(12, "fading.png"), "--screenshot", shot(14.5, "gone.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.events("anim", "param", "door").size(), 1u) << r.output;
+    const Picture before(r.file("before.png")), stepping(r.file("stepping.png")), fading(r.file("fading.png")),
+        gone(r.file("gone.png"));
+    ASSERT_TRUE(before && stepping && fading && gone) << r.output;
+    // A point of her dress as she goes through the doorway, of the closed
+    // door before she came and after she has gone.
+    constexpr float x = 115, y = 760;
+    const unsigned dress = stepping.at(x, y), door = before.at(x, y);
+    EXPECT_FALSE(near(dress, door)) << std::hex << dress;
+    EXPECT_FALSE(near(fading.at(x, y), dress)) << std::hex << fading.at(x, y);
+    EXPECT_FALSE(near(fading.at(x, y), fading.at(x, 500))) << "she still shows against the doorway";
+    EXPECT_EQ(gone.at(x, y), door) << std::hex << gone.at(x, y) << ": she has left nothing behind";
+}
+
 TEST_F(Window, AResizedWindowDrawsTheCanvasAfreshAndClicksStillLandOnTheirButtons) {
     const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "4.5",                     //
                            "--screenshot", shot(3.4, "small.png"), "--resize-at", "3.5 720x1000",  //
