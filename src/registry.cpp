@@ -23,6 +23,7 @@
 #include "levels/chapter3/lvl_3_iii.h"
 #include "levels/chapter5/lvl_5_i.h"
 #include "menu/load_scenes.h"
+#include "story/timeline.h"
 
 namespace cr {
 
@@ -53,6 +54,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_iv>("Lvl_1_iv"),
     script_class<levels::Lvl_1_ix>("Lvl_1_ix"),
     script_class<levels::Lvl_1_vi>("Lvl_1_vi"),
+    script_class<story::Timeline>("Timeline"),
 };
 }  // namespace
 
