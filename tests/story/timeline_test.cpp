@@ -92,7 +92,8 @@ const StepCase kSteps[] = {
 TEST(Timeline, EachStepDoesWhatItSaysInTheFrameOfTheTap) {
     for (const StepCase& c : kSteps) {
         SCOPED_TRACE(c.step);
-        auto content = timeline_content(timeline_scene(fmt::format(R"("Go": [ {} ], "Again": [ {{ "show": "c" }} ])", c.step)));
+        auto content =
+            timeline_content(timeline_scene(fmt::format(R"("Go": [ {} ], "Again": [ {{ "show": "c" }} ])", c.step)));
         Play play(*content, "Level", ad_network(engine::LoadOutcome::Fill));
         play.frames(2);  // the panel is up, the SDK's start-up asked for nothing of either format
         const std::size_t before = play.trace().events().size();
@@ -152,10 +153,10 @@ TEST(Timeline, ALoadEndsTheScenesStepsAtOnce) {
 }
 
 TEST(Timeline, ButtonsAndAnimationEventsStartItsSequencesByName) {
-    auto content = timeline_content(timeline_scene(
-        R"("Go": [ { "set": "door", "param": "open" } ], "Again": [ { "show": "b" } ])",
-        R"("panelTime": 0, "panel": "panel")",
-        R"(, { "name": "bell", "animator": { "states": [ { "name": "ring",
+    auto content =
+        timeline_content(timeline_scene(R"("Go": [ { "set": "door", "param": "open" } ], "Again": [ { "show": "b" } ])",
+                                        R"("panelTime": 0, "panel": "panel")",
+                                        R"(, { "name": "bell", "animator": { "states": [ { "name": "ring",
                "events": [ { "at": 1, "call": "level.Again" } ] } ] } })"));
     Play play(*content, "Level", {}, 0.25);
     play.frames(3);
@@ -190,11 +191,11 @@ TEST(Timeline, ThePanelVariantRevealsInTheFrameALevelsDoes) {
         SCOPED_TRACE(fmt::format("panelTime {}, frames of {} s, a stall of {} s", c.panel_time, c.dt, c.stall));
         auto cpp = fixture({{"Level", fmt::format(R"({{ "objects": [ {{ "name": "panel", "shown": false }} ],
             "scripts": [ {{ "id": "level", "class": "PanelProbe", "fields": {{ "panel": "panel", "panelTime": {} }} }} ] }})",
-                                                   c.panel_time)}});
+                                                  c.panel_time)}});
         auto data = fixture({{"Level", fmt::format(R"({{ "objects": [ {{ "name": "panel", "shown": false }} ],
             "scripts": [ {{ "id": "level", "class": "Timeline",
                            "fields": {{ "panel": "panel", "panelTime": {}, "sequences": {{}} }} }} ] }})",
-                                                    c.panel_time)}});
+                                                   c.panel_time)}});
         const auto expected = play_frames(*cpp, c, 250);
         EXPECT_EQ(play_frames(*data, c, 250), expected);
         EXPECT_THAT(expected.back(), HasSubstr(R"("ev":"show","obj":"panel")"));
@@ -205,13 +206,15 @@ TEST(Timeline, TheSequenceVariantStartsInTheFrameALevelsDoesAndHidesItsCoverTill
     for (const RevealCase& c : kReveals) {
         SCOPED_TRACE(fmt::format("panelTime {}, frames of {} s, a stall of {} s", c.panel_time, c.dt, c.stall));
         const char* objects = R"([ { "name": "cover" }, { "name": "a", "shown": false } ])";
-        auto cpp = fixture({{"Level", fmt::format(R"({{ "objects": {}, "scripts": [ {{ "id": "level", "class": "StartProbe",
+        auto cpp =
+            fixture({{"Level", fmt::format(R"({{ "objects": {}, "scripts": [ {{ "id": "level", "class": "StartProbe",
             "fields": {{ "cover": "cover", "a": "a", "panelTime": {} }} }} ] }})",
-                                                   objects, c.panel_time)}});
-        auto data = fixture({{"Level", fmt::format(R"({{ "objects": {}, "scripts": [ {{ "id": "level", "class": "Timeline",
+                                           objects, c.panel_time)}});
+        auto data =
+            fixture({{"Level", fmt::format(R"({{ "objects": {}, "scripts": [ {{ "id": "level", "class": "Timeline",
             "fields": {{ "cover": "cover", "reveal": "Go", "panelTime": {},
                          "sequences": {{ "Go": [ {{ "show": "a" }}, {{ "wait": 1 }}, {{ "hide": "a" }} ] }} }} }} ] }})",
-                                                    objects, c.panel_time)}});
+                                           objects, c.panel_time)}});
         const auto expected = play_frames(*cpp, c, 250);
         EXPECT_EQ(play_frames(*data, c, 250), expected);
         EXPECT_THAT(expected.back(), HasSubstr(R"("ev":"hide","obj":"a")"));
@@ -223,7 +226,7 @@ TEST(Timeline, TheSequenceVariantStartsInTheFrameALevelsDoesAndHidesItsCoverTill
 struct BadTimeline {
     const char* what;
     const char* sequences;
-    const char* expected;  // a part of the one problem reported
+    const char* expected;                                        // a part of the one problem reported
     const char* fields = R"("panelTime": 0, "panel": "panel")";  // all of them, "sequences" too when that is null
 };
 
@@ -300,7 +303,8 @@ const BadTimeline kBadTimelines[] = {
 void PrintTo(const BadTimeline& c, std::ostream* os) { *os << c.what; }
 
 TEST(TimelineLoader, AcceptsAGoodTimelineAndStartsNoSequenceWithoutAWaitBeforeItsStart) {
-    EXPECT_TRUE(timeline_problems(timeline_scene(R"("Go": [ { "wait": 1 }, { "start": "Go" } ], "Again": [])")).empty());
+    EXPECT_TRUE(
+        timeline_problems(timeline_scene(R"("Go": [ { "wait": 1 }, { "start": "Go" } ], "Again": [])")).empty());
 }
 
 class TimelineLoaderRefuses : public ::testing::TestWithParam<BadTimeline> {};
@@ -349,7 +353,8 @@ TEST(TimelineLoader, CollectsEveryProblemOfItsStepsWithTheScenesOthers) {
 
 // In the order of the sequences' names.
 TEST(TimelineLoader, ItsLoadsAreLinksOfTheScene) {
-    auto content = timeline_content(timeline_scene(R"("Go": [ { "load": "Next" } ], "Again": [ { "load": "Level" } ])"));
+    auto content =
+        timeline_content(timeline_scene(R"("Go": [ { "load": "Next" } ], "Again": [ { "load": "Level" } ])"));
     EXPECT_EQ(content->scene("Level")->scene_links, (std::vector<std::string>{"Level", "Next"}));
 }
 
@@ -369,9 +374,8 @@ void sprites_of(const nlohmann::json& j, std::set<std::string>& out) {
 
 // Lvl_1_i and the two scenes it leads to, its level in C++ or as a Timeline.
 std::unique_ptr<engine::Content> first_level(bool as_timeline) {
-    const std::string text = as_timeline
-                                 ? read(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json")
-                                 : read(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json");
+    const std::string text = as_timeline ? read(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json")
+                                         : read(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json");
     std::set<std::string> sprites;
     sprites_of(nlohmann::json::parse(text), sprites);
     return fixture({{"Lvl_1_i", text}, {"Lvl_1_iv", kNext}, {"Lvl_1_ii", kNext}},
@@ -414,7 +418,8 @@ std::vector<std::string> play_through(bool as_timeline, const Playthrough& p, en
 
 TEST(TimelineLvl1i, TracesLineForLineAsTheLevelWrittenInCpp) {
     for (const Playthrough& p : kPlaythroughs)
-        for (const auto ads : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
+        for (const auto ads :
+             {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
             SCOPED_TRACE(fmt::format("{}, ad network mode {}", p.what, static_cast<int>(ads)));
             const auto cpp = play_through(false, p, ads);
             const auto data = play_through(true, p, ads);
@@ -422,7 +427,8 @@ TEST(TimelineLvl1i, TracesLineForLineAsTheLevelWrittenInCpp) {
             for (std::size_t i = 0; i < cpp.size(); ++i) EXPECT_EQ(data[i], cpp[i]) << "line " << i;
             // What the level does is in it: its door, its sounds, its ad and its answer's scene.
             const auto has = [&](const char* part) {
-                return std::any_of(cpp.begin(), cpp.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+                return std::any_of(cpp.begin(), cpp.end(),
+                                   [&](const std::string& l) { return l.find(part) != l.npos; });
             };
             EXPECT_TRUE(has(R"("ev":"show","obj":"doorOpened")"));
             EXPECT_TRUE(has(R"("ev":"sound","clip":"sfx_door_close")"));
