@@ -167,6 +167,34 @@ TEST(Timeline, ButtonsAndAnimationEventsStartItsSequencesByName) {
     EXPECT_EQ(play.node("door").anim_state(), "open");
 }
 
+// The guide's level, built from nothing in docs/scenes.md, loads and plays
+// both its answers to their scenes.
+TEST(Timeline, TheGuidesLevelPlaysBothItsAnswers) {
+    const std::string guide = read(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const auto section = guide.find("## A level without C++: the Timeline");
+    ASSERT_NE(section, std::string::npos);
+    const auto from = guide.find("```json\n", section), to = guide.find("```\n", from + 8);
+    ASSERT_NE(to, std::string::npos);
+    const std::string level = guide.substr(from + 8, to - from - 8);
+    struct Case {
+        const char* button;
+        const char* leads_to;
+        double after;
+    };
+    for (const Case& c : {Case{"DoorButton", "Lvl_1_ii", 4.5}, Case{"LampButton", "Lvl_1_iv", 4.0}}) {
+        SCOPED_TRACE(c.button);
+        auto content = fixture({{"Level", level}, {"Lvl_1_ii", kNext}, {"Lvl_1_iv", kNext}},
+                               {"door_closed", "lamp_off", "lamp_on", "girl_idle"}, {"sfx_door_open"});
+        Play play(*content, "Level");
+        play.advance_to(2.1);
+        const double t0 = play.tap(c.button);
+        play.advance_to(t0 + c.after - 2 * play.dt());
+        EXPECT_EQ(play.scene(), "Level");
+        play.advance_to(t0 + c.after + play.dt());
+        EXPECT_EQ(play.scene(), c.leads_to);
+    }
+}
+
 // ---- the reveal timer, against the C++ levels' own ---------------------------
 
 struct RevealCase {
