@@ -26,11 +26,12 @@ struct StepForm {
     std::string_view with[2];
 };
 constexpr StepForm kForms[] = {
-    {"show", {}},         {"hide", {}},  {"set", {"param", "to"}}, {"sprite", {"to"}}, {"sound", {}},
-    {"wait", {}},         {"start", {}}, {"ad", {}},               {"load", {}},
+    {"show", {}},       {"hide", {}},  {"set", {"param", "to"}},
+    {"sprite", {"to"}}, {"sound", {}}, {"wait", {}},
+    {"start", {}},      {"ad", {}},    {"load", {}},
 };
-constexpr std::string_view kStepKeys[] = {"$comment", "show",  "hide", "set", "param", "to",
-                                          "sprite",   "sound", "wait", "start", "ad",  "load"};
+constexpr std::string_view kStepKeys[] = {"$comment", "show",  "hide", "set",   "param", "to",
+                                          "sprite",   "sound", "wait", "start", "ad",    "load"};
 
 // Longer than any wait a scene means, and within what a float holds exactly enough.
 constexpr double kMaxWait_s = 1e6;
@@ -115,7 +116,8 @@ private:
         for (const auto& [key, value] : s.members) {
             const auto known = std::find(std::begin(kStepKeys), std::end(kStepKeys), key);
             if (known == std::end(kStepKeys)) {
-                reader_.problem(where + "/" + key, "unknown key " + quoted(key) + " (expected one of: " + key_list() + ")");
+                reader_.problem(where + "/" + key,
+                                "unknown key " + quoted(key) + " (expected one of: " + key_list() + ")");
                 ok = false;
                 continue;
             }
@@ -134,12 +136,13 @@ private:
             if (ok) reader_.problem(where, "a step needs one of: " + kinds());
             return false;
         }
-        for (const auto& [key, value] : s.members) {
+        for (const auto& member : s.members) {
+            // The web build's older compiler lets no lambda capture a structured binding.
+            const std::string& key = member.first;
             const bool own = key[0] == '$' || key == form->key || key == form->with[0] || key == form->with[1];
             if (own) continue;
-            const auto belongs = std::find_if(std::begin(kForms), std::end(kForms), [&](const StepForm& f) {
-                return f.with[0] == key || f.with[1] == key;
-            });
+            const auto belongs = std::find_if(std::begin(kForms), std::end(kForms),
+                                              [&](const StepForm& f) { return f.with[0] == key || f.with[1] == key; });
             if (belongs != std::end(kForms) && belongs->key != key) {
                 reader_.problem(where + "/" + key, quoted(key) + " goes with a " + quoted(belongs->key) +
                                                        " step, not with a " + quoted(form->key) + " one");
@@ -213,8 +216,8 @@ private:
             if (!name) return false;
             step.number = program_->find(*name);
             if (step.number < 0) {
-                reader_.problem(at, "no sequence " + quoted(*name) + " in this timeline (it has: " +
-                                        listed(program_->names) + ")");
+                reader_.problem(
+                    at, "no sequence " + quoted(*name) + " in this timeline (it has: " + listed(program_->names) + ")");
                 return false;
             }
             return true;
@@ -327,11 +330,13 @@ DataRead read_sequences(const Data& sequences, DataReader& reader) {
     // What the count does when it runs out: one of the two, said once.
     const bool has_panel = reader.field("panel") != nullptr, has_reveal = reader.field("reveal") != nullptr;
     if (has_panel && has_reveal)
-        reader.problem("/reveal", "a timeline shows its \"panel\" or starts its \"reveal\" sequence when panelTime "
-                                  "runs out, not both");
+        reader.problem("/reveal",
+                       "a timeline shows its \"panel\" or starts its \"reveal\" sequence when panelTime "
+                       "runs out, not both");
     if (!has_panel && !has_reveal)
-        reader.problem("/sequences", "a timeline needs \"panel\", the object shown when panelTime runs out, or "
-                                     "\"reveal\", the sequence started then");
+        reader.problem("/sequences",
+                       "a timeline needs \"panel\", the object shown when panelTime runs out, or "
+                       "\"reveal\", the sequence started then");
     if (reader.field("cover") && !has_reveal)
         reader.problem("/cover", "\"cover\" is hidden while the count runs towards \"reveal\", which is not set");
     out.value = std::move(program);
@@ -397,7 +402,8 @@ void Timeline::run(std::size_t sequence) {
 platform::Sequence Timeline::play(std::size_t sequence) {
     for (const Step& step : program_->sequences[sequence]) {
         if (leaving_) co_return;
-        const platform::Obj object = step.object >= 0 ? objects_[static_cast<std::size_t>(step.object)] : platform::Obj();
+        const platform::Obj object =
+            step.object >= 0 ? objects_[static_cast<std::size_t>(step.object)] : platform::Obj();
         switch (step.kind) {
             case Kind::Show: object.show(); break;
             case Kind::Hide: object.hide(); break;

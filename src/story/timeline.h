@@ -33,12 +33,12 @@ struct Step {
         Load,
     };
     Kind kind = Kind::Wait;
-    int object = -1;         // into Program::objects
-    int number = 0;          // SetInt: the value; Start: the sequence
-    float seconds = 0;       // Wait
-    std::string param;       // SetBool, SetInt
-    platform::Sprite sprite;  // SetSprite
-    platform::Sound sound;    // PlaySound
+    int object = -1;            // into Program::objects
+    int number = 0;             // SetInt: the value; Start: the sequence
+    float seconds = 0;          // Wait
+    std::string param;          // SetBool, SetInt
+    platform::Sprite sprite;    // SetSprite
+    platform::Sound sound;      // PlaySound
     platform::SceneName scene;  // Load
 };
 
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<const Program> program_;
     std::vector<platform::Obj> objects_;  // Program::objects, in this scene
     std::shared_ptr<const std::string> reveal_name_;
-    int reveal_ = -1;  // the sequence the count starts, or -1 for the panel
+    int reveal_ = -1;       // the sequence the count starts, or -1 for the panel
     bool leaving_ = false;  // a load step ran: no step of this scene runs after it
 };
 
