@@ -31,11 +31,12 @@ struct SteadyAllocations {
     double per_frame = 0;
     int frames = 0;
 };
-SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState state) {
-    const int frames = steady_frames(game_content(), level, state, 120);
+SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState state,
+                                        const engine::Content& content = game_content()) {
+    const int frames = steady_frames(content, level, state, 120);
     if (frames <= 0) return {};
     engine::AdNetwork ads;
-    engine::Game game(game_content(), ads);  // no trace, as on a phone
+    engine::Game game(content, ads);  // no trace, as on a phone
     game.start(level.name);
     play_into(game, level, state);
     const long before = allocations();
@@ -43,17 +44,56 @@ SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState stat
     return {static_cast<double>(allocations() - before) / frames, frames};
 }
 
-void level_frame(benchmark::State& state, LevelScene level, LevelState which) {
+void level_frame_of(benchmark::State& state, const engine::Content& content, const LevelScene& level,
+                    LevelState which) {
     engine::AdNetwork ads;
-    engine::Game game(game_content(), ads);
+    engine::Game game(content, ads);
     game.start(level.name);
     const std::string found = play_into(game, level, which);
     for (auto _ : state) game.frame(0.0);  // nothing comes due while the clock stands
-    const SteadyAllocations steady = allocations_per_frame(level, which);
+    const SteadyAllocations steady = allocations_per_frame(level, which, content);
     state.counters["allocs_per_frame"] = steady.per_frame;
     state.counters["steady_frames"] = steady.frames;
     state.SetLabel(found);
 }
+
+void level_frame(benchmark::State& state, LevelScene level, LevelState which) {
+    level_frame_of(state, game_content(), level, which);
+}
+
+// Lvl_1_i written as a Timeline (tests/story), beside the level written in
+// C++: its scene text, and content of it and the two scenes it leads to.
+const std::string& timeline_text() {
+    static const std::string text = [] {
+        std::ifstream in(std::filesystem::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json", std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }();
+    return text;
+}
+const engine::Content& timeline_content() {
+    static const auto content = [] {
+        const char* next = R"({ "objects": [] })";
+        return fixture({{"Lvl_1_i", timeline_text()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}},
+                       {"office_bg", "door_closed", "door_opened", "puncher", "phone", "girl_idle"},
+                       {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
+    }();
+    return *content;
+}
+
+void timeline_frame(benchmark::State& state, LevelState which) {
+    const auto levels = level_scenes(timeline_content());
+    if (levels.empty()) {
+        state.SkipWithError("the timeline's scene is no level");
+        return;
+    }
+    level_frame_of(state, timeline_content(), levels.front(), which);
+}
+BENCHMARK_CAPTURE(timeline_frame, Lvl_1_i_timeline_counting, LevelState::Counting)
+    ->Name("BM_LevelFrame/Lvl_1_i.timeline/counting");
+BENCHMARK_CAPTURE(timeline_frame, Lvl_1_i_timeline_waiting, LevelState::Waiting)
+    ->Name("BM_LevelFrame/Lvl_1_i.timeline/waiting");
 
 // Starts one sequence a call: a level's answer, whose first step shows and
 // hides what it must and then waits, or a step that ends the sequence.
@@ -146,18 +186,15 @@ BENCHMARK_CAPTURE(start_sequence, first_step_to_its_end, false);
 BENCHMARK_CAPTURE(start_sequence, first_step_then_a_wait, true)->Iterations(10000);
 
 // Parse, bind and start: what loading the scene costs the frame it happens in.
-void load_scene(benchmark::State& state, std::string name) {
-    const engine::Content& content = game_content();
-    std::ifstream in(content.dir() / "scenes" / (name + ".json"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+void load_scene_of(benchmark::State& state, const engine::Content& content, const std::string& name,
+                   const std::string& text) {
     std::map<std::string, std::string> names;
     for (const auto& n : content.scene_names()) names.emplace(n, n + ".json");
     const engine::Catalogue catalogue{script_classes(), &content, &names};
     std::vector<std::string> problems;
     engine::AdNetwork ads;
     for (auto _ : state) {
-        engine::SceneDef def = engine::load_scene_file(name, name + ".json", text.str(), catalogue, problems);
+        engine::SceneDef def = engine::load_scene_file(name, name + ".json", text, catalogue, problems);
         engine::Game game(content, ads);
         engine::Scene scene(game, def);
         scene.create_scripts();
@@ -165,8 +202,18 @@ void load_scene(benchmark::State& state, std::string name) {
         benchmark::DoNotOptimize(scene.running_sequences());
     }
     if (!problems.empty()) state.SkipWithError(problems.front().c_str());
-    state.counters["bytes"] = static_cast<double>(text.str().size());
+    state.counters["bytes"] = static_cast<double>(text.size());
 }
+
+void load_scene(benchmark::State& state, std::string name) {
+    std::ifstream in(game_content().dir() / "scenes" / (name + ".json"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    load_scene_of(state, game_content(), name, text.str());
+}
+
+void BM_LoadTimeline(benchmark::State& state) { load_scene_of(state, timeline_content(), "Lvl_1_i", timeline_text()); }
+BENCHMARK(BM_LoadTimeline)->Name("BM_LoadScene/Lvl_1_i.timeline")->Unit(benchmark::kMicrosecond);
 
 // Every route of the story, one after another, in virtual time.
 void BM_AllRoutes(benchmark::State& state) {

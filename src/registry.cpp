@@ -25,6 +25,7 @@
 #include "menu/load_scenes.h"
 #include "story/card.h"
 #include "story/go_to.h"
+#include "story/timeline.h"
 
 namespace cr {
 
@@ -57,6 +58,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::Lvl_1_vi>("Lvl_1_vi"),
     script_class<story::GoTo>("GoTo"),
     script_class<story::Card>("Card"),
+    script_class<story::Timeline>("Timeline"),
 };
 }  // namespace
 

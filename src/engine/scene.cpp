@@ -209,6 +209,8 @@ void Scene::create_scripts() {
         for (const BoundField& f : sd.fields) {
             platform::FieldValue v = f.value;
             if (f.object >= 0) v.object = platform::Obj(&nodes_[static_cast<std::size_t>(f.object)]);
+            if (f.decl->type == platform::FieldType::Data)
+                v.object_at = [this](int node) { return platform::Obj(&nodes_[static_cast<std::size_t>(node)]); };
             f.decl->bind(*script, v);
         }
         if (sd.contract->per_frame) per_frame_.push_back(script.get());
@@ -353,7 +355,7 @@ void Scene::schedule_anim_event(const Node& node, const AnimEvent& event) {
 void Scene::call_later(platform::Script& target, std::string_view handler, float delay_s) {
     for (std::size_t i = 0; i < scripts_.size(); ++i) {
         if (scripts_[i].get() != &target) continue;
-        const platform::HandlerSpec* h = def_.scripts[i].contract->find_handler(handler);
+        const platform::HandlerSpec* h = def_.scripts[i].find_handler(handler);
         if (!h)
             throw std::logic_error(
                 engine::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name, handler));

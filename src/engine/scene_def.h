@@ -2,6 +2,7 @@
 // contracts: what the engine instantiates each time the scene is loaded.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,19 @@ struct ScriptDef {
     std::string id;
     int on = -1;  // the node that carries it, or -1
     std::vector<BoundField> fields;
+    // Handlers its Data fields give it in this scene (a Timeline's
+    // sequences), beside its class's own; shared, so that bindings to them
+    // hold in every copy of the scene.
+    std::shared_ptr<const std::vector<platform::HandlerSpec>> scene_handlers;
+
+    // One of its class's handlers, or of this scene's; null when neither has it.
+    const platform::HandlerSpec* find_handler(std::string_view name) const {
+        if (const platform::HandlerSpec* h = contract ? contract->find_handler(name) : nullptr) return h;
+        if (scene_handlers)
+            for (const auto& h : *scene_handlers)
+                if (h.name == name) return &h;
+        return nullptr;
+    }
 };
 
 struct SceneDef {

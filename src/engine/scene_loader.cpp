@@ -3,6 +3,7 @@
 // expected, so an author fixes a scene in one pass.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -728,7 +729,7 @@ private:
             problem(where, engine::format("expected an object, got {}", type_of(s)));
             return;
         }
-        ScriptDef script{nullptr, nullptr, {}, -1, {}};
+        ScriptDef script{nullptr, nullptr, {}, -1, {}, nullptr};
         read_keys(KeyHolder::Script, {.in = s, .where = where, .script = &script});
         def_.scripts.push_back(std::move(script));
     }
@@ -800,8 +801,140 @@ private:
                 continue;
             }
             BoundField bound{&decl, -1, {}};
-            if (bind_value(*it, where + "/" + decl.name, decl, bound)) script.fields.push_back(std::move(bound));
+            const bool bound_ok = decl.type == FieldType::Data ? bind_data(*it, fields, where, decl, script, bound)
+                                                               : bind_value(*it, where + "/" + decl.name, decl, bound);
+            if (bound_ok) script.fields.push_back(std::move(bound));
         }
+    }
+
+    // ---- fields of a form their class reads itself --------------------------------
+
+    // The loader's side of a Data field's reading: names resolved and refused
+    // as every other field's are, at paths under the script's "fields".
+    class FieldReader final : public platform::DataReader {
+    public:
+        FieldReader(SceneReader& scene, const json& fields, const std::string& where)
+            : scene_(scene), fields_(fields), where_(where) {}
+
+        int object(const std::string& name, const std::string& where, unsigned needs) override {
+            const int index = scene_.def_.find_node(name);
+            if (index < 0) {
+                scene_.problem(at(where), engine::format("names object \"{}\", which the scene does not have", name));
+                return -1;
+            }
+            const std::string user = where.substr(where.rfind('/') + 1);
+            return scene_.object_fits(index, name, at(where), needs, false, user) ? index : -1;
+        }
+        platform::Sprite sprite(const std::string& name, const std::string& where) override {
+            const platform::Sprite sprite(scene_.catalogue_.content->sprite(name));
+            if (!sprite) scene_.problem(at(where), engine::format("no sprite \"{}\" in the content's sprites", name));
+            return sprite;
+        }
+        platform::Sound sound(const std::string& name, const std::string& where) override {
+            const platform::Sound sound(scene_.catalogue_.content->sound(name));
+            if (!sound.clip())
+                scene_.problem(at(where), engine::format("no sound clip \"{}\" in the content's sounds", name));
+            return sound;
+        }
+        bool scene(const std::string& name, const std::string& where) override {
+            BoundField link{nullptr, -1, {}};
+            return scene_.bind_scene(name, at(where), link);
+        }
+        const platform::Data* field(std::string_view name) override {
+            const auto it = fields_.find(std::string(name));
+            if (it == fields_.end()) return nullptr;
+            return &siblings_.emplace_back(to_data(*it));
+        }
+        void expected(const std::string& where, std::string_view what, const platform::Data& got) override {
+            scene_.problem(at(where), engine::format("expected {}, got {}", what, type_of(leaf_json(got))));
+        }
+        void problem(const std::string& where, const std::string& what) override { scene_.problem(at(where), what); }
+
+    private:
+        std::string at(const std::string& where) const { return where_ + where; }
+
+        SceneReader& scene_;
+        const json& fields_;
+        const std::string& where_;
+        std::deque<platform::Data> siblings_;  // each handed out once, and kept while the reading runs
+    };
+
+    static platform::Data to_data(const json& j) {
+        using Kind = platform::Data::Kind;
+        platform::Data d;
+        switch (j.type()) {
+            case json::value_t::boolean:
+                d.kind = Kind::Bool;
+                d.boolean = j.get<bool>();
+                break;
+            case json::value_t::number_integer:
+            case json::value_t::number_unsigned:
+                // Beyond a long long, it is a number like any other.
+                if (j.is_number_unsigned() &&
+                    j.get<unsigned long long>() >
+                        static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+                    d.kind = Kind::Number;
+                } else {
+                    d.kind = Kind::Integer;
+                    d.integer = j.get<long long>();
+                }
+                d.number = j.get<double>();
+                break;
+            case json::value_t::number_float:
+                d.kind = Kind::Number;
+                d.number = j.get<double>();
+                break;
+            case json::value_t::string:
+                d.kind = Kind::String;
+                d.text = j.get<std::string>();
+                break;
+            case json::value_t::array:
+                d.kind = Kind::List;
+                d.items.reserve(j.size());
+                for (const auto& item : j) d.items.push_back(to_data(item));
+                break;
+            case json::value_t::object:
+                d.kind = Kind::Object;
+                d.members.reserve(j.size());
+                for (const auto& item : j.items()) d.members.emplace_back(item.key(), to_data(item.value()));
+                break;
+            default: break;
+        }
+        return d;
+    }
+
+    // Enough of a value for type_of to name it as it names a file's.
+    static json leaf_json(const platform::Data& d) {
+        using Kind = platform::Data::Kind;
+        switch (d.kind) {
+            case Kind::Null: return nullptr;
+            case Kind::Bool: return d.boolean;
+            case Kind::Integer: return d.integer;
+            case Kind::Number: return d.number;
+            case Kind::String: return d.text;
+            case Kind::List: return json::array();
+            case Kind::Object: return json::object();
+        }
+        return nullptr;
+    }
+
+    // The class reads the value; it binds only if nothing was wrong with it.
+    // The handlers it names are the script's even so, so that a button that
+    // names one is not refused as well.
+    bool bind_data(const json& v, const json& fields, const std::string& where, const platform::FieldSpec& decl,
+                   ScriptDef& script, BoundField& out) {
+        const std::size_t before = problems_.size();
+        FieldReader reader(*this, fields, where);
+        platform::DataRead read = decl.read(to_data(v), reader);
+        if (!read.handlers.empty()) {
+            auto handlers = std::make_shared<std::vector<platform::HandlerSpec>>();
+            if (script.scene_handlers) *handlers = *script.scene_handlers;
+            for (auto& h : read.handlers) handlers->push_back(std::move(h));
+            script.scene_handlers = std::move(handlers);
+        }
+        if (problems_.size() != before || !read.value) return false;
+        out.value.data = std::move(read.value);
+        return true;
     }
 
     // ---- field values -----------------------------------------------------------
@@ -833,6 +966,7 @@ private:
             case FieldType::Scene: return bind_scene(v.get_ref<const std::string&>(), where, out);
             case FieldType::Seconds: return bind_seconds(v, where, out);
             case FieldType::Integer: return bind_integer(v, where, decl, out);
+            case FieldType::Data: break;  // read by its class, in bind_data
         }
         return false;
     }
@@ -849,22 +983,28 @@ private:
             problem(where, engine::format("names object \"{}\", which the scene does not have", name));
             return false;
         }
-        const NodeDef& node = node_at(out.object);
+        return object_fits(out.object, name, where, decl.needs, decl.type == FieldType::Button, decl.name);
+    }
+
+    // Whether the object carries what `user` (a field, a step) needs of it.
+    bool object_fits(int index, const std::string& name, const std::string& where, unsigned needs, bool button,
+                     const std::string& user) {
+        const NodeDef& node = node_at(index);
         bool ok = true;
         const auto refuse = [&](const std::string& why) {
             problem(where, engine::format("names object \"{}\", which {}", name, why));
             ok = false;
         };
-        if (decl.type == FieldType::Button && !node.has_button) refuse("has no button (\"on_tap\")");
-        if ((decl.needs & platform::kAnimator) && !node.has_animator)
-            refuse(engine::format("has no animator; \"{}\" needs one", decl.name));
-        if ((decl.needs & platform::kSpriteRenderer) && !node.has_sprite)
-            refuse(engine::format("has no sprite; \"{}\" needs one", decl.name));
-        if ((decl.needs & platform::kStartsHidden) && node.shown)
+        if (button && !node.has_button) refuse("has no button (\"on_tap\")");
+        if ((needs & platform::kAnimator) && !node.has_animator)
+            refuse(engine::format("has no animator; \"{}\" needs one", user));
+        if ((needs & platform::kSpriteRenderer) && !node.has_sprite)
+            refuse(engine::format("has no sprite; \"{}\" needs one", user));
+        if ((needs & platform::kStartsHidden) && node.shown)
             refuse(
                 engine::format("is shown when the scene starts; \"{}\" is shown by the script when its moment "
                                "comes, so it must start hidden (\"shown\": false)",
-                               decl.name));
+                               user));
         return ok;
     }
 
@@ -970,10 +1110,12 @@ private:
         }
         const ScriptDef& s = def_.scripts[static_cast<std::size_t>(script)];
         if (!s.contract) return nullptr;  // its class is already reported
-        const platform::HandlerSpec* h = s.contract->find_handler(handler);
+        const platform::HandlerSpec* h = s.find_handler(handler);
         if (!h) {
             std::vector<std::string> names;
             for (const auto& hs : s.contract->handlers) names.push_back(hs.name);
+            if (s.scene_handlers)
+                for (const auto& hs : *s.scene_handlers) names.push_back(hs.name);
             problem(pending.where, engine::format("{} calls \"{}\", which {} does not have (it has: {})", who, handler,
                                                   s.cls->name, list_of(names)));
         }

@@ -11,6 +11,7 @@ std::string_view field_type_name(FieldType type) {
         case FieldType::Scene: return "a scene name";
         case FieldType::Seconds: return "a number of seconds";
         case FieldType::Integer: return "an integer";
+        case FieldType::Data: return "a value of the class's own form";
     }
     return "a value";
 }

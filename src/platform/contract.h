@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,7 +16,9 @@
 
 namespace cr::platform {
 
-enum class FieldType { Object, Button, Sprite, Sound, Scene, Seconds, Integer };
+// Data: a value of a form the class reads itself (a Timeline's sequences),
+// checked and resolved by the class when the scene file is loaded.
+enum class FieldType { Object, Button, Sprite, Sound, Scene, Seconds, Integer, Data };
 
 // What an object named by a field must carry, or how it must stand when the
 // scene starts: kStartsHidden for an object a sequence shows when its moment
@@ -30,14 +33,54 @@ struct FieldValue {
     std::string scene;
     float seconds = 0;
     int integer = 0;
+    // Data: what the class's reading made of the value when the file was
+    // loaded (shared by every load of the scene), and the scene's objects by
+    // the numbers DataReader::object gave.
+    std::shared_ptr<const void> data;
+    std::function<Obj(int)> object_at;
 };
 
-struct FieldSpec {
-    std::string name;
-    FieldType type;
-    bool required;
-    unsigned needs;
-    std::function<void(Script&, const FieldValue&)> bind;
+// A scene-file value as it stands, for a Data field: JSON's kinds, nothing
+// in it checked or resolved yet.
+struct Data {
+    enum class Kind { Null, Bool, Integer, Number, String, List, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    long long integer = 0;                              // Integer
+    double number = 0;                                  // Integer and Number
+    std::string text;                                   // String
+    std::vector<Data> items;                            // List
+    std::vector<std::pair<std::string, Data>> members;  // Object, by key
+
+    const Data* find(std::string_view key) const {
+        for (const auto& m : members)
+            if (m.first == key) return &m.second;
+        return nullptr;
+    }
+};
+
+// What the loader lends a class reading a Data field: the scene's names,
+// resolved and refused as its other fields are, and a place to say what
+// does not fit. Each `where` is a JSON path under the script's "fields",
+// starting with the field's own name: "/sequences/Puncher/2/hide".
+class DataReader {
+public:
+    // The object's number (FieldValue::object_at turns it into the object),
+    // or -1, said why, when the scene has none or it lacks what `needs` asks.
+    virtual int object(const std::string& name, const std::string& where, unsigned needs) = 0;
+    // Empty, said why, when the content has none of that name.
+    virtual Sprite sprite(const std::string& name, const std::string& where) = 0;
+    virtual Sound sound(const std::string& name, const std::string& where) = 0;
+    // Whether the content has the scene; one it has is a link of this scene.
+    virtual bool scene(const std::string& name, const std::string& where) = 0;
+    // Another field of the same script as the scene sets it, or null.
+    virtual const Data* field(std::string_view name) = 0;
+    // "expected <what>, got <the value, as every problem names one>".
+    virtual void expected(const std::string& where, std::string_view what, const Data& got) = 0;
+    virtual void problem(const std::string& where, const std::string& what) = 0;
+
+protected:
+    ~DataReader() = default;
 };
 
 // A handler is plain (`call`, for buttons, animation events and delayed
@@ -46,8 +89,25 @@ struct FieldSpec {
 struct HandlerSpec {
     std::string name;
     std::function<void(Script&)> call;
-    std::function<void(Script&, const SceneName&)> jump;
+    std::function<void(Script&, const SceneName&)> jump = {};
     bool takes_scene() const { return static_cast<bool>(jump); }
+};
+
+// A Data field's reading: what bind is handed, empty when the value does not
+// fit (every problem said), and the handlers the value gives the class in
+// this scene, which buttons and animation events may name as its own.
+struct DataRead {
+    std::shared_ptr<const void> value;
+    std::vector<HandlerSpec> handlers;
+};
+
+struct FieldSpec {
+    std::string name;
+    FieldType type;
+    bool required;
+    unsigned needs;
+    std::function<void(Script&, const FieldValue&)> bind;
+    std::function<DataRead(const Data&, DataReader&)> read = {};  // Data fields only
 };
 
 struct ContractInfo {
@@ -86,6 +146,16 @@ public:
     Contract& optional(const char* name, int S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, float S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, Obj S::*m, unsigned needs = kNothing) { return add(name, m, false, needs); }
+
+    // A field of a form the class reads itself: `read` checks and resolves
+    // the scene's value when the file is loaded, and `bind` is handed what it
+    // made of it (FieldValue::data) for every script the scene creates.
+    Contract& data(const char* name, bool required, DataRead (*read)(const Data&, DataReader&),
+                   void (S::*bind)(const FieldValue&)) {
+        info_.fields.push_back({name, FieldType::Data, required, kNothing,
+                                [bind](Script& s, const FieldValue& v) { (static_cast<S&>(s).*bind)(v); }, read});
+        return *this;
+    }
 
     // The class uses its own object (its position, say), so a scene that
     // puts it on none is refused.

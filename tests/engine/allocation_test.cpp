@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "support/play.h"
 
@@ -55,6 +58,37 @@ TEST(Allocations, NoneInAFrameWithNothingDue) {
     ASSERT_TRUE(game.start("Lvl_1_ii"));
     game.frame(1.0 / 60);
     EXPECT_EQ(allocations_over(game, 600), 0);
+}
+
+// Lvl_1_i written as a Timeline (tests/story): the same three states.
+TEST(Allocations, NoneInTheSteadyStateOfATimeline) {
+    std::ifstream in(std::filesystem::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const char* next = R"({ "objects": [] })";
+    const auto content = fixture({{"Lvl_1_i", text.str()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}},
+                                 {"office_bg", "door_closed", "door_opened", "puncher", "phone", "girl_idle"},
+                                 {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
+    // The interstitial its answer asks for takes longer to load than the
+    // frames counted here: what the network delivers is no frame of the level's.
+    engine::AdNetworkConfig slow_loads;
+    slow_loads.load_latency_s = 60;
+    engine::AdNetwork ads(slow_loads);
+    engine::Game game(*content, ads);
+    ASSERT_TRUE(game.start("Lvl_1_i"));
+    while (game.clock() < 1.0) game.frame(1.0 / 60);
+    EXPECT_EQ(allocations_over(game, 60), 0) << "counting down";
+    while (game.clock() < 3.5) game.frame(1.0 / 60);
+    EXPECT_EQ(allocations_over(game, 120), 0) << "waiting for an answer";
+    game.tap("PuncherButton");
+    game.frame(1.0 / 60);
+    const double answered = game.clock();
+    game.frame(1.0 / 60);
+    ASSERT_EQ(game.scene()->running_sequences(), 1u);
+    EXPECT_EQ(allocations_over(game, 120), 0) << "in a wait of its answer";
+    while (game.clock() < answered + 7.5) game.frame(1.0 / 60);
+    ASSERT_EQ(game.scene()->running_sequences(), 2u);
+    EXPECT_EQ(allocations_over(game, 120), 0) << "in the waits of its answer and of the door";
 }
 
 }  // namespace

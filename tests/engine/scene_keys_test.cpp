@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene_keys.h"
+#include "story/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -51,6 +52,20 @@ const Place kPlaces[] = {
     {KeyHolder::Key, "/$defs/key/properties"},
 };
 
+// Where the schema lists the keys a script class reads itself, and the
+// class's own table of them: a Timeline's fields and its steps.
+struct ClassPlace {
+    const char* properties;
+    std::vector<std::string> keys;
+};
+
+std::vector<ClassPlace> class_places() {
+    std::vector<std::string> fields, steps;
+    for (const auto& f : platform::contract_of<story::Timeline>().fields) fields.push_back(f.name);
+    for (const auto& k : story::Timeline::step_keys()) steps.emplace_back(k);
+    return {{"/$defs/timeline_fields/properties", fields}, {"/$defs/step/properties", steps}};
+}
+
 std::set<std::string> table_keys(KeyHolder holder) {
     std::set<std::string> keys;
     for (const auto& k : engine::scene_keys()) {
@@ -87,6 +102,18 @@ TEST(SceneKeys, TheSchemaNamesTheKeysOfTheTableAndNoOther) {
     }
 }
 
+TEST(SceneKeys, TheSchemaNamesTheKeysAScriptClassReadsItselfAndNoOther) {
+    for (const ClassPlace& place : class_places()) {
+        SCOPED_TRACE(place.properties);
+        const json::json_pointer at(place.properties);
+        ASSERT_TRUE(schema().contains(at));
+        std::set<std::string> in_schema;
+        for (const auto& [key, value] : schema()[at].items()) in_schema.insert(key);
+        EXPECT_EQ(in_schema, std::set<std::string>(place.keys.begin(), place.keys.end()));
+        EXPECT_EQ(schema()[at.parent_pointer()].value("additionalProperties", json(true)), json(false));
+    }
+}
+
 // Every object of a scene file the schema describes by its keys is one of
 // the places above: a kind of object the loader had no keys for would be
 // caught here.
@@ -103,6 +130,7 @@ TEST(SceneKeys, EveryObjectTheSchemaDescribesIsOneTheLoaderReads) {
     find_properties(schema(), json::json_pointer(), found);
     std::vector<std::string> expected;
     for (const Place& place : kPlaces) expected.emplace_back(place.properties);
+    for (const ClassPlace& place : class_places()) expected.emplace_back(place.properties);
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
@@ -113,6 +141,7 @@ TEST(SceneKeys, TheGuideNamesEveryKey) {
     ASSERT_FALSE(guide.empty());
     std::set<std::string> keys;
     for (const auto& k : engine::scene_keys()) keys.emplace(k.key);
+    for (const ClassPlace& place : class_places()) keys.insert(place.keys.begin(), place.keys.end());
     for (const auto& key : keys) {
         // As code (`key`) or in an example ("key": ...), not merely as a word.
         const bool named =

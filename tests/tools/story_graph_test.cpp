@@ -394,5 +394,48 @@ TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
     EXPECT_THAT(result.errors, Contains("Opened: no way to it from Menu"));
 }
 
+// The choice level above written as a Timeline: its answers' sequences load
+// and ask for ads as the C++ level's handlers do; Puncher asks for a
+// rewarded ad as it leaves.
+std::string timeline_level(const char* first, const char* second) {
+    return fmt::format(R"({{ "objects": [ {{ "name": "player", "animator": {} }},
+        {{ "name": "btnPanel", "shown": false, "children": [
+            {{ "name": "PuncherButton", "at": [360, 900], "size": [400, 100], "on_tap": ["level.Puncher"] }},
+            {{ "name": "PhoneButton", "at": [360, 1050], "size": [400, 100], "on_tap": ["level.Phone"] }} ] }} ],
+      "scripts": [ {{ "id": "level", "class": "Timeline", "fields": {{ "panel": "btnPanel", "panelTime": 1,
+          "sequences": {{
+            "Puncher": [ {{ "hide": "btnPanel" }}, {{ "set": "player", "param": "puncher" }}, {{ "wait": 2 }},
+                         {{ "ad": "rewarded" }}, {{ "load": "{}" }} ],
+            "Phone": [ {{ "hide": "btnPanel" }}, {{ "set": "player", "param": "phone" }}, {{ "ad": "interstitial" }},
+                       {{ "wait": 13 }}, {{ "load": "{}" }} ] }} }} }},
+        {{ "class": "Interstitial" }}, {{ "class": "Rewarded" }} ] }})",
+                       kWalksToHerAnswer, first, second);
+}
+
+TEST(StoryGraph, SeesATimelinesLoadsAndAdsAsALevelsWrittenInCpp) {
+    auto content =
+        fixture({{"Menu", card("Level")}, {"Level", timeline_level("Retry", "Menu")}, {"Retry", card("Level")}});
+    const auto graph = tools::explore(*content, "Menu");
+    EXPECT_EQ(graph.scenes.at("Level").classes, "Timeline, Interstitial, Rewarded");
+    const auto* puncher = edge(graph, "Level", "Puncher");
+    const auto* phone = edge(graph, "Level", "Phone");
+    ASSERT_TRUE(puncher && phone);
+    EXPECT_EQ(puncher->to, "Retry");
+    EXPECT_EQ(phone->to, "Menu");
+    EXPECT_EQ(puncher->rewarded, 1);
+    EXPECT_TRUE(puncher->rewarded_as_it_leaves);
+    EXPECT_EQ(phone->interstitials, 1);
+    EXPECT_FALSE(phone->interstitial_as_it_leaves);
+    EXPECT_NEAR(phone->seconds, 1 + 13, 0.1);
+    EXPECT_TRUE(graph.is_failure("Level", *puncher));
+    const auto result = tools::check_story(graph, *content);
+    // Retry holds no Rewarded to show the ad asked for as Level leaves: said
+    // as it is said of a C++ level.
+    EXPECT_THAT(result.errors, ::testing::ElementsAre(HasSubstr("Level: asks for a rewarded ad as it loads Retry")));
+    const std::string dot = tools::to_dot(graph);
+    EXPECT_THAT(dot, HasSubstr("\"Level\" -> \"Retry\" [label=\"Puncher\\nrewarded\", color=firebrick"));
+    EXPECT_THAT(dot, HasSubstr("\"Level\" -> \"Menu\" [label=\"Phone\\ninterstitial\""));
+}
+
 }  // namespace
 }  // namespace cr::test
