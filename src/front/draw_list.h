@@ -21,15 +21,16 @@ struct DrawItem {
     platform::Vec2 size;
     platform::Rgba color;                           // Fill, Text
     const platform::SpriteAsset* sprite = nullptr;  // Sprite
-    // Text: centred line by line at `centre`, wrapped at `wrap` canvas units
-    // (0: only at line breaks). The characters belong to the scene's
-    // definition or to the core's paint of this frame, and stay put until
-    // the next list is built over them.
+    // Text: centred line by line at `centre`, broken into its lines at '\n'
+    // already (front/text_layout.h: a back end never wraps text itself);
+    // `width` is its widest line in the game's font, which a back end that
+    // draws in another font keeps every line within. The characters belong
+    // to the core, and stay put until the next list is built over them.
     std::string_view text;
     float font_size = 0;
-    float wrap = 0;
+    float width = 0;
     // The object's animation: the item drawn `scale` times its size (a
-    // caption's font and wrap too), turned `rotation` degrees clockwise,
+    // caption's font and width too), turned `rotation` degrees clockwise,
     // both about `centre`, and at `opacity` (0..1) times its colour's alpha.
     float scale = 1;
     float rotation = 0;
@@ -51,8 +52,8 @@ inline void add_sprite(DrawList& out, const platform::SpriteAsset* sprite, platf
     out.push_back({DrawItem::Kind::Sprite, centre, box, {}, sprite, {}, 0, 0});
 }
 inline void add_text(DrawList& out, std::string_view text, platform::Vec2 centre, float font_size, platform::Rgba color,
-                     float wrap = 0) {
-    out.push_back({DrawItem::Kind::Text, centre, {}, color, nullptr, text, font_size, wrap});
+                     float width = 0) {
+    out.push_back({DrawItem::Kind::Text, centre, {}, color, nullptr, text, font_size, width});
 }
 
 }  // namespace cr::front

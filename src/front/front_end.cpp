@@ -86,9 +86,30 @@ void FrontEnd::frame(double now_s) {
     ++frames_;
 }
 
+// The lines of a text as the layout breaks them, one '\n' apart.
+void FrontEnd::lay_out(std::string_view text, float font_size, float wrap, Caption& out) {
+    layout_text(text, font_size, wrap, block_);
+    out.lines.clear();
+    for (const TextLine& line : block_.lines) {
+        if (!out.lines.empty()) out.lines += '\n';
+        out.lines += line.text;
+    }
+    out.width = block_.width;
+}
+
 void FrontEnd::draw_scene(DrawList& out) {
     engine::Scene* scene = game_.scene();
     if (!scene) return;
+    // A caption never changes: laid out once a scene, inside its object's
+    // width with a little margin.
+    if (&scene->def() != laid_out_) {
+        laid_out_ = &scene->def();
+        captions_.assign(laid_out_->nodes.size(), {});
+        for (std::size_t i = 0; i < laid_out_->nodes.size(); ++i) {
+            const engine::NodeDef& d = laid_out_->nodes[i];
+            if (!d.text.empty()) lay_out(d.text, d.font_size, d.size ? d.size->x * kWrapOfBox : 0, captions_[i]);
+        }
+    }
     const double clock = game_.clock();
     for (const engine::Node& node : scene->nodes()) {
         if (!node.visible_at(clock)) continue;
@@ -101,9 +122,10 @@ void FrontEnd::draw_scene(DrawList& out) {
         if (d.fill && d.size) add_fill(out, at, *d.size, *d.fill);
         if (const platform::Sprite sprite = node.sprite_at(clock))
             add_sprite(out, sprite.asset(), at, d.size.value_or(Vec2{}));
-        // A caption wraps inside its object's width, with a little margin.
-        if (!d.text.empty())
-            add_text(out, d.text, at, d.font_size, d.color.value_or(kWhite), d.size ? d.size->x * 0.92f : 0);
+        if (!d.text.empty()) {
+            const Caption& c = captions_[static_cast<std::size_t>(&node - scene->nodes().data())];
+            add_text(out, c.lines, at, d.font_size, d.color.value_or(kWhite), c.width);
+        }
         for (std::size_t i = first; i < out.size(); ++i) {
             out[i].scale = pose.scale;
             out[i].rotation = pose.rotation;
@@ -124,9 +146,15 @@ const DrawList* FrontEnd::draw(bool redraw) {
     std::vector<AdPaint>& paint = paint_[next];
     paint.clear();
     ads_.paint(paint);
-    for (const AdPaint& p : paint) {
-        if (p.text.empty()) add_fill(out, p.rect.centre, p.rect.size, p.color);
-        else add_text(out, p.text, p.rect.centre, p.font_size, p.color, p.wrap);
+    for (AdPaint& p : paint) {
+        if (p.text.empty()) {
+            add_fill(out, p.rect.centre, p.rect.size, p.color);
+            continue;
+        }
+        Caption laid;
+        lay_out(p.text, p.font_size, p.wrap, laid);
+        p.text = std::move(laid.lines);
+        add_text(out, p.text, p.rect.centre, p.font_size, p.color, laid.width);
     }
     // A phone's battery pays for every frame drawn: an unchanged one is not.
     if (anything_shown_ && !redraw && out == lists_[shown_]) return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/game.h"
 #include "front/draw_list.h"
 #include "front/test_ads.h"
+#include "front/text_layout.h"
 
 namespace cr::front {
 
@@ -29,6 +30,9 @@ public:
     // True while the game's clock must stand still under it.
     virtual bool holds_clock() const = 0;
 };
+
+// A caption wraps inside its object's width, with this much of it.
+inline constexpr float kWrapOfBox = 0.92f;
 
 // A finger that wanders further than this between touching and lifting was
 // not tapping (canvas units).
@@ -90,8 +94,13 @@ public:
     const std::string& home() const { return home_; }
 
 private:
+    struct Caption {
+        std::string lines;  // broken at '\n'
+        float width = 0;    // of the widest
+    };
     void tap(platform::Vec2 canvas_point);
     void draw_scene(DrawList& out);
+    void lay_out(std::string_view text, float font_size, float wrap, Caption& out);
 
     engine::Game& game_;
     TestAdScreen ads_;
@@ -110,6 +119,10 @@ private:
     std::vector<AdPaint> paint_[2];
     int shown_ = 1;  // the index of what the screen shows
     bool anything_shown_ = false;
+    // The current scene's captions by object, laid out once.
+    const engine::SceneDef* laid_out_ = nullptr;
+    std::vector<Caption> captions_;
+    TextBlock block_;  // scratch
 };
 
 // Every sprite a scene may show: its objects' own, their animation states'

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "front/canvas.h"
+#include "front/front_end.h"
 #include "front/text_layout.h"
 
 namespace cr::tools {
@@ -18,9 +19,6 @@ using platform::Vec2;
 // The canvas's own dark ground, where nothing of the scene lies.
 constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
 constexpr Rgba kWhite{1, 1, 1, 1};
-// A caption wraps inside its object's width, with a little margin, as the
-// front end's core draws it.
-constexpr float kWrapOfBox = 0.92f;
 // Half a canvas unit either way is no pixel on any screen.
 constexpr float kSlack = 0.5f;
 // Text this near the canvas's edge is cut by a phone's rounded corners.
@@ -90,7 +88,7 @@ void check_caption(const engine::SceneDef& def, const std::vector<Placed>& place
                    std::vector<std::string>& warnings) {
     const engine::NodeDef& n = def.nodes[i];
     front::TextBlock block;
-    const float wrap = n.size ? n.size->x * kWrapOfBox : 0;
+    const float wrap = n.size ? n.size->x * front::kWrapOfBox : 0;
     front::layout_text(n.text, n.font_size, wrap, block);
     const Vec2 at = placed[i].at;
     const auto say = [&](const std::string& what) {

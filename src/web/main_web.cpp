@@ -46,8 +46,8 @@ EM_JS(void, page_fill, (float cx, float cy, float w, float h, float r, float g, 
       { crossroadsPage.fill(cx, cy, w, h, r, g, b, a); });
 EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { crossroadsPage.sprite(id, cx, cy, w, h); });
 EM_JS(void, page_text,
-      (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float wrap),
-      { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, wrap); });
+      (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float width),
+      { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, width); });
 EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent),
       { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
@@ -240,7 +240,7 @@ void WebGame::paint(const front::DrawList& list) {
                 break;
             case front::DrawItem::Kind::Text:
                 page_text(item.text.data(), static_cast<int>(item.text.size()), item.centre.x, item.centre.y,
-                          item.font_size, c.r, c.g, c.b, c.a, item.wrap);
+                          item.font_size, c.r, c.g, c.b, c.a, item.width);
                 break;
         }
     }

@@ -11,7 +11,6 @@ var crossroadsPage = (function () {
   var scale = 1;          // device pixels per canvas unit
   var sprites = [];       // id -> { img, ready, urgent, rasters: Map }
   var urgentLeft = 0;     // sprites the first scene waits for
-  var lines = new Map();  // caption layout, by text, size and width
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
   var hidden = false;
@@ -33,7 +32,6 @@ var crossroadsPage = (function () {
       canvas.width = pw;
       canvas.height = ph;
       sprites.forEach(function (s) { if (s) s.rasters.clear(); });
-      lines.clear();
       stale = true;  // a canvas given a new size is blank
     }
     scale = pw / W;
@@ -61,27 +59,7 @@ var crossroadsPage = (function () {
     return r;
   }
 
-  function layout(text, size, wrap) {
-    var key = size + '|' + wrap + '|' + text, out = lines.get(key);
-    if (out) return out;
-    ctx.font = size + 'px ' + FONT;
-    out = [];
-    text.split('\n').forEach(function (para) {
-      var words = para.split(' '), line = '';
-      words.forEach(function (word) {
-        var next = line ? line + ' ' + word : word;
-        if (wrap > 0 && line && ctx.measureText(next).width > wrap) {
-          out.push(line);
-          line = word;
-        } else {
-          line = next;
-        }
-      });
-      out.push(line);
-    });
-    lines.set(key, out);
-    return out;
-  }
+
 
   function decode(sound) {
     if (!audio || !sound.bytes || sound.buffer || sound.decoding) return;
@@ -133,15 +111,18 @@ var crossroadsPage = (function () {
       var x0 = px(cx - w / 2), y0 = px(cy - h / 2), pw = px(cx + w / 2) - x0, ph = px(cy + h / 2) - y0;
       if (pw > 0 && ph > 0) ctx.drawImage(raster(s, pw, ph), x0, y0);
     },
-    text: function (text, cx, cy, size, r, g, b, a, wrap) {
+    // A caption the game has broken into its lines already, as it breaks
+    // them for every screen; `width` is its widest line in the game's own
+    // font, and no line drawn in the browser's is let be wider.
+    text: function (text, cx, cy, size, r, g, b, a, width) {
       var sizePx = Math.max(1, Math.round(size * scale));
-      var rows = layout(text, sizePx, wrap > 0 ? wrap * scale : 0), step = sizePx * 1.2;
+      var rows = text.split('\n'), step = sizePx * 1.2, most = width > 0 ? width * scale + 1 : undefined;
       ctx.font = sizePx + 'px ' + FONT;
       ctx.textAlign = 'center';
       ctx.textBaseline = 'middle';
       ctx.fillStyle = rgba(r, g, b, a);
       var y = cy * scale - step * (rows.length - 1) / 2;
-      for (var i = 0; i < rows.length; ++i) ctx.fillText(rows[i], cx * scale, y + i * step);
+      for (var i = 0; i < rows.length; ++i) ctx.fillText(rows[i], cx * scale, y + i * step, most);
     },
 
     // Sprite files come from the packed content; the first scene's are

@@ -97,8 +97,8 @@ const std::vector<DrawStep>& Painter::paint(const front::DrawList& list, const f
                 break;
             }
             case front::DrawItem::Kind::Text: {
-                const int wrap_px = static_cast<int>(std::lround(item.wrap * box.scale));
-                texture(text_.get(item.text, item.font_size * box.scale, item.color, wrap_px), item);
+                // Broken into its lines by the core: SDL_ttf only stacks them.
+                texture(text_.get(item.text, item.font_size * box.scale, item.color, 0), item);
                 break;
             }
         }

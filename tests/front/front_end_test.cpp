@@ -303,8 +303,8 @@ TEST(FrontEnd, TheDrawListLaysTheSceneThenOverlaysThenTheAdsOverEverything) {
     EXPECT_LT(caption, over);
     EXPECT_LT(over, ad);
     ASSERT_LT(ad, static_cast<std::ptrdiff_t>(list->size()));
-    // The caption wraps inside its object, with a margin.
-    EXPECT_FLOAT_EQ((*list)[static_cast<std::size_t>(caption)].wrap, 200 * 0.92f);
+    // The caption is laid out for every screen alike: its width in the game's font.
+    EXPECT_FLOAT_EQ((*list)[static_cast<std::size_t>(caption)].width, front::text_width("Ping", 32));
 }
 
 // A panel that turns, grows and fades over its first second and is hidden
