@@ -174,8 +174,8 @@ try {
   const panel = await shot();
   const answer = button(s, 'PuncherButton');
   const onAnswer = [answer.at[0] - answer.size[0] / 2 + 12, answer.at[1]];
-  assert.ok(!near(pixel(beforePanel, onAnswer), hex('#2e86c1')), 'the answer shows before its panel');
-  assert.ok(near(pixel(panel, onAnswer), hex('#2e86c1')), `the answer is not drawn: ${pixel(panel, onAnswer)}`);
+  assert.ok(!near(pixel(beforePanel, onAnswer), hex('#2a7ab0')), 'the answer shows before its panel');
+  assert.ok(near(pixel(panel, onAnswer), hex('#2a7ab0')), `the answer is not drawn: ${pixel(panel, onAnswer)}`);
   // Waiting for an answer, the game gets every frame but the canvas is not
   // drawn again: nothing on it changes.
   const waiting = await state();
@@ -190,7 +190,7 @@ try {
   s = await waitFor('the answer taken', (st) => !button(st, 'PuncherButton'));
   assert.equal(s.audio, 'running', 'the first tap did not start the sound');
   const answered = await shot();
-  assert.ok(!near(pixel(answered, onAnswer), hex('#2e86c1')), 'the panel stays up after the answer');
+  assert.ok(!near(pixel(answered, onAnswer), hex('#2a7ab0')), 'the panel stays up after the answer');
 
   // The sequence asks for an interstitial; the test ad takes the whole
   // screen and the game's clock stands still under it.

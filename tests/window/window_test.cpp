@@ -127,7 +127,7 @@ protected:
     fs::path dir_;
 };
 
-constexpr unsigned kPuncherButton = 0x2e86c1;
+constexpr unsigned kPuncherButton = 0x2a7ab0;
 constexpr unsigned kTestAdYellow = 0xf5c417;
 
 TEST_F(Window, AnAnswerClickedInTheWindowHidesThePanelAndRunsItsSequence) {
