@@ -109,6 +109,10 @@ struct ScriptDef {
     // sequences), beside its class's own; shared, so that bindings to them
     // hold in every copy of the scene.
     std::shared_ptr<const std::vector<platform::HandlerSpec>> scene_handlers;
+    // The sprites and clips its Data fields name (a Timeline's steps), which
+    // a front end has ready before the scene needs them.
+    std::vector<const platform::SpriteAsset*> data_sprites;
+    std::vector<platform::Sound> data_sounds;
 
     // One of its class's handlers, or of this scene's; null when neither has it.
     const platform::HandlerSpec* find_handler(std::string_view name) const {

@@ -729,7 +729,7 @@ private:
             problem(where, engine::format("expected an object, got {}", type_of(s)));
             return;
         }
-        ScriptDef script{nullptr, nullptr, {}, -1, {}, nullptr};
+        ScriptDef script{nullptr, nullptr, {}, -1, {}, nullptr, {}, {}};
         read_keys(KeyHolder::Script, {.in = s, .where = where, .script = &script});
         def_.scripts.push_back(std::move(script));
     }
@@ -813,8 +813,8 @@ private:
     // as every other field's are, at paths under the script's "fields".
     class FieldReader final : public platform::DataReader {
     public:
-        FieldReader(SceneReader& scene, const json& fields, const std::string& where)
-            : scene_(scene), fields_(fields), where_(where) {}
+        FieldReader(SceneReader& scene, const json& fields, const std::string& where, ScriptDef& script)
+            : scene_(scene), fields_(fields), where_(where), script_(script) {}
 
         int object(const std::string& name, const std::string& where, unsigned needs) override {
             const int index = scene_.def_.find_node(name);
@@ -828,12 +828,14 @@ private:
         platform::Sprite sprite(const std::string& name, const std::string& where) override {
             const platform::Sprite sprite(scene_.catalogue_.content->sprite(name));
             if (!sprite) scene_.problem(at(where), engine::format("no sprite \"{}\" in the content's sprites", name));
+            else script_.data_sprites.push_back(sprite.asset());
             return sprite;
         }
         platform::Sound sound(const std::string& name, const std::string& where) override {
             const platform::Sound sound(scene_.catalogue_.content->sound(name));
             if (!sound.clip())
                 scene_.problem(at(where), engine::format("no sound clip \"{}\" in the content's sounds", name));
+            else script_.data_sounds.push_back(sound);
             return sound;
         }
         bool scene(const std::string& name, const std::string& where) override {
@@ -856,6 +858,7 @@ private:
         SceneReader& scene_;
         const json& fields_;
         const std::string& where_;
+        ScriptDef& script_;                    // what its values name is noted here
         std::deque<platform::Data> siblings_;  // each handed out once, and kept while the reading runs
     };
 
@@ -924,7 +927,7 @@ private:
     bool bind_data(const json& v, const json& fields, const std::string& where, const platform::FieldSpec& decl,
                    ScriptDef& script, BoundField& out) {
         const std::size_t before = problems_.size();
-        FieldReader reader(*this, fields, where);
+        FieldReader reader(*this, fields, where, script);
         platform::DataRead read = decl.read(to_data(v), reader);
         if (!read.handlers.empty()) {
             auto handlers = std::make_shared<std::vector<platform::HandlerSpec>>();

@@ -180,9 +180,23 @@ void scene_sprites(const engine::SceneDef& def, std::vector<const platform::Spri
             for (const auto& key : state.tracks.sprite) out.push_back(key.value);
         }
     }
-    for (const engine::ScriptDef& s : def.scripts)
+    slot_sprites(def, out);
+}
+
+void slot_sprites(const engine::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
+    for (const engine::ScriptDef& s : def.scripts) {
         for (const engine::BoundField& f : s.fields)
             if (f.decl->type == platform::FieldType::Sprite && f.value.sprite) out.push_back(f.value.sprite.asset());
+        out.insert(out.end(), s.data_sprites.begin(), s.data_sprites.end());
+    }
+}
+
+void scene_sounds(const engine::SceneDef& def, std::vector<platform::Sound>& out) {
+    for (const engine::ScriptDef& s : def.scripts) {
+        for (const engine::BoundField& f : s.fields)
+            if (f.decl->type == platform::FieldType::Sound && f.value.sound.clip()) out.push_back(f.value.sound);
+        out.insert(out.end(), s.data_sounds.begin(), s.data_sounds.end());
+    }
 }
 
 }  // namespace cr::front

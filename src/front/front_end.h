@@ -129,5 +129,10 @@ private:
 // (sprites, frames and sprite tracks), and those its scripts may put into a
 // sprite slot (with repeats).
 void scene_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
+// Those its scripts may put into a sprite slot: their sprite fields', and
+// those their steps name.
+void slot_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
+// Every sound clip its scripts may play (with repeats).
+void scene_sounds(const engine::SceneDef& scene, std::vector<platform::Sound>& out);
 
 }  // namespace cr::front

@@ -216,11 +216,10 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
 // Tells the page of every sound clip the scenes name, to fetch once the
 // first scene is up.
 void WebGame::add_sounds() {
-    for (const auto& name : content_->scene_names())
-        for (const engine::ScriptDef& s : content_->scene(name)->scripts)
-            for (const engine::BoundField& f : s.fields)
-                if (f.decl->type == platform::FieldType::Sound && f.value.sound.clip())
-                    audio_.add(f.value.sound.clip(), sound_url(content_->sound_file(f.value.sound.name()).string()));
+    std::vector<platform::Sound> sounds;
+    for (const auto& name : content_->scene_names()) front::scene_sounds(*content_->scene(name), sounds);
+    for (const platform::Sound& sound : sounds)
+        audio_.add(sound.clip(), sound_url(content_->sound_file(sound.name()).string()));
 }
 
 void WebGame::paint(const front::DrawList& list) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "front/front_end.h"
+
 namespace cr::window {
 
 namespace {
@@ -37,12 +39,12 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
             else natural_slot = true;
         }
     }
-    for (const engine::ScriptDef& s : def.scripts)
-        for (const engine::BoundField& f : s.fields) {
-            if (f.decl->type != platform::FieldType::Sprite || !f.value.sprite) continue;
-            for (const auto& [w, h] : slot_boxes) sprites_.get(f.value.sprite.asset(), Vec2{w, h}, box.scale);
-            if (natural_slot) sprites_.get(f.value.sprite.asset(), std::nullopt, box.scale);
-        }
+    std::vector<const platform::SpriteAsset*> slotted;
+    front::slot_sprites(def, slotted);
+    for (const platform::SpriteAsset* sprite : slotted) {
+        for (const auto& [w, h] : slot_boxes) sprites_.get(sprite, Vec2{w, h}, box.scale);
+        if (natural_slot) sprites_.get(sprite, std::nullopt, box.scale);
+    }
 }
 
 // Textures are rasterised at the object's own size; an animation's scale

@@ -410,5 +410,22 @@ TEST(FrontEnd, AClickAtAnyWindowSizeLandsOnTheButtonUnderItAndTheBarsTakeNone) {
     }
 }
 
+TEST(SceneMedia, TheSpritesAndClipsATimelinesStepsNameAreReadyWithTheScenes) {
+    // Nothing else names "red" or "ding": a front end that gathered only
+    // the scripts' sprite and sound fields would have neither ready.
+    auto content = fixture({{"T", R"({ "objects": [ { "name": "slot", "sprite": "blue" },
+            { "name": "panel", "shown": false, "children": [ { "name": "go", "on_tap": ["level.Go"] } ] } ],
+          "scripts": [ { "id": "level", "class": "Timeline", "fields": { "panel": "panel", "panelTime": 1,
+              "sequences": { "Go": [ { "sprite": "slot", "to": "red" }, { "sound": "ding" } ] } } } ] })"}},
+                           {"blue", "red"}, {"ding"});
+    std::vector<const platform::SpriteAsset*> sprites;
+    front::scene_sprites(*content->scene("T"), sprites);
+    EXPECT_THAT(sprites, ::testing::Contains(content->sprite("red")));
+    std::vector<platform::Sound> sounds;
+    front::scene_sounds(*content->scene("T"), sounds);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].name(), "ding");
+}
+
 }  // namespace
 }  // namespace cr::test
