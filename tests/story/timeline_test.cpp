@@ -17,6 +17,7 @@
 
 #include "engine/content.h"
 #include "story/timeline.h"
+#include "tools/screen_check.h"
 #include "support/ads.h"
 #include "support/play.h"
 #include "support/probes.h"
@@ -192,6 +193,33 @@ TEST(Timeline, TheGuidesLevelPlaysBothItsAnswers) {
         EXPECT_EQ(play.scene(), "Level");
         play.advance_to(t0 + c.after + play.dt());
         EXPECT_EQ(play.scene(), c.leads_to);
+    }
+}
+
+// The guide's card around that level: its win shows a second in, its
+// button goes on, its other jumps back to the menu, and the check finds no
+// fault a player would meet.
+TEST(Timeline, TheGuidesCardAndJumpLoadAndPlay) {
+    const std::string guide = read(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const auto section = guide.find("### Around it: a card and a way back");
+    ASSERT_NE(section, std::string::npos);
+    const auto from = guide.find("```json\n", section), to = guide.find("```\n", from + 8);
+    ASSERT_NE(to, std::string::npos);
+    const std::string card = guide.substr(from + 8, to - from - 8);
+    for (const char* button : {"GoOnButton", "MenuButton"}) {
+        SCOPED_TRACE(button);
+        auto content = fixture({{"Won", card}, {"Chapter6", kNext}, {"Menu", kNext}}, {"ch5_lamp_on"});
+        std::vector<std::string> warnings;
+        tools::check_screen(*content->scene("Won"), warnings);
+        EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+        Play play(*content, "Won");
+        play.advance_to(0.99);
+        EXPECT_FALSE(play.shown("won"));
+        play.advance_to(1.01);
+        EXPECT_TRUE(play.shown("won"));
+        play.tap(button);
+        play.advance_by(2.1);  // the card's interstitial wait, on the way out
+        EXPECT_EQ(play.scene(), std::string(button) == "GoOnButton" ? "Chapter6" : "Menu");
     }
 }
 
