@@ -899,7 +899,7 @@ private:
             case json::value_t::object:
                 d.kind = Kind::Object;
                 d.members.reserve(j.size());
-                for (const auto& item : j.items()) d.members.emplace_back(item.key(), to_data(item.value()));
+                for (const auto& item : j.items()) d.members.push_back({item.key(), to_data(item.value())});
                 break;
             default: break;
         }

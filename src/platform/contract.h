@@ -46,18 +46,28 @@ struct Data {
     enum class Kind { Null, Bool, Integer, Number, String, List, Object };
     Kind kind = Kind::Null;
     bool boolean = false;
-    long long integer = 0;                              // Integer
-    double number = 0;                                  // Integer and Number
-    std::string text;                                   // String
-    std::vector<Data> items;                            // List
-    std::vector<std::pair<std::string, Data>> members;  // Object, by key
+    long long integer = 0;        // Integer
+    double number = 0;            // Integer and Number
+    std::string text;             // String
+    std::vector<Data> items;      // List
+    struct Member;                // a key and its value (below: Data is whole there)
+    std::vector<Member> members;  // Object, by key
 
-    const Data* find(std::string_view key) const {
-        for (const auto& m : members)
-            if (m.first == key) return &m.second;
-        return nullptr;
-    }
+    const Data* find(std::string_view key) const;
 };
+
+// A pair would need Data whole where Data is still being declared, which
+// not every standard library allows; a struct of its own need not.
+struct Data::Member {
+    std::string first;
+    Data second;
+};
+
+inline const Data* Data::find(std::string_view key) const {
+    for (const auto& m : members)
+        if (m.first == key) return &m.second;
+    return nullptr;
+}
 
 // What the loader lends a class reading a Data field: the scene's names,
 // resolved and refused as its other fields are, and a place to say what
