@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "front/canvas.h"
+#include "front/pause_menu.h"
 
 namespace cr::front {
 
@@ -20,7 +21,9 @@ constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
 }  // namespace
 
 FrontEnd::FrontEnd(engine::Game& game, std::string home)
-    : game_(game), ads_(game.ad_network()), home_(std::move(home)) {}
+    : game_(game), ads_(game.ad_network()), home_(std::move(home)), pause_(std::make_unique<PauseMenu>(game, home_)) {}
+
+FrontEnd::~FrontEnd() = default;
 
 bool FrontEnd::start(std::string_view scene, std::string* error) {
     return game_.start(scene.empty() ? std::string_view(home_) : scene, error);
@@ -35,14 +38,19 @@ void FrontEnd::tap(Vec2 p) {
     if (ads_.tap(p) || ads_.banner_takes(p)) return;
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
         if ((*it)->tap(p)) return;
+    if (pause_->tap(p)) return;
     game_.tap_at(p);
 }
 
 void FrontEnd::click(Vec2 p) { tap(p); }
 
-void FrontEnd::touch_down(long finger, Vec2 p) { touches_[finger] = p; }
+void FrontEnd::touch_down(long finger, Vec2 p) {
+    touches_[finger] = p;
+    if (holds_fast(p)) holds_.finger_down(finger);
+}
 
 void FrontEnd::touch_up(long finger, Vec2 p) {
+    holds_.finger_up(finger);
     const auto it = touches_.find(finger);
     if (it == touches_.end()) return;
     const Vec2 down = it->second;
@@ -50,12 +58,39 @@ void FrontEnd::touch_up(long finger, Vec2 p) {
     if (std::hypot(p.x - down.x, p.y - down.y) <= kTapSlop) tap(p);
 }
 
-void FrontEnd::touch_cancel(long finger) { touches_.erase(finger); }
+void FrontEnd::touch_cancel(long finger) {
+    touches_.erase(finger);
+    holds_.finger_up(finger);
+}
+
+void FrontEnd::mouse_down(Vec2 p) {
+    const bool holds = holds_fast(p);  // before the tap opens anything over the scene
+    click(p);
+    holds_.mouse(holds);
+}
+
+void FrontEnd::mouse_up() { holds_.mouse(false); }
+
+void FrontEnd::fast_key(bool down) { holds_.key(down); }
+
+bool FrontEnd::holds_fast(Vec2 p) {
+    if (!started() || !Letterbox::on_canvas(p) || game_clock_held() || ads_.banner_takes(p)) return false;
+    for (const PauseButtonPlace& b : pause_->buttons())
+        if (std::abs(p.x - b.centre.x) <= b.size.x / 2 && std::abs(p.y - b.centre.y) <= b.size.y / 2) return false;
+    engine::Scene* scene = game_.scene();
+    return scene && !scene->button_at(p);
+}
+
+bool FrontEnd::plays_fast() {
+    engine::Scene* scene = game_.scene();
+    return holds_.held() && !game_clock_held() && scene && plays_itself(*scene);
+}
 
 bool FrontEnd::back() {
     if (ads_.back()) return true;  // an ad takes it, and closes once it may
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
         if ((*it)->back()) return true;
+    if (pause_->back()) return true;  // in a level, the pause menu opens or closes
     if (game_.scene_name() == home_ || !game_.content().scene(home_)) return false;
     return game_.start(home_);
 }
@@ -66,10 +101,11 @@ void FrontEnd::set_hidden(bool hidden) {
     // The time away is no frame's; a finger down when it went is gone.
     skip_elapsed_ = true;
     touches_.clear();
+    holds_.clear();
 }
 
 bool FrontEnd::game_clock_held() const {
-    return hidden_ || ads_.shown() ||
+    return hidden_ || ads_.shown() || pause_->holds_clock() ||
            std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay* o) { return o->holds_clock(); });
 }
 
@@ -82,6 +118,13 @@ void FrontEnd::frame(double now_s) {
     skip_elapsed_ = false;
     const FrameTimes t = frame_times(elapsed, game_clock_held());
     game_.frame(t.game_dt, t.real_dt);
+    // Fast, the same frame time again, as long as the scene still plays
+    // itself: the panel coming up ends it at once.
+    fast_ = false;
+    for (int i = 1; i < kFastForward && t.game_dt > 0 && plays_fast(); ++i) {
+        game_.frame(t.game_dt, t.game_dt);
+        fast_ = true;
+    }
     ads_.update();
     ++frames_;
 }
@@ -141,6 +184,8 @@ const DrawList* FrontEnd::draw(bool redraw) {
     out.clear();
     add_fill(out, {kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kGround);
     draw_scene(out);
+    pause_->draw(out);
+    if (fast_) add_fast_forward_mark(out);
     for (const Overlay* o : overlays_) o->draw(out);
     // The banner and a full-screen ad over everything, as on a phone.
     std::vector<AdPaint>& paint = paint_[next];

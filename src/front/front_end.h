@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "engine/game.h"
 #include "front/draw_list.h"
+#include "front/fast_forward.h"
 #include "front/test_ads.h"
 #include "front/text_layout.h"
 
@@ -38,10 +40,13 @@ inline constexpr float kWrapOfBox = 0.92f;
 // not tapping (canvas units).
 inline constexpr float kTapSlop = 40;
 
+class PauseMenu;
+
 class FrontEnd {
 public:
     // `home` is the scene the back key returns to (the menu).
     FrontEnd(engine::Game& game, std::string home);
+    ~FrontEnd();
 
     // Loads the first scene (`scene`, or home when empty). False, with the
     // reason, when the content has no such scene.
@@ -54,6 +59,13 @@ public:
     void touch_down(long finger, platform::Vec2 canvas_point);
     void touch_up(long finger, platform::Vec2 canvas_point);
     void touch_cancel(long finger);
+    // A mouse button's press (a tap where it lands) and its release: held
+    // on the scene, not on a button, it plays the game fast (fast_forward.h),
+    // as a finger held down does.
+    void mouse_down(platform::Vec2 canvas_point);
+    void mouse_up();
+    // The fast-forward key (the space bar) pressed or let go.
+    void fast_key(bool down);
     // The back key (Escape, a phone's back key, the browser's back button).
     // False when nothing in the game took it: the platform's own back is
     // the player's then (a page goes back in its history).
@@ -85,6 +97,11 @@ public:
     // stands still only while hidden (an ad counts down while it is shown).
     bool hidden() const { return hidden_; }
     bool game_clock_held() const;
+    // Whether the last frame played fast.
+    bool fast_forwarding() const { return fast_; }
+    // The pause button and menu of every level (pause_menu.h).
+    PauseMenu& pause() { return *pause_; }
+    const PauseMenu& pause() const { return *pause_; }
     bool started() const { return frames_ > 0; }
     std::uint64_t draws() const { return draws_; }
 
@@ -101,11 +118,18 @@ private:
     void tap(platform::Vec2 canvas_point);
     void draw_scene(DrawList& out);
     void lay_out(std::string_view text, float font_size, float wrap, Caption& out);
+    // Whether a press there holds fast-forward down: on the scene, on none
+    // of its buttons and on nothing over it.
+    bool holds_fast(platform::Vec2 canvas_point);
+    bool plays_fast();
 
     engine::Game& game_;
     TestAdScreen ads_;
     std::string home_;
     std::vector<Overlay*> overlays_;
+    std::unique_ptr<PauseMenu> pause_;  // under every other overlay
+    FastForwardHolds holds_;
+    bool fast_ = false;
     std::map<long, platform::Vec2> touches_;  // where each finger came down
     bool hidden_ = false;
     bool skip_elapsed_ = true;  // the next frame's elapsed time is no frame's

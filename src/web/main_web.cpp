@@ -17,6 +17,7 @@
 
 #include "front/canvas.h"
 #include "front/front_end.h"
+#include "front/pause_menu.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
 #include "engine/game.h"
@@ -267,11 +268,19 @@ std::string WebGame::state() const {
     s["sounds"] = audio_.played();
     s["errors"] = game_.errors();
     nlohmann::json buttons = nlohmann::json::array(), visible = nlohmann::json::array();
+    // The pause button, or the pause menu's buttons over the scene, whose
+    // own cannot be tapped while it is open.
+    const front::PauseMenu& pause = core_.pause();
+    s["paused"] = pause.open();
+    s["fastForward"] = core_.fast_forwarding();
+    for (const front::PauseButtonPlace& b : pause.buttons())
+        buttons.push_back(
+            {{"name", std::string(b.name)}, {"at", {b.centre.x, b.centre.y}}, {"size", {b.size.x, b.size.y}}});
     if (engine::Scene* scene = game_.scene()) {
         for (const engine::Node& node : scene->nodes()) {
             if (!node.visible()) continue;
             visible.push_back(node.name());
-            if (!node.is_button()) continue;
+            if (!node.is_button() || pause.open()) continue;
             const Vec2 at = node.position_at(game_.clock());
             const Vec2 size = node.def().size.value_or(Vec2{});
             buttons.push_back({{"name", node.name()}, {"at", {at.x, at.y}}, {"size", {size.x, size.y}}});
@@ -313,14 +322,30 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
     page_unlock_audio();
-    g_game->core().click(canvas_point(e->targetX, e->targetY));
+    g_game->core().mouse_down(canvas_point(e->targetX, e->targetY));
+    return EM_TRUE;
+}
+
+EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0) return EM_FALSE;
+    g_game->core().mouse_up();
     return EM_TRUE;
 }
 
 // Escape is the back key; the browser's back button comes through the
 // page's history (page.js), to crossroads_back().
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (std::string_view(e->key) == " ") {  // held, the story plays fast
+        g_game->core().fast_key(true);
+        return EM_TRUE;
+    }
     return std::string_view(e->key) == "Escape" && !e->repeat && g_game->core().back();
+}
+
+EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (std::string_view(e->key) != " ") return EM_FALSE;
+    g_game->core().fast_key(false);
+    return EM_TRUE;
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -386,6 +411,9 @@ int main() {
     emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, on_touch);
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, on_mouse_down);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_key_down);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_key_up);
+    // Let go anywhere, even beside the canvas, the mouse holds nothing.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_mouse_up);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
     emscripten_request_animation_frame_loop(on_frame, nullptr);
     return 0;

@@ -164,7 +164,11 @@ void WindowLoop::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             // A touch also arrives as a mouse press; it is taken as the touch.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            core_.click(window_.to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            core_.mouse_down(window_.to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            core_.mouse_up();
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -179,6 +183,10 @@ void WindowLoop::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             // At the menu nothing takes it, and the window stays.
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) core_.back();
+            if (e.key.keysym.sym == SDLK_SPACE) core_.fast_key(true);  // held: the story plays fast
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_SPACE) core_.fast_key(false);
             break;
         default: break;
     }

@@ -185,6 +185,20 @@ try {
   assert.ok(waited.draws - waiting.draws <= 1,
             `${waited.draws - waiting.draws} draws of an unchanged screen in ${waited.frame - waiting.frame} frames`);
 
+  // The level's pause button holds its clock under the pause menu, whose
+  // buttons are then the only ones to tap.
+  step('pausing with the pause button');
+  assert.ok(button(s, 'PauseButton'), 'no pause button in the level');
+  await tapButton('PauseButton');
+  s = await waitFor('the pause menu', (st) => st.paused && button(st, 'ResumeButton') && button(st, 'MenuButton'));
+  assert.ok(!button(s, 'PuncherButton') && !button(s, 'PauseButton'), 'buttons under the pause menu listed');
+  const pausedAt = s.clock;
+  await page.waitForTimeout(600);
+  s = await state();
+  assert.equal(s.clock, pausedAt, 'the game clock ran under the pause menu');
+  await tapButton('ResumeButton');
+  s = await waitFor('the level resumed', (st) => !st.paused && st.clock > pausedAt && button(st, 'PuncherButton'));
+
   step('answering "Punch the card"');
   await tapButton('PuncherButton');
   s = await waitFor('the answer taken', (st) => !button(st, 'PuncherButton'));
@@ -294,7 +308,17 @@ try {
   // key) and Escape both return from a level to the menu, and the page stays.
   const sceneOf = () => mousePage.evaluate(() => window.crossroads.state().scene);
   step('going back with the browser\'s back button');
+  // In a level, back pauses it first; the pause menu's Menu button leaves.
+  const tapPauseButton = async (name) => {
+    const b = await mousePage.waitForFunction((n) => window.crossroads.state().buttons.find((x) => x.name === n),
+                                              name, { timeout: 5000 }).then((h) => h.jsonValue());
+    await mousePage.mouse.click(canvasBox.left + b.at[0] * canvasBox.width / CANVAS.w,
+                                canvasBox.top + b.at[1] * canvasBox.height / CANVAS.h);
+  };
   await mousePage.goBack();
+  await mousePage.waitForFunction(() => window.crossroads.state().paused, null, { timeout: 5000 });
+  assert.equal(await sceneOf(), 'Lvl_1_i', 'back left the level at once');
+  await tapPauseButton('MenuButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
   assert.ok(mousePage.url().startsWith(`${origin}/index.html`), `the back button left the page: ${mousePage.url()}`);
   await mousePage.waitForFunction(() => window.crossroads.state().buttons.some((b) => b.name === 'Chapter1Button'),
@@ -306,12 +330,19 @@ try {
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   step('going back with Escape');
   await mousePage.keyboard.press('Escape');
+  await mousePage.waitForFunction(() => window.crossroads.state().paused, null, { timeout: 5000 });
+  await mousePage.keyboard.press('Escape');  // closes it again
+  await mousePage.waitForFunction(() => !window.crossroads.state().paused, null, { timeout: 5000 });
+  await mousePage.keyboard.press('Escape');
+  await tapPauseButton('MenuButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
   // And once more with the back button: the page keeps its own entry.
   await mousePage.mouse.click(canvasBox.left + chapter1.at[0] * canvasBox.width / CANVAS.w,
                               canvasBox.top + chapter1.at[1] * canvasBox.height / CANVAS.h);
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   await mousePage.goBack();
+  await mousePage.waitForFunction(() => window.crossroads.state().paused, null, { timeout: 5000 });
+  await tapPauseButton('MenuButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
   assert.equal(await sceneOf(), 'Menu');
 } finally {

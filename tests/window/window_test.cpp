@@ -263,18 +263,47 @@ TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
     EXPECT_EQ(banner.at(360, 300), 0xffffffu);                                               // and the game beneath it
 }
 
-TEST_F(Window, TheBackKeyReturnsToTheMenu) {
+// The pause menu's Menu button: the last of its buttons, below Resume and
+// (when the content has a Settings scene) Settings.
+float menu_button_y() { return fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Settings.json") ? 880 : 740; }
+
+TEST_F(Window, TheBackKeyInALevelPausesItAndThePauseMenuReturnsToTheMenu) {
     const bool has_menu = fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Menu.json");
     for (const char* key : {"Escape", "AC Back"}) {
         SCOPED_TRACE(key);
-        const Played r = play({"Lvl_1_ii", "--seconds", "1.5", "--press-at", fmt::format("1 {}", key)});
+        const Played r = play({"Lvl_1_ii", "--seconds", "2", "--press-at", fmt::format("1 {}", key),  //
+                               "--tap-at", fmt::format("1.5 360 {}", menu_button_y())});
         ASSERT_EQ(r.status, 0) << r.output;
         const auto scenes = r.events("scene");
         ASSERT_EQ(scenes.size(), 2u) << r.output;
         // Until the menu exists, the game's first level stands for it.
         EXPECT_EQ(scenes[1]["name"], has_menu ? "Menu" : "Lvl_1_i");
+        // The level's clock stood still from the back key on: the menu came
+        // at the time the key was pressed, not when it was left.
         EXPECT_NEAR(scenes[1]["t"].get<double>(), 1.0, 0.1);
     }
+}
+
+TEST_F(Window, ThePauseButtonHoldsTheLevelUnderItsMenuUntilResumed) {
+    // Lvl_1_i's panel comes up 3 s into the level; paused at 1 s and resumed
+    // at 4, it comes up at 6 of the window's clock, not at 3.
+    constexpr unsigned kDimmedPanel = 0x3b6ea6;  // the pause menu's buttons
+    const Played r = play({"Lvl_1_i", "--seconds", "7.5", "--screenshot", shot(0.8, "playing.png"),  //
+                           "--tap-at", "1 648 172", "--screenshot", shot(2, "paused.png"),           //
+                           "--screenshot", shot(3.8, "still.png"), "--tap-at", "4 360 600",          //
+                           "--screenshot", shot(5, "resumed.png"), "--screenshot", shot(7.2, "panel.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.events("tap").empty()) << "a tap of the pause menu reached the level";
+    const Picture playing(r.file("playing.png")), paused(r.file("paused.png")), still(r.file("still.png")),
+        resumed(r.file("resumed.png")), panel(r.file("panel.png"));
+    ASSERT_TRUE(playing && paused && still && resumed && panel) << r.output;
+    EXPECT_TRUE(near(paused.at(190, 600), kDimmedPanel)) << std::hex << paused.at(190, 600);
+    EXPECT_TRUE(near(paused.at(190, 740), kDimmedPanel)) << std::hex << paused.at(190, 740);
+    EXPECT_NE(paused.at(100, 1000), playing.at(100, 1000)) << "the scene is not dimmed under the menu";
+    EXPECT_EQ(still.at(190, 600), paused.at(190, 600));
+    EXPECT_EQ(resumed.at(100, 1000), playing.at(100, 1000)) << "still dimmed once resumed";
+    EXPECT_FALSE(near(resumed.at(200, 1060), kPuncherButton)) << "the panel came up while paused";
+    EXPECT_TRUE(near(panel.at(200, 1060), kPuncherButton)) << std::hex << panel.at(200, 1060);
 }
 
 TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
