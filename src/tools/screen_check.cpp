@@ -7,6 +7,7 @@
 
 #include "front/canvas.h"
 #include "front/front_end.h"
+#include "front/pause_menu.h"
 #include "front/text_layout.h"
 
 namespace cr::tools {
@@ -115,6 +116,32 @@ void check_caption(const engine::SceneDef& def, const std::vector<Placed>& place
     }
 }
 
+// The pause button the core draws over every level hides what lies under
+// it, and takes its taps: no caption or button of a level belongs there.
+void check_under_pause_button(const engine::SceneDef& def, const std::vector<Placed>& placed,
+                              std::vector<std::string>& warnings) {
+    const Vec2 c = front::kPauseButton.centre, s = front::kPauseButton.size;
+    for (std::size_t i = 0; i < def.nodes.size(); ++i) {
+        const engine::NodeDef& n = def.nodes[i];
+        const bool button = !n.on_tap.empty() && n.size;
+        if (n.text.empty() && !button) continue;
+        Vec2 half = button ? Vec2{n.size->x / 2, n.size->y / 2} : Vec2{};
+        if (!n.text.empty()) {
+            front::TextBlock block;
+            front::layout_text(n.text, n.font_size, n.size ? n.size->x * front::kWrapOfBox : 0, block);
+            const float ink = block.height - (front::kLineSpacing - 1) * n.font_size;
+            half = {std::max(half.x, block.width / 2), std::max(half.y, ink / 2)};
+        }
+        const Vec2 at = placed[i].at;
+        if (std::abs(at.x - c.x) < half.x + s.x / 2 && std::abs(at.y - c.y) < half.y + s.y / 2)
+            warnings.push_back(
+                fmt::format("{}: /objects: \"{}\": its {} lies under the pause button the game draws "
+                            "over every level (x {:g} to {:g}, y {:g} to {:g})",
+                            def.file, n.name, button ? "button" : "text", c.x - s.x / 2, c.x + s.x / 2, c.y - s.y / 2,
+                            c.y + s.y / 2));
+    }
+}
+
 }  // namespace
 
 double contrast(Rgba a, Rgba b) {
@@ -126,6 +153,7 @@ void check_screen(const engine::SceneDef& def, std::vector<std::string>& warning
     const std::vector<Placed> placed = place(def);
     for (std::size_t i = 0; i < def.nodes.size(); ++i)
         if (!def.nodes[i].text.empty()) check_caption(def, placed, i, warnings);
+    if (front::is_level(def)) check_under_pause_button(def, placed, warnings);
 }
 
 }  // namespace cr::tools
