@@ -25,6 +25,8 @@
 #include "menu/load_scenes.h"
 #include "story/card.h"
 #include "story/go_to.h"
+#include "story/progress_marks.h"
+#include "story/settings_panel.h"
 #include "story/timeline.h"
 
 namespace cr {
@@ -59,6 +61,8 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::GoTo>("GoTo"),
     script_class<story::Card>("Card"),
     script_class<story::Timeline>("Timeline"),
+    script_class<story::ProgressMarks>("ProgressMarks"),
+    script_class<story::SettingsPanel>("SettingsPanel"),
 };
 }  // namespace
 

@@ -16,6 +16,7 @@ struct RunOptions : GameOptions {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string taps;  // a file, or empty
+    std::string save;  // the player's progress: read at start, written at each scene change; or empty
 };
 
 int run_headless(const RunOptions& options);

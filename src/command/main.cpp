@@ -64,6 +64,7 @@ CLI::App* add_run(CLI::App& cli, cr::command::RunOptions& run) {
     auto* frames = cmd->add_option("--frames", run.frames, "How many frames to run");
     seconds->excludes(frames);
     cmd->add_option("--taps", run.taps, "Taps file: one \"TIME OBJECT\" a line");
+    cmd->add_option("--save", run.save, "The player's progress: read at start, written at every scene change");
     return cmd;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/content.h"
 #include "engine/game.h"
 #include "engine/taps.h"
+#include "front/progress.h"
+#include "front/save_file.h"
 
 namespace cr::command {
 
@@ -109,6 +111,20 @@ int run_headless(const RunOptions& o) {
     engine::Trace trace(false, out.get());
     engine::AdNetwork network(*config);
     engine::Game game(*content, network, out.get() ? &trace : nullptr);
+    // Without --save the run keeps nothing, and so plays the same every time.
+    std::optional<front::SaveFile> save_file;
+    std::optional<front::Progress> progress;
+    if (!o.save.empty()) {
+        save_file.emplace(o.save);
+        progress.emplace(*content, *save_file);
+        const std::string label = engine::printable(o.save);
+        if (const std::string note = progress->load(); !note.empty())
+            fmt::print(stderr, "crossroads run: {}: {}\n", label, note);
+        progress->on_write_problem = [label](const std::string& why) {
+            fmt::print(stderr, "crossroads run: {}: {}\n", label, why);
+        };
+        progress->attach(game);
+    }
     std::string error;
     if (!game.start(o.scene, &error)) {
         fmt::print(stderr, "crossroads run: {}\n", engine::printable(error));

@@ -71,31 +71,80 @@ std::string names_no_scene(const std::string& where, const std::string& name) {
     return engine::format("{}: /start: names scene \"{}\", which the content does not have", where, name);
 }
 
-// The scene game.json names to start at, or empty when it names none (and
-// says why). Whether the content has that scene is for the catalogue to say.
-std::string read_game_file(const std::string& text, const std::string& where, std::vector<std::string>& problems) {
-    const std::optional<nlohmann::json> doc = parse_json_file(text, where, problems);
-    if (!doc) return {};
-    if (!doc->is_object()) {
-        problems.push_back(engine::format("{}: /: expected an object with \"start\", got {}", where, type_of(*doc)));
+// A chapter's scene, as game.json names it: a string, or else a problem.
+std::string chapter_scene(const nlohmann::json& chapter, const char* key, const std::string& where, std::size_t i,
+                          std::vector<std::string>& problems) {
+    const auto it = chapter.find(key);
+    if (it == chapter.end()) {
+        problems.push_back(engine::format("{}: /chapters/{}: missing \"{}\", the scene the chapter {}", where, i, key,
+                                          std::string_view(key) == "first" ? "begins at" : "is finished at"));
         return {};
     }
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+        problems.push_back(
+            engine::format("{}: /chapters/{}/{}: expected a scene name, got {}", where, i, key, type_of(*it)));
+        return {};
+    }
+    return it->get<std::string>();
+}
+
+// The chapters game.json lists, each checked for its keys and types; whether
+// the content has their scenes is for the catalogue to say.
+std::vector<ChapterDef> read_chapters(const nlohmann::json& list, const std::string& where,
+                                      std::vector<std::string>& problems) {
+    std::vector<ChapterDef> out;
+    if (!list.is_array()) {
+        problems.push_back(engine::format("{}: /chapters: expected a list of chapters, got {}", where, type_of(list)));
+        return out;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& c = list[i];
+        if (!c.is_object()) {
+            problems.push_back(engine::format("{}: /chapters/{}: expected an object with \"first\" and \"end\", got {}",
+                                              where, i, type_of(c)));
+            continue;
+        }
+        for (const auto& [key, value] : c.items())
+            if (key != "first" && key != "end" && key != "$comment")
+                problems.push_back(engine::format(
+                    "{}: /chapters/{}/{}: unknown key \"{}\" (expected one of: first, end)", where, i, key, key));
+        ChapterDef chapter{chapter_scene(c, "first", where, i, problems), chapter_scene(c, "end", where, i, problems)};
+        // One said wrong is not said again as a scene the content lacks.
+        if (!chapter.first.empty() && !chapter.end.empty()) out.push_back(std::move(chapter));
+    }
+    return out;
+}
+
+// The scene game.json names to start at, or empty when it names none (and
+// says why), and its chapters. Whether the content has those scenes is for
+// the catalogue to say.
+void read_game_file(const std::string& text, const std::string& where, ContentSource& source,
+                    std::vector<std::string>& problems) {
+    const std::optional<nlohmann::json> doc = parse_json_file(text, where, problems);
+    if (!doc) return;
+    if (!doc->is_object()) {
+        problems.push_back(engine::format("{}: /: expected an object with \"start\", got {}", where, type_of(*doc)));
+        return;
+    }
     for (const auto& [key, value] : doc->items())
-        if (key != "start" && key != "$comment")
-            problems.push_back(engine::format("{}: /{}: unknown key \"{}\" (expected one of: start)", where, key, key));
+        if (key != "start" && key != "chapters" && key != "$comment")
+            problems.push_back(
+                engine::format("{}: /{}: unknown key \"{}\" (expected one of: start, chapters)", where, key, key));
+    if (const auto chapters = doc->find("chapters"); chapters != doc->end())
+        source.chapters = read_chapters(*chapters, where, problems);
     const auto start = doc->find("start");
     if (start == doc->end()) {
         problems.push_back(engine::format("{}: /: missing \"start\", the scene the game starts at", where));
-        return {};
+        return;
     }
     if (!start->is_string()) {
         problems.push_back(engine::format("{}: /start: expected a scene name, got {}", where, type_of(*start)));
-        return {};
+        return;
     }
     const std::string& name = start->get_ref<const std::string&>();
     // An empty name is a start no scene has, not the start left out.
     if (name.empty()) problems.push_back(names_no_scene(where, name));
-    return name;
+    source.start = name;
 }
 
 constexpr std::string_view kSceneFiles[] = {".json"};
@@ -197,7 +246,7 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
         const std::string game_shown = engine::format("{}/game.json", label);
         std::string game_text;
         if (const std::string why = read(files.game, kMaxGameFileBytes, game_text); why.empty())
-            source.start = read_game_file(game_text, game_shown, problems);
+            read_game_file(game_text, game_shown, source, problems);
         else problems.push_back(engine::format("{}: {}", game_shown, why));
     }
     for (auto& p : problems) p = printable(p);
@@ -240,8 +289,25 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
     if (!source.start.empty() && !names.count(source.start))
         problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
     content->start_ = std::move(source.start);
+    for (std::size_t i = 0; i < source.chapters.size(); ++i)
+        for (const std::string* name : {&source.chapters[i].first, &source.chapters[i].end})
+            if (!names.count(*name))
+                problems.push_back(printable(
+                    engine::format("{}/game.json: /chapters/{}/{}: names scene \"{}\", which the content does not have",
+                                   source.label, i, name == &source.chapters[i].first ? "first" : "end", *name)));
+    content->chapters_ = std::move(source.chapters);
     if (!problems.empty()) throw ContentError(std::move(problems));
     return content;
+}
+
+int Content::chapter_of(std::string_view scene) const {
+    for (std::size_t i = 0; i < chapters_.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (scene == chapters_[i].first) return number;
+        const std::string prefix = engine::format("Lvl_{}_", number);
+        if (scene.size() > prefix.size() && scene.substr(0, prefix.size()) == prefix) return number;
+    }
+    return 0;
 }
 
 const SceneDef* Content::scene(std::string_view name) const {

@@ -20,6 +20,14 @@
 
 namespace cr::engine {
 
+// A chapter of the story, as game.json lists them (numbered from 1 in that
+// order): the scene it begins at, and the scene whose reaching finishes it.
+// Its scenes are its first and every scene named Lvl_<number>_...
+struct ChapterDef {
+    std::string first;
+    std::string end;
+};
+
 struct ContentSource {
     std::string label;                               // how errors name the folder
     std::map<std::string, std::string> scenes;       // scene name -> file text
@@ -28,6 +36,7 @@ struct ContentSource {
     std::vector<std::string> sounds;
     platform::AdSettings ads;
     std::string start;  // the scene the game starts at, or empty for none named
+    std::vector<ChapterDef> chapters;
 };
 
 // A file of a content folder packed into the program (the web build, which
@@ -59,6 +68,10 @@ public:
     // The scene game.json names to start the game at, one of the content's;
     // empty when the content has no game.json.
     const std::string& start_scene() const { return start_; }
+    // The chapters game.json lists, in order (none without a list).
+    const std::vector<ChapterDef>& chapters() const { return chapters_; }
+    // The chapter a scene belongs to (1, 2, ...), or 0 for none (the menu).
+    int chapter_of(std::string_view scene) const;
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path sprite_file(std::string_view name) const;
     std::filesystem::path sound_file(std::string_view name) const;
@@ -84,6 +97,7 @@ private:
     std::map<std::string, SceneDef, std::less<>> scenes_;
     platform::AdSettings ads_;
     std::string start_;
+    std::vector<ChapterDef> chapters_;
 };
 
 // The catalogue a scene file is bound against.

@@ -1,5 +1,6 @@
 #include "engine/game.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/format.h"
@@ -22,7 +23,25 @@ std::string not_a_scene(std::string_view name, std::string_view missing) {
 }
 // Scene-start steps that load a scene may chain; a ring of them never ends.
 constexpr int kMaxLoadsInARow = 32;
+
+// A player who keeps nothing: no level played, the settings as they come,
+// whatever a script sets.
+class NoProgress final : public platform::PlayerProgress {
+public:
+    std::string_view last_level() const override { return {}; }
+    int chapters() const override { return 0; }
+    platform::ChapterState chapter(int) const override { return platform::ChapterState::Unplayed; }
+    platform::PlayerSettings settings() const override { return {}; }
+    void set_settings(const platform::PlayerSettings&) override {}
+    bool reduced_motion() const override { return false; }
+};
 }  // namespace
+
+platform::PlayerProgress& Game::progress() {
+    if (progress_) return *progress_;
+    static NoProgress none;
+    return none;
+}
 
 Game::Game(const Content& content, AdNetwork& ads, Trace* trace) : content_(content), ads_(ads), trace_(trace) {
     taps_.reserve(8);
@@ -91,6 +110,7 @@ bool Game::apply_pending_load() {
             e.name = name;
             record(std::move(e));
         }
+        if (progress_) progress_->entered(name);
         scene_->create_scripts();
         scene_->start_scripts();
     }
@@ -160,7 +180,15 @@ void Game::play_sound(platform::Sound clip, platform::Vec2 at, float volume) {
         e.name = clip.name();
         record(std::move(e));
     }
-    if (audio_) audio_->play(*clip.clip(), at, volume);
+    // The player's settings apply to every clip, whoever plays it; the trace
+    // tells of the clip all the same.
+    if (!audio_) return;
+    if (progress_) {
+        const platform::PlayerSettings settings = progress_->settings();
+        if (!settings.sound) return;
+        volume *= std::clamp(settings.volume, 0.f, 1.f);
+    }
+    audio_->play(*clip.clip(), at, volume);
 }
 
 TraceEvent Game::event(std::string_view ev) const {

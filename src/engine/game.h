@@ -14,6 +14,7 @@
 #include "engine/content.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
+#include "platform/progress.h"
 
 namespace cr::engine {
 
@@ -57,6 +58,20 @@ public:
     const Content& content() const { return content_; }
     AdNetwork& ad_network() { return ads_; }
     void set_audio(AudioOut* audio) { audio_ = audio; }
+    // Where the player's progress is kept: told of every scene the game
+    // enters, before its scripts start. Without one, scripts see a player
+    // who has played nothing, with the settings as they come.
+    class ProgressKeeper : public platform::PlayerProgress {
+    public:
+        virtual void entered(std::string_view scene) = 0;
+
+    protected:
+        ~ProgressKeeper() = default;
+    };
+    void set_progress(ProgressKeeper* progress) { progress_ = progress; }
+    platform::PlayerProgress& progress();
+    // The player's settings, as sound and movement follow them.
+    bool reduced_motion() const { return progress_ && progress_->reduced_motion(); }
     // Problems met while playing (a load of a scene that does not exist);
     // the game stays where it is.
     const std::vector<std::string>& errors() const { return errors_; }
@@ -89,6 +104,7 @@ private:
     AdNetwork& ads_;
     Trace* trace_;
     AudioOut* audio_ = nullptr;
+    ProgressKeeper* progress_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pending_;
     std::vector<Tap> taps_;

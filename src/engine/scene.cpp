@@ -102,17 +102,21 @@ platform::Sprite Node::sprite_at(double clock) const {
 
 // A state's movement and its position track both count from where the
 // object stood as it was entered.
+// With reduced motion, both are where they end from the moment the state is
+// entered: the object jumps there, and stays.
 platform::Vec2 Node::offset_at(double clock) const {
     const AnimState* s = animator_.current();
     platform::Vec2 from = animator_.start_offset;
+    const bool jump = scene_->game().reduced_motion();
     if (s && !s->tracks.position.empty()) {
-        const platform::Vec2 by = sample(s->tracks.position, elapsed_at(clock), platform::Vec2{});
+        const double elapsed = jump ? std::numeric_limits<double>::infinity() : elapsed_at(clock);
+        const platform::Vec2 by = sample(s->tracks.position, elapsed, platform::Vec2{});
         from = {from.x + by.x, from.y + by.y};
     }
     if (!s || (s->move.x == 0 && s->move.y == 0)) return from;
     const double elapsed = clock - animator_.entered_at;
     double done = 1;
-    if (s->move_s > 0 && elapsed < static_cast<double>(s->move_s) - kClockTolerance)
+    if (!jump && s->move_s > 0 && elapsed < static_cast<double>(s->move_s) - kClockTolerance)
         done = std::max(0.0, elapsed / static_cast<double>(s->move_s));
     return {from.x + static_cast<float>(static_cast<double>(s->move.x) * done),
             from.y + static_cast<float>(static_cast<double>(s->move.y) * done)};
@@ -312,6 +316,8 @@ void Scene::load_scene(std::string_view name) { game_.request_load(name); }
 platform::AdSdk& Scene::ad_sdk() { return game_.ad_network(); }
 const platform::AdSettings& Scene::ad_settings() const { return game_.content().ad_settings(); }
 void Scene::play_sound(platform::Sound clip, platform::Vec2 at, float volume) { game_.play_sound(clip, at, volume); }
+
+platform::PlayerProgress& Scene::progress() { return game_.progress(); }
 
 void Scene::start_sequence(platform::Script&, platform::Sequence sequence) {
     auto h = sequence.release();

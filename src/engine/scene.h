@@ -157,6 +157,7 @@ public:
     platform::AdSdk& ad_sdk() override;
     const platform::AdSettings& ad_settings() const override;
     void play_sound(platform::Sound clip, platform::Vec2 at, float volume) override;
+    platform::PlayerProgress& progress() override;
 
     // platform::SequenceHost
     void resume_after(platform::Sequence::Handle instance, float seconds) override;

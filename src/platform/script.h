@@ -13,6 +13,7 @@ namespace cr::platform {
 
 class AdSdk;
 struct AdSettings;
+class PlayerProgress;
 class Script;
 
 // Implemented by the engine, one per loaded scene.
@@ -29,6 +30,8 @@ public:
     virtual AdSdk& ad_sdk() = 0;
     virtual const AdSettings& ad_settings() const = 0;
     virtual void play_sound(Sound clip, Vec2 at, float volume) = 0;
+    // The player's progress and settings (nothing kept where no one keeps them).
+    virtual PlayerProgress& progress() = 0;
 
 protected:
     ~ScriptHost() = default;
@@ -64,6 +67,7 @@ protected:
     AdSdk& ads() const { return host_->ad_sdk(); }
     const AdSettings& ad_settings() const { return host_->ad_settings(); }
     void play_sound(Sound clip, Vec2 at, float volume) { host_->play_sound(clip, at, volume); }
+    PlayerProgress& progress() const { return host_->progress(); }
     // The scene object that carries this script; empty when the scene puts it
     // on none, which a class that reads it forbids with Contract::on_object().
     Obj own_object() const { return own_object_; }

@@ -24,6 +24,7 @@
 #include "engine/trace.h"
 #include "registry.h"
 #include "web/packed_content.h"
+#include "web/web_save.h"
 
 namespace cr::web {
 
@@ -112,6 +113,7 @@ public:
         : content_(std::move(content)), network_(engine::AdNetworkConfig{.auto_close = false}), trace_(true),
           game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, content_->start_scene()) {
         game_.set_audio(&audio_);
+        progress_ = open_page_progress(*content_, game_, save_);
     }
 
     bool start(const std::string& scene) {
@@ -156,6 +158,7 @@ public:
     }
 
     front::FrontEnd& core() { return core_; }
+    const front::Progress& progress() const { return *progress_; }
 
     void set_hidden(bool hidden) {
         core_.set_hidden(hidden);
@@ -182,6 +185,8 @@ private:
     engine::Game game_;
     front::FrontEnd core_;
     WebAudio audio_;
+    PageSave save_;
+    std::unique_ptr<front::Progress> progress_;
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last

@@ -189,6 +189,27 @@ var crossroadsPage = (function () {
       if (h) audio.suspend(); else audio.resume();
     },
 
+    // The player's progress, kept in the browser's local storage; where
+    // there is none (a private window may refuse it) the game plays on.
+    saveRead: function () {
+      try { return window.localStorage.getItem('crossroads.save'); } catch (e) { return null; }
+    },
+    saveWrite: function (text) {
+      try { window.localStorage.setItem('crossroads.save', text); return true; } catch (e) { return false; }
+    },
+    saveAside: function () {
+      try {
+        var old = window.localStorage.getItem('crossroads.save');
+        if (old === null) return false;
+        window.localStorage.setItem('crossroads.save.unreadable', old);
+        window.localStorage.removeItem('crossroads.save');
+        return true;
+      } catch (e) { return false; }
+    },
+    reducedMotion: function () {
+      return !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+    },
+
     cssWidth: function () { return canvas.getBoundingClientRect().width; },
     cssHeight: function () { return canvas.getBoundingClientRect().height; },
     scale: function () { return scale; }

@@ -16,6 +16,7 @@
 #include "engine/game.h"
 #include "front/front_end.h"
 #include "window/painter.h"
+#include "window/save_place.h"
 #include "window/scripted_input.h"
 #include "window/sound.h"
 #include "window/text.h"
@@ -309,6 +310,7 @@ int play(const engine::Content& content, engine::AdNetworkConfig ads, std::FILE*
     engine::AdNetwork network(ads);
     engine::Game game(content, network, trace_file ? &trace : nullptr);
     game.set_audio(&audio);
+    const SavedProgress saved = open_saved_progress(content, game);
     front::FrontEnd core(game, home);
     WindowLoop loop(o, content, *window, *font, network, core, std::move(script));
     loop.sound(audio);

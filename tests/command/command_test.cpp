@@ -21,6 +21,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using cr::test::Ran;
 using Args = std::vector<std::string>;
@@ -347,6 +348,57 @@ TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
         EXPECT_THAT(r.out, HasSubstr("/startup_sdk_key: expected an SDK key of 86")) << r.out;
         for (const std::string* key : {&short_key, &bad_char, &misplaced}) expect_no_stretch_of(*key, r.out, args);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --save: read at start, written as the run goes, and the run plays the
+// same trace with it as without it.
+TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
+    const std::string save = temp_file("run.save.json", "");
+    std::filesystem::remove(save);
+    const std::string taps = temp_file("run.save.taps", "0.5 Chapter2Button\n");
+    const Ran first = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", taps, save));
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::string saved = read_text(save);
+    EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_i")"));
+    EXPECT_THAT(saved, HasSubstr(R"("version":1)"));
+    EXPECT_FALSE(std::filesystem::exists(save + ".new"));
+    // Without --save the same run writes nothing and traces the same.
+    const Ran unsaved = run(fmt::format("run --scene Menu --seconds 2 --taps {} --trace -", taps));
+    EXPECT_EQ(unsaved.out, first.out);
+
+    // The next run reads it: the menu's Continue is there and leads back.
+    const std::string cont = temp_file("run.save.continue", "0.5 ContinueButton\n");
+    const Ran second = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", cont, save));
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_THAT(second.out, HasSubstr(R"("ev":"scene","name":"Lvl_2_i")"));
+    EXPECT_THAT(second.out, HasSubstr(R"("obj":"ContinueButton","hit":true)"));
+    // Without the save, Continue is hidden: the tap hits nothing.
+    const Ran none = run(fmt::format("run --scene Menu --seconds 2 --taps {} --trace -", cont));
+    EXPECT_THAT(none.out, HasSubstr(R"("obj":"ContinueButton","hit":false)"));
+    EXPECT_THAT(none.out, Not(HasSubstr(R"("name":"Lvl_2_i")")));
+    std::filesystem::remove(save);
+}
+
+TEST(Command, RunWithAnUnreadableSaveSaysSoOnceKeepsItAndPlaysOn) {
+    const std::string save = temp_file("run.broken.json", "{\"version\":1,\"reach");
+    std::filesystem::remove(save + ".unreadable");
+    const Ran r = run(fmt::format("run --scene Lvl_1_i --seconds 1 --save {}", save));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(fmt::format("crossroads run: {}: the save cannot be read", save)));
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+    EXPECT_EQ(read_text(save + ".unreadable"), "{\"version\":1,\"reach");
+    EXPECT_THAT(read_text(save), HasSubstr(R"("last_level":"Lvl_1_i")"));
+    std::filesystem::remove(save);
+    std::filesystem::remove(save + ".unreadable");
 }
 
 }  // namespace

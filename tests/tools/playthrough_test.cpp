@@ -187,6 +187,13 @@ std::vector<Route> routes() {
           {{"BackButton"}, "Menu"},
           {{"Chapter6Button"}, "Chapter6"},
           {{"BackButton"}, "Menu"}}},
+        {"the settings, each of their buttons, and back",
+         {{{"SettingsButton"}, "Settings"},
+          {{"SoundButton"}, "Settings"},
+          {{"QuieterButton"}, "Settings"},
+          {{"LouderButton"}, "Settings"},
+          {{"MotionButton"}, "Settings"},
+          {{"BackButton"}, "Menu"}}},
     };
     // Five circuits, between them every variant of every part, the menu in between.
     Route circuits{"chapter 5, every variant of every part", {}};

@@ -1,0 +1,211 @@
+#include "front/progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/format.h"
+
+namespace cr::front {
+
+namespace {
+
+using nlohmann::json;
+
+// A save nests three deep; anything deeper is no save of ours, and is
+// refused before parsing so that it cannot exhaust the stack.
+constexpr std::size_t kMaxSaveNesting = 8;
+// No chapter list holds more than this, and no save names more scenes.
+constexpr std::size_t kMaxNamesInASave = 10000;
+
+std::size_t nesting_depth(const std::string& text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') in_string = true;
+        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+        else if ((c == ']' || c == '}') && depth > 0) --depth;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+std::string Progress::load() {
+    std::string text, why;
+    const SaveStore::Read read = store_.read(text, why);
+    if (read == SaveStore::Read::Missing) return {};
+    std::vector<std::string> dropped;
+    bool kept = false;
+    if (read == SaveStore::Read::Found) {
+        if (text.size() > kMaxSaveBytes) why = engine::format("it is larger than {} bytes", kMaxSaveBytes);
+        else kept = parse(text, why, dropped);
+    }
+    if (kept && dropped.empty()) {
+        last_written_ = text;
+        return {};
+    }
+    // Whatever was wrong, the file is kept as it was for whoever wants it,
+    // and the next save is a new one.
+    const std::string aside = store_.keep_aside();
+    const std::string where = aside.empty() ? std::string("it could not be kept aside and will be written over")
+                                            : engine::format("kept as {}", aside);
+    if (kept) {
+        std::string what;
+        for (const auto& d : dropped) what += (what.empty() ? "" : "; ") + d;
+        return engine::format("the save holds what this game cannot keep ({}); starting with the rest, {}", what,
+                              where);
+    }
+    return engine::format("the save cannot be read ({}); starting afresh, {}", why, where);
+}
+
+bool Progress::parse(const std::string& text, std::string& why, std::vector<std::string>& dropped) {
+    if (nesting_depth(text) > kMaxSaveNesting) {
+        why = "it nests deeper than a save does";
+        return false;
+    }
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        why = "it is not JSON, or it stops short";
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = "it is not a JSON object";
+        return false;
+    }
+    const auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer()) {
+        why = "it has no version";
+        return false;
+    }
+    if (version->get<long long>() > kSaveVersion) {
+        why = engine::format("it is of version {}, newer than this game's {}", version->get<long long>(), kSaveVersion);
+        return false;
+    }
+    if (version->get<long long>() < 1) {
+        why = engine::format("its version {} is no version", version->get<long long>());
+        return false;
+    }
+
+    for (const auto& [key, value] : doc.items())
+        if (key != "version" && key != "reached" && key != "finished_chapters" && key != "last_level" &&
+            key != "settings")
+            dropped.push_back(engine::format("an unknown \"{}\"", engine::printable(key)));
+
+    if (const auto r = doc.find("reached"); r != doc.end()) {
+        if (!r->is_array() || r->size() > kMaxNamesInASave) {
+            dropped.push_back("\"reached\", which is not a list of scenes");
+        } else {
+            std::size_t unknown = 0;
+            for (const json& name : *r) {
+                if (name.is_string() && content_.scene(name.get_ref<const std::string&>()))
+                    reached_.insert(name.get<std::string>());
+                else ++unknown;
+            }
+            if (unknown) dropped.push_back(engine::format("{} reached scene(s) the game does not have", unknown));
+        }
+    }
+    if (const auto f = doc.find("finished_chapters"); f != doc.end()) {
+        if (!f->is_array() || f->size() > kMaxNamesInASave) {
+            dropped.push_back("\"finished_chapters\", which is not a list of chapter numbers");
+        } else {
+            std::size_t unknown = 0;
+            for (const json& n : *f) {
+                if (n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= chapters())
+                    finished_.insert(static_cast<int>(n.get<long long>()));
+                else ++unknown;
+            }
+            if (unknown) dropped.push_back(engine::format("{} finished chapter(s) the game does not have", unknown));
+        }
+    }
+    if (const auto l = doc.find("last_level"); l != doc.end()) {
+        if (l->is_string() && content_.scene(l->get_ref<const std::string&>()) &&
+            content_.chapter_of(l->get_ref<const std::string&>()) > 0)
+            last_level_ = l->get<std::string>();
+        else if (l->is_string())
+            dropped.push_back(engine::format("the last level \"{}\", which the game does not have",
+                                             engine::printable(l->get_ref<const std::string&>())));
+        else dropped.push_back("\"last_level\", which is not a scene name");
+    }
+    if (const auto s = doc.find("settings"); s != doc.end()) {
+        if (!s->is_object()) {
+            dropped.push_back("\"settings\", which is not an object");
+        } else {
+            for (const auto& [key, value] : s->items()) {
+                if (key == "sound" && value.is_boolean()) settings_.sound = value.get<bool>();
+                else if (key == "volume" && value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1)
+                    settings_.volume = static_cast<float>(value.get<double>());
+                else if (key == "reduced_motion" && value.is_boolean()) settings_.reduced_motion = value.get<bool>();
+                else dropped.push_back(engine::format("the setting \"{}\"", engine::printable(key)));
+            }
+        }
+    }
+    return true;
+}
+
+std::string Progress::text() const {
+    json doc = json::object();
+    doc["version"] = kSaveVersion;
+    doc["reached"] = json::array();
+    for (const auto& name : reached_) doc["reached"].push_back(name);
+    doc["finished_chapters"] = json::array();
+    for (int n : finished_) doc["finished_chapters"].push_back(n);
+    doc["last_level"] = last_level_;
+    json settings = json::object();
+    settings["sound"] = settings_.sound;
+    // In whole hundredths, so that a volume saves and reads back the same.
+    settings["volume"] = std::round(static_cast<double>(settings_.volume) * 100) / 100;
+    if (settings_.reduced_motion) settings["reduced_motion"] = *settings_.reduced_motion;
+    doc["settings"] = std::move(settings);
+    return doc.dump();
+}
+
+void Progress::entered(std::string_view scene) {
+    const std::string name(scene);
+    reached_.insert(name);
+    const int chapter = content_.chapter_of(name);
+    if (chapter > 0) last_level_ = name;
+    // Reaching a chapter's end finishes it: from within the chapter when the
+    // end is the next chapter's first scene, else however the player came.
+    for (int n = 1; n <= chapters(); ++n) {
+        const engine::ChapterDef& c = content_.chapters()[static_cast<std::size_t>(n - 1)];
+        if (c.end != name) continue;
+        if (content_.chapter_of(c.end) == n || content_.chapter_of(previous_) == n) finished_.insert(n);
+    }
+    previous_ = name;
+    save();
+}
+
+platform::ChapterState Progress::chapter(int number) const {
+    if (finished_.count(number)) return platform::ChapterState::Finished;
+    for (const auto& name : reached_)
+        if (content_.chapter_of(name) == number) return platform::ChapterState::Started;
+    return platform::ChapterState::Unplayed;
+}
+
+void Progress::set_settings(const platform::PlayerSettings& settings) {
+    settings_ = settings;
+    settings_.volume = std::clamp(settings_.volume, 0.f, 1.f);
+    save();
+}
+
+void Progress::save() {
+    std::string out = text();
+    if (out == last_written_) return;  // the same again costs nothing
+    std::string why;
+    if (store_.write(out, why)) last_written_ = std::move(out);
+    else if (!write_failed_) {
+        write_failed_ = true;
+        if (on_write_problem)
+            on_write_problem(engine::format("the save cannot be written ({}); playing on without saving", why));
+    }
+}
+
+}  // namespace cr::front

@@ -1,0 +1,50 @@
+// The settings scene's buttons: sound on or off, the volume in steps, and
+// reduced motion (keyframed movements jump to their end). Each change is the
+// player's settings at once, saved with the progress, and the scene shows it
+// by which of its objects are shown: every one named here starts hidden and
+// is shown when it says what holds.
+//
+//   "fields": { "soundOn": "SoundOnLabel", "soundOff": "SoundOffLabel",
+//               "volume1": "Bar1", ..., "volume5": "Bar5",
+//               "motionFull": "MotionFullLabel", "motionReduced": "MotionReducedLabel",
+//               "again": "Settings" }
+//
+// Handlers: Sound (turns it on or off), Louder and Quieter (a step each,
+// from 1 to 5), Motion (reduced or full). Each loads `again` (the settings
+// scene itself) in the frame of the tap, which then shows the new settings:
+// every answer of the scene leads somewhere, as the story check asks.
+#pragma once
+
+#include "platform/contract.h"
+#include "platform/handles.h"
+#include "platform/progress.h"
+#include "platform/script.h"
+
+namespace cr::story {
+
+class SettingsPanel : public platform::Script {
+public:
+    platform::Obj soundOn, soundOff;
+    platform::Obj volume1, volume2, volume3, volume4, volume5;
+    platform::Obj motionFull, motionReduced;
+    platform::SceneName again;
+
+    static void describe(platform::Contract<SettingsPanel>& c);
+
+    void on_scene_start() override;
+
+    void Sound();
+    void Louder();
+    void Quieter();
+    void Motion();
+
+    // The volume's step, 1 to 5, nearest the volume.
+    static int step_of(float volume);
+
+private:
+    void show();
+    void change(const platform::PlayerSettings& settings);
+    void set_step(int step);
+};
+
+}  // namespace cr::story
