@@ -16,7 +16,7 @@ namespace cr::web {
 
 EM_JS(char*, page_save_read, (), {
     var text = crossroadsPage.saveRead();
-    return text == = null ? 0 : stringToNewUTF8(text);
+    return text == null ? 0 : stringToNewUTF8(text);
 });
 EM_JS(int, page_save_write, (const char* text), { return crossroadsPage.saveWrite(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(int, page_save_aside, (), { return crossroadsPage.saveAside() ? 1 : 0; });
