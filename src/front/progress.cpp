@@ -126,8 +126,10 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
         }
     }
     if (const auto l = doc.find("last_level"); l != doc.end()) {
-        if (l->is_string() && content_.scene(l->get_ref<const std::string&>()) &&
-            content_.chapter_of(l->get_ref<const std::string&>()) > 0)
+        if (l->is_string() && l->get_ref<const std::string&>().empty()) {
+            // No level played yet: what this game writes until there is one.
+        } else if (l->is_string() && content_.scene(l->get_ref<const std::string&>()) &&
+                   content_.chapter_of(l->get_ref<const std::string&>()) > 0)
             last_level_ = l->get<std::string>();
         else if (l->is_string())
             dropped.push_back(engine::format("the last level \"{}\", which the game does not have",

@@ -6,7 +6,7 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,9 +14,15 @@
 
 namespace cr::web {
 
-EM_JS(char*, page_save_read, (), {
+// The save's length in UTF-8 bytes (-1: none), then the save itself; copied
+// into the game's own buffer, by the runtime's string functions alone.
+EM_JS(int, page_save_size, (), {
     var text = crossroadsPage.saveRead();
-    return text == null ? 0 : stringToNewUTF8(text);
+    return text == null ? -1 : lengthBytesUTF8(text);
+});
+EM_JS(void, page_save_copy, (char* out, int size), {
+    var text = crossroadsPage.saveRead();
+    stringToUTF8(text == null ? "" : text, out, size);
 });
 EM_JS(int, page_save_write, (const char* text), { return crossroadsPage.saveWrite(UTF8ToString(text)) ? 1 : 0; });
 EM_JS(int, page_save_aside, (), { return crossroadsPage.saveAside() ? 1 : 0; });
@@ -26,14 +32,15 @@ EM_JS(void, page_warn, (const char* text), { console.warn(UTF8ToString(text)); }
 class PageSave final : public front::SaveStore {
 public:
     Read read(std::string& text, std::string& why) override {
-        char* got = page_save_read();
-        if (!got) return Read::Missing;
-        text = got;
-        std::free(got);
-        if (text.size() > front::kMaxSaveBytes) {
+        const int size = page_save_size();
+        if (size < 0) return Read::Missing;
+        if (static_cast<std::size_t>(size) > front::kMaxSaveBytes) {
             why = "it is larger than a save";
             return Read::Unreadable;
         }
+        text.assign(static_cast<std::size_t>(size) + 1, '\0');
+        page_save_copy(text.data(), size + 1);
+        text.resize(static_cast<std::size_t>(size));
         return Read::Found;
     }
     bool write(const std::string& text, std::string& why) override {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/keyframes.h"
+#include "front/progress.h"
 #include "support/play.h"
 #include "support/probes.h"
 
@@ -213,6 +214,81 @@ TEST_F(Tracks, AShownKeyHidesTheObjectAndItsChildrenFromTheScreenAndFromTaps) {
     EXPECT_TRUE(box().visible());
     tap_at({200, 310});
     EXPECT_THAT(probe_log(), ElementsAre("ping", "pong", "ping"));
+}
+
+// ---- reduced motion -------------------------------------------------------------
+
+// A box whose "go" state both moves it and has every track; "rest" has none.
+const char* kGoScene = R"({
+  "objects": [
+    { "name": "box", "sprite": "plain", "at": [100, 200], "size": [200, 50],
+      "animator": {
+        "states": [
+          { "name": "idle" },
+          { "name": "go", "move": [40, 20], "move_time": 2, "tracks": {
+              "position": [ { "at": 1, "value": [0, 0] }, { "at": 3, "value": [100, -40] } ],
+              "scale": [ { "at": 1, "value": 1, "ease": "out" }, { "at": 3, "value": 2 } ],
+              "rotation": [ { "at": 1, "value": 0 }, { "at": 3, "value": 90 } ],
+              "opacity": [ { "at": 1, "value": 1, "ease": "in" }, { "at": 3, "value": 0.5 } ],
+              "sprite": [ { "at": 0.5, "value": "one" }, { "at": 2, "value": "two" } ],
+              "shown": [ { "at": 0, "value": true }, { "at": 4, "value": false }, { "at": 5, "value": true } ] } },
+          { "name": "rest" }
+        ],
+        "transitions": [
+          { "from": "*", "to": "go", "param": "open" },
+          { "from": "*", "to": "rest", "param": "close" }
+        ] } },
+    { "name": "open", "on_tap": ["probe.Open"] },
+    { "name": "close", "on_tap": ["probe.Close"] }
+  ],
+  "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "box" } } ] })";
+
+// The same scene played twice side by side, one with reduced motion.
+struct TwoWays {
+    std::unique_ptr<engine::Content> content = fixture({{"Go", kGoScene}}, {"plain", "one", "two"});
+    front::MemoryStore store;
+    front::Progress reduced{*content, store};
+    Play full{*content, "Go"}, still{*content, "Go"};
+    TwoWays() {
+        reduced.set_settings({.sound = true, .volume = 1, .reduced_motion = true});
+        reduced.attach(still.game());
+    }
+};
+
+TEST(ReducedMotion, AStatesMoveAndPositionTrackAreAtTheirEndFromItsFirstFrameAndTheOtherTracksRunAsEver) {
+    TwoWays play;
+    const double t0 = play.full.tap("open");
+    ASSERT_EQ(play.still.tap("open"), t0);
+    ASSERT_EQ(play.still.node("box").anim_state(), "go");
+    // Where full motion gets it once both have ended: 40 + 100 across, 20 - 40 down.
+    const platform::Vec2 end{240, 180};
+    ASSERT_EQ(play.full.node("box").position_at(t0 + 3), end);
+    ASSERT_NE(play.full.node("box").position_at(t0), end);
+    for (const double elapsed : {0.0, 0.01, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.5, 60.0}) {
+        SCOPED_TRACE(elapsed);
+        const engine::Pose moving = play.full.node("box").pose_at(t0 + elapsed);
+        const engine::Pose still = play.still.node("box").pose_at(t0 + elapsed);
+        EXPECT_EQ(still.centre, end) << still.centre.x << ", " << still.centre.y;
+        EXPECT_EQ(still.scale, moving.scale);
+        EXPECT_EQ(still.rotation, moving.rotation);
+        EXPECT_EQ(still.opacity, moving.opacity);
+        EXPECT_EQ(play.still.node("box").sprite_at(t0 + elapsed), play.full.node("box").sprite_at(t0 + elapsed));
+        EXPECT_EQ(play.still.node("box").visible_at(t0 + elapsed), play.full.node("box").visible_at(t0 + elapsed));
+    }
+    // What scripts and taps see in the frame of the entry is that end too.
+    EXPECT_EQ(play.still.node("box").position(), end);
+    // The next state starts from there.
+    const double t1 = play.still.tap("close");
+    EXPECT_EQ(play.still.node("box").position_at(t1 + 1), end);
+}
+
+TEST(ReducedMotion, WithoutItTheSameStateMovesAsEver) {
+    TwoWays play;
+    play.reduced.set_settings({.sound = true, .volume = 1, .reduced_motion = false});
+    const double t0 = play.still.tap("open");
+    play.full.tap("open");
+    for (const double elapsed : {0.0, 1.0, 2.0, 3.0})
+        EXPECT_EQ(play.still.node("box").pose_at(t0 + elapsed), play.full.node("box").pose_at(t0 + elapsed)) << elapsed;
 }
 
 // ---- the loader ---------------------------------------------------------------

@@ -129,6 +129,24 @@ TEST_F(SaveFolder, ProgressAndSettingsReadBackAfterARestart) {
     EXPECT_FALSE(fs::exists(file.aside_path()));
 }
 
+// Before any level the save has no last level; read back, that is no fault.
+TEST(Progress, ASaveFromBeforeAnyLevelReadsBackWithNothingToSay) {
+    front::MemoryStore store;
+    {
+        front::Progress p(game_content(), store);
+        ASSERT_EQ(p.load(), "");
+        enter(p, {"Menu", "Settings"});
+        p.set_settings({.sound = false, .volume = 0.6f, .reduced_motion = {}});
+    }
+    ASSERT_TRUE(store.text);
+    front::Progress p(game_content(), store);
+    EXPECT_EQ(p.load(), "");
+    EXPECT_FALSE(store.aside) << "a whole save was put aside";
+    EXPECT_FALSE(p.any());
+    EXPECT_EQ(p.settings(), (platform::PlayerSettings{.sound = false, .volume = 0.6f, .reduced_motion = {}}));
+    EXPECT_TRUE(p.reached().count("Settings"));
+}
+
 // Until the player chooses, the platform's wish for reduced motion holds.
 TEST(Progress, ReducedMotionFollowsThePlatformUntilThePlayerChooses) {
     front::MemoryStore store;

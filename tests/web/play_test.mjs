@@ -3,7 +3,9 @@
 // Waits for the menu, taps into chapter 1, answers the first level, closes
 // its test ad, and checks through the page's own state, its trace and
 // screenshot pixels that the answer's sequence ran and its outcome scene
-// loaded. Any console error, page error, failed request or request that
+// loaded. Then, in a browser of its own, the player's progress across a
+// reload: the menu's way on back into chapter 1, and a save that cannot be
+// read warned of and kept aside. Any console error, page error, failed request or request that
 // leaves 127.0.0.1 fails the run.
 //
 //     node play_test.mjs SITE_DIR CONTENT_DIR
@@ -345,6 +347,64 @@ try {
   await tapPauseButton('MenuButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Menu', null, { timeout: 5000 });
   assert.equal(await sceneOf(), 'Menu');
+  await desktop.close();
+
+  // The player's progress across a reload, in a browser of its own (its
+  // local storage empty): into chapter 1, then back through the way on.
+  step('reloading after playing into chapter 1');
+  const saving = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  const savePage = await saving.newPage();
+  const warnings = [];
+  savePage.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
+  savePage.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  savePage.on('request', (r) => { if (!local(r.url())) problems.push(`request leaves 127.0.0.1: ${r.url()}`); });
+  const saveState = () => savePage.evaluate(() => window.crossroads && window.crossroads.state());
+  const menuUp = () => savePage.waitForFunction(() => {
+    const st = window.crossroads && window.crossroads.state();
+    return st && st.shown && st.scene === 'Menu' && st.buttons.some((b) => b.name === 'Chapter1Button');
+  }, null, { timeout: 10000 });
+  const clickButton = async (name) => {
+    const st = await saveState();
+    const b = st.buttons.find((x) => x.name === name);
+    assert.ok(b, `${name} is not a shown button: ${st.buttons.map((x) => x.name)}`);
+    const c = await savePage.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+    await savePage.mouse.click(c.left + b.at[0] * c.width / CANVAS.w, c.top + b.at[1] * c.height / CANVAS.h);
+  };
+  const stored = (key) => savePage.evaluate((k) => window.localStorage.getItem(k), key);
+  await savePage.goto(`${origin}/index.html?trace=1`);
+  await menuUp();
+  assert.ok(!(await saveState()).buttons.some((b) => b.name === 'ContinueButton'), 'a way on before any level');
+  await clickButton('Chapter1Button');
+  await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
+  assert.equal(JSON.parse(await stored('crossroads.save')).last_level, 'Lvl_1_i');
+  await savePage.reload();
+  await menuUp();
+  await savePage.waitForFunction(() => window.crossroads.state().buttons.some((b) => b.name === 'ContinueButton'),
+                                 null, { timeout: 5000 });
+  await clickButton('ContinueButton');
+  await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
+  assert.deepEqual(warnings, [], 'a whole save was warned of');
+  step('the way on after the reload went to Lvl_1_i');
+
+  // A save that cannot be read: the game starts anyway, warns (no error),
+  // and keeps the garbage aside.
+  step('reloading over a save that cannot be read');
+  const garbage = '{"version":1,"last_level":"Lvl_1_i" and then no save at all';
+  await savePage.evaluate((g) => window.localStorage.setItem('crossroads.save', g), garbage);
+  await savePage.reload();
+  await menuUp();
+  const st = await saveState();
+  assert.ok(!st.buttons.some((b) => b.name === 'ContinueButton'), 'a way on from a save that cannot be read');
+  assert.deepEqual(st.errors, [], 'the game met problems');
+  assert.equal(warnings.length, 1, `not one warning: ${JSON.stringify(warnings)}`);
+  assert.ok(/cannot be read/.test(warnings[0]) && /crossroads\.save\.unreadable/.test(warnings[0]),
+            `the warning does not say what and where: ${warnings[0]}`);
+  assert.equal(await stored('crossroads.save.unreadable'), garbage);
+  assert.equal(JSON.parse(await stored('crossroads.save')).version, 1, 'no fresh save beside the garbage');
+  await saving.close();
 } finally {
   await browser.close();
   server.close();

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +31,12 @@ using nlohmann::json;
 
 using cr::test::VirtualDisplay;
 
-// The window's environment: the virtual display, SDL's silent audio device.
-cr::test::RunOptions window_options() {
+// The window's environment: the virtual display, SDL's silent audio device,
+// and a folder of the test's own for the save, never the player's.
+cr::test::RunOptions window_options(const fs::path& data) {
     cr::test::RunOptions options;
     std::vector<std::string>& env = options.env;
-    env = {"DISPLAY=" + VirtualDisplay::shared().display(), "SDL_AUDIODRIVER=dummy"};
+    env = {"DISPLAY=" + VirtualDisplay::shared().display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data.string()};
 #ifdef CROSSROADS_PRELOAD
     env.push_back("LD_PRELOAD=" CROSSROADS_PRELOAD);
     env.push_back("LSAN_OPTIONS=suppressions=" CROSSROADS_LSAN_SUPPRESSIONS ":print_suppressions=0");
@@ -109,7 +112,7 @@ protected:
         std::vector<std::string> argv = {CROSSROADS_BIN, "play"};
         argv.insert(argv.end(), args.begin(), args.end());
         argv.insert(argv.end(), {"--trace", trace.string()});
-        cr::test::RunOptions options = window_options();
+        cr::test::RunOptions options = window_options(data());
         options.timeout = limit;
         options.together = true;
         const cr::test::Ran ran = cr::test::run(argv, options);
@@ -123,6 +126,10 @@ protected:
     std::string shot(double time, const std::string& name) const {
         return fmt::format("{} {}", time, (dir_ / name).string());
     }
+
+    // Where the game keeps its save, as $XDG_DATA_HOME/crossroads/save.json.
+    fs::path data() const { return dir_ / "data"; }
+    fs::path save() const { return data() / "crossroads" / "save.json"; }
 
     fs::path dir_;
 };
@@ -310,7 +317,7 @@ TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
     // SDL turns the termination signal into the same quit event as the
     // window's close button.
     const fs::path trace = dir_ / "trace.jsonl";
-    cr::test::RunOptions options = window_options();
+    cr::test::RunOptions options = window_options(data());
     options.timeout = std::chrono::seconds(2 + 30);
     cr::test::Child game({CROSSROADS_BIN, "play", "Lvl_1_i", "--trace", trace.string()}, options);
     ASSERT_TRUE(game.started());
@@ -322,6 +329,80 @@ TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
     std::string first;
     std::getline(t, first);
     EXPECT_EQ(first, R"({"t":0,"frame":0,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})");
+}
+
+// ---- the player's progress across a restart -------------------------------
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> scenes_of(const Played& r) {
+    std::vector<std::string> out;
+    for (const auto& e : r.events("scene")) out.push_back(e["name"]);
+    return out;
+}
+
+// The menu's buttons, where content/scenes/Menu.json has them.
+constexpr float kChapter1X = 190, kChapter1Y = 740;
+constexpr float kContinueY = 620;
+constexpr unsigned kContinueFill = 0x2f6b3c;
+// A point of ContinueButton's fill, clear of its caption.
+constexpr float kContinueFillX = 60;
+
+std::string tap(double time, float x, float y) { return fmt::format("{} {} {}", time, x, y); }
+
+TEST_F(Window, ASecondRunOffersTheWayOnFromTheMenuToTheLevelTheFirstReached) {
+    const Played first = play({"--seconds", "2", "--screenshot", shot(0.8, "first.png"),  //
+                               "--tap-at", tap(1, kChapter1X, kChapter1Y)});
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(scenes_of(first), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << first.output;
+    ASSERT_TRUE(fs::exists(save())) << "no save in " << data();
+    EXPECT_NE(slurp(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << slurp(save());
+
+    const Played second = play({"--seconds", "2", "--screenshot", shot(0.8, "second.png"),  //
+                                "--tap-at", tap(1, 360, kContinueY)});
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output.find("save"), std::string::npos) << "a whole save was complained of: " << second.output;
+    EXPECT_EQ(scenes_of(second), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << second.output;
+    const auto taps = second.events("tap");
+    ASSERT_EQ(taps.size(), 1u) << second.output;
+    EXPECT_EQ(taps[0]["obj"], "ContinueButton");
+    EXPECT_EQ(taps[0]["hit"], true);
+    EXPECT_EQ(second.events("scene", "name", "Lvl_1_i").at(0)["frame"], taps[0]["frame"]);
+
+    const Picture before(first.file("first.png")), after(second.file("second.png"));
+    ASSERT_TRUE(before && after) << second.output;
+    EXPECT_FALSE(near(before.at(kContinueFillX, kContinueY), kContinueFill)) << "shown on a first run";
+    EXPECT_TRUE(near(after.at(kContinueFillX, kContinueY), kContinueFill))
+        << std::hex << after.at(kContinueFillX, kContinueY);
+    EXPECT_FALSE(fs::exists(save().string() + ".unreadable"));
+}
+
+TEST_F(Window, ASaveThatCannotBeReadIsSaidInALineKeptBesideAndTheGameStartsAnyway) {
+    const std::string garbage = "{\"version\":1,\"last_level\":\"Lvl_1_i\"\x01 not a save";
+    fs::create_directories(save().parent_path());
+    std::ofstream(save(), std::ios::binary) << garbage;
+    const Played r = play({"--seconds", "2", "--screenshot", shot(0.8, "menu.png"),  //
+                           "--tap-at", tap(1, kChapter1X, kChapter1Y)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(scenes_of(r), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << r.output;
+    // One line, naming the save, what is wrong and where it was kept.
+    std::vector<std::string> said;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("save") != std::string::npos) said.push_back(line);
+    ASSERT_EQ(said.size(), 1u) << r.output;
+    EXPECT_NE(said[0].find(save().string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("kept as " + save().string() + ".unreadable"), std::string::npos) << said[0];
+    EXPECT_EQ(slurp(save().string() + ".unreadable"), garbage);
+    // The game saved afresh beside it, and offers no way on it cannot know.
+    EXPECT_NE(slurp(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << slurp(save());
+    const Picture menu(r.file("menu.png"));
+    ASSERT_TRUE(menu) << r.output;
+    EXPECT_FALSE(near(menu.at(kContinueFillX, kContinueY), kContinueFill));
 }
 
 }  // namespace
