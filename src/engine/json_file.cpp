@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/format.h"
+#include "engine/text.h"
 
 namespace cr::engine {
 
@@ -22,25 +23,6 @@ std::pair<std::size_t, std::size_t> line_col(const std::string& text, std::size_
         }
     }
     return {line, col};
-}
-
-// Deepest nesting of lists and objects, strings skipped: refused before
-// parsing so that no file can exhaust the stack.
-std::size_t nesting_depth(const std::string& text) {
-    std::size_t depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0) --depth;
-    }
-    return deepest;
 }
 
 }  // namespace

@@ -15,4 +15,9 @@ bool is_plain_name(std::string_view name);
 // escapes into what the game prints.
 std::string printable(std::string_view text);
 
+// The deepest nesting of lists and objects in JSON text, strings skipped:
+// what a reader refuses before parsing, so that no file can exhaust the
+// stack.
+std::size_t nesting_depth(std::string_view text);
+
 }  // namespace cr::engine

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ad_sdk.h"
 #include "platform/handles.h"
 
 namespace cr::front {
 
 inline constexpr float kCanvasWidth = 720;
 inline constexpr float kCanvasHeight = 1280;
+// Whatever the scene leaves uncovered is the canvas's own dark ground, told
+// apart from the letterbox bars; a caption of no colour of its own is white.
+inline constexpr platform::Rgba kCanvasGround{0.08f, 0.08f, 0.11f, 1};
+inline constexpr platform::Rgba kCaptionInk{1, 1, 1, 1};
 
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;

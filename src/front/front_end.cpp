@@ -13,11 +13,6 @@ namespace {
 using platform::Rgba;
 using platform::Vec2;
 
-constexpr Rgba kWhite{1, 1, 1, 1};
-// Whatever the scene leaves uncovered is the canvas's own dark ground, told
-// apart from the letterbox bars.
-constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
-
 }  // namespace
 
 FrontEnd::FrontEnd(engine::Game& game, std::string home)
@@ -167,7 +162,7 @@ void FrontEnd::draw_scene(DrawList& out) {
             add_sprite(out, sprite.asset(), at, d.size.value_or(Vec2{}));
         if (!d.text.empty()) {
             const Caption& c = captions_[static_cast<std::size_t>(&node - scene->nodes().data())];
-            add_text(out, c.lines, at, d.font_size, d.color.value_or(kWhite), c.width);
+            add_text(out, c.lines, at, d.font_size, d.color.value_or(kCaptionInk), c.width);
         }
         for (std::size_t i = first; i < out.size(); ++i) {
             out[i].scale = pose.scale;
@@ -182,7 +177,7 @@ const DrawList* FrontEnd::draw(bool redraw) {
     const int next = 1 - shown_;
     DrawList& out = lists_[next];
     out.clear();
-    add_fill(out, {kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kGround);
+    add_fill(out, {kCanvasWidth / 2, kCanvasHeight / 2}, {kCanvasWidth, kCanvasHeight}, kCanvasGround);
     draw_scene(out);
     pause_->draw(out);
     if (fast_) add_fast_forward_mark(out);

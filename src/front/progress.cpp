@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/format.h"
+#include "engine/text.h"
 
 namespace cr::front {
 
@@ -18,23 +19,6 @@ using nlohmann::json;
 constexpr std::size_t kMaxSaveNesting = 8;
 // No chapter list holds more than this, and no save names more scenes.
 constexpr std::size_t kMaxNamesInASave = 10000;
-
-std::size_t nesting_depth(const std::string& text) {
-    std::size_t depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0) --depth;
-    }
-    return deepest;
-}
 
 }  // namespace
 
@@ -67,7 +51,7 @@ std::string Progress::load() {
 }
 
 bool Progress::parse(const std::string& text, std::string& why, std::vector<std::string>& dropped) {
-    if (nesting_depth(text) > kMaxSaveNesting) {
+    if (engine::nesting_depth(text) > kMaxSaveNesting) {
         why = "it nests deeper than a save does";
         return false;
     }

@@ -17,9 +17,6 @@ namespace {
 using platform::Rgba;
 using platform::Vec2;
 
-// The canvas's own dark ground, where nothing of the scene lies.
-constexpr Rgba kGround{0.08f, 0.08f, 0.11f, 1};
-constexpr Rgba kWhite{1, 1, 1, 1};
 // Half a canvas unit either way is no pixel on any screen.
 constexpr float kSlack = 0.5f;
 // Text this near the canvas's edge is cut by a phone's rounded corners.
@@ -70,7 +67,7 @@ bool is_above(const engine::SceneDef& def, std::size_t node, std::size_t maybe_a
 // over the canvas's ground. Nullopt where a sprite lies behind (its colours
 // are its own) unless a solid fill covers it again.
 std::optional<Rgba> behind(const engine::SceneDef& def, const std::vector<Placed>& placed, std::size_t text, Vec2 p) {
-    std::optional<Rgba> c = kGround;
+    std::optional<Rgba> c = front::kCanvasGround;
     for (std::size_t i = 0; i <= text; ++i) {
         const engine::NodeDef& n = def.nodes[i];
         // What shows with the caption: the caption's own object and those
@@ -107,7 +104,7 @@ void check_caption(const engine::SceneDef& def, const std::vector<Placed>& place
             fmt::format("its text runs off the canvas or to its edge (it spans x {:.0f} to {:.0f}, y {:.0f} to "
                         "{:.0f}; the canvas is {:g} x {:g}, and a phone's rounded corners take {:g} of each edge)",
                         x0, x1, y0, y1, front::kCanvasWidth, front::kCanvasHeight, kEdge));
-    const Rgba ink = n.color.value_or(kWhite);
+    const Rgba ink = n.color.value_or(front::kCaptionInk);
     if (const auto ground = behind(def, placed, i, at)) {
         const double ratio = contrast(over(ink, *ground), *ground);
         if (ratio < kLeastContrast)
