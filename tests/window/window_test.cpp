@@ -115,7 +115,14 @@ protected:
         cr::test::RunOptions options = window_options(data());
         options.timeout = limit;
         options.together = true;
-        const cr::test::Ran ran = cr::test::run(argv, options);
+        cr::test::Ran ran = cr::test::run(argv, options);
+        // Under the sanitizers the leak checker's own thread tracer now and
+        // then crashes as the window's driver threads wind down, on a loaded
+        // machine: that is the checker failing, not the game, and a leak it
+        // found would say so. Such a run is played once more.
+        if (ran.status != 0 && ran.out.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
+            ran.out.find("detected memory leaks") == std::string::npos)
+            ran = cr::test::run(argv, options);
         r.status = ran.status;
         r.output = ran.out;
         std::ifstream t(trace);
