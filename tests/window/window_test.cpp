@@ -358,7 +358,7 @@ constexpr float kContinueFillX = 60;
 std::string tap(double time, float x, float y) { return fmt::format("{} {} {}", time, x, y); }
 
 // Under the sanitizers, on some machines, LeakSanitizer's thread tracer
-// crashes at the exit of a window that read a save (in a fresh clone's
+// crashes at the exit of a window that read a whole save (in a fresh clone's
 // build every time, never in a developer's incremental one; no leak is
 // reported): these runs keep the address and undefined-behaviour checks
 // and leave the leak checker out. Every other window test keeps it.
@@ -397,8 +397,7 @@ TEST_F(Window, ASaveThatCannotBeReadIsSaidInALineKeptBesideAndTheGameStartsAnywa
     fs::create_directories(save().parent_path());
     std::ofstream(save(), std::ios::binary) << garbage;
     const Played r = play({"--seconds", "2", "--screenshot", shot(0.8, "menu.png"),  //
-                           "--tap-at", tap(1, kChapter1X, kChapter1Y)},
-                          std::chrono::seconds(90), kWithoutLeakCheck);
+                           "--tap-at", tap(1, kChapter1X, kChapter1Y)});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(scenes_of(r), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << r.output;
     // One line, naming the save, what is wrong and where it was kept.
