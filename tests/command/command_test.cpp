@@ -17,8 +17,11 @@
 #include <fmt/ranges.h>
 
 #include "support/process.h"
+#include "support/files.h"
 
 namespace {
+
+using cr::test::read_file;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -131,11 +134,7 @@ TEST(Command, CheckStrictTakesAWarningAsAnError) {
     // A button smaller than a fingertip is a warning, and an error under --strict.
     const std::string dir = two_level_content(true);
     const std::string next = dir + "/scenes/Next.json";
-    std::string text;
-    {
-        std::ifstream in(next);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string text = read_file(next);
     const std::string fine = R"("at": [360, 900], "size": [400, 100])";
     text.replace(text.find(fine), fine.size(), R"("at": [360, 900], "size": [400, 60])");
     std::ofstream(next) << text;
@@ -354,11 +353,6 @@ TEST(Command, NeverPrintsAKeyInFullWhetherItIsGoodOrBad) {
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // --save: read at start, written as the run goes, and the run plays the
 // same trace with it as without it.
 TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
@@ -367,7 +361,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     const std::string taps = temp_file("run.save.taps", "0.5 Chapter2Button\n");
     const Ran first = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", taps, save));
     ASSERT_EQ(first.status, 0) << first.out;
-    const std::string saved = read_text(save);
+    const std::string saved = read_file(save);
     EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_i")"));
     EXPECT_THAT(saved, HasSubstr(R"("version":1)"));
     EXPECT_FALSE(std::filesystem::exists(save + ".new"));
@@ -395,8 +389,8 @@ TEST(Command, RunWithAnUnreadableSaveSaysSoOnceKeepsItAndPlaysOn) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(fmt::format("crossroads run: {}: the save cannot be read", save)));
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
-    EXPECT_EQ(read_text(save + ".unreadable"), "{\"version\":1,\"reach");
-    EXPECT_THAT(read_text(save), HasSubstr(R"("last_level":"Lvl_1_i")"));
+    EXPECT_EQ(read_file(save + ".unreadable"), "{\"version\":1,\"reach");
+    EXPECT_THAT(read_file(save), HasSubstr(R"("last_level":"Lvl_1_i")"));
     std::filesystem::remove(save);
     std::filesystem::remove(save + ".unreadable");
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/content.h"
+#include "support/files.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -21,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every file of a folder, by its path in the folder, as the web build packs it.
 struct Pack {
@@ -43,7 +37,7 @@ Pack pack_folder(const fs::path& dir) {
     Pack pack;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         if (entry.is_regular_file())
-            pack.files.emplace_back(fs::relative(entry.path(), dir).generic_string(), read(entry.path()));
+            pack.files.emplace_back(fs::relative(entry.path(), dir).generic_string(), read_file(entry.path()));
     return pack;
 }
 
@@ -74,7 +68,7 @@ TEST(ContentPack, TheGamesPackedContentIsTheFolderItself) {
 }
 
 TEST(ContentPack, CountsOnlyTheFilesAFolderWouldHold) {
-    const std::string ads = read(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
+    const std::string ads = read_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
     const engine::PackedFile pack[] = {
         {"ads.json", ads},
         {"scenes/A.json", kEmptyScene},
@@ -175,7 +169,7 @@ class GameFileOpens : public ::testing::TestWithParam<GameFile> {};
 
 TEST_P(GameFileOpens, WithItsStartSceneOrOneProblemThatNamesFilePlaceAndExpectation) {
     const GameFile& c = GetParam();
-    const std::string ads = read(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
+    const std::string ads = read_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
     std::vector<engine::PackedFile> pack = {
         {"ads.json", ads}, {"scenes/Menu.json", kEmptyScene}, {"scenes/Level.json", kEmptyScene}};
     if (c.text) pack.push_back({"game.json", *c.text});

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene_keys.h"
+#include "support/files.h"
 #include "story/timeline.h"
 
 namespace cr::test {
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 using engine::KeyHolder;
 using nlohmann::json;
 
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const json& schema() {
-    static const json s = json::parse(read(fs::path(CROSSROADS_CONTENT_DIR) / "scene.schema.json"));
+    static const json s = json::parse(read_file(fs::path(CROSSROADS_CONTENT_DIR) / "scene.schema.json"));
     return s;
 }
 
@@ -137,7 +131,7 @@ TEST(SceneKeys, EveryObjectTheSchemaDescribesIsOneTheLoaderReads) {
 }
 
 TEST(SceneKeys, TheGuideNamesEveryKey) {
-    const std::string guide = read(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const std::string guide = read_file(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
     ASSERT_FALSE(guide.empty());
     std::set<std::string> keys;
     for (const auto& k : engine::scene_keys()) keys.emplace(k.key);

@@ -2,6 +2,7 @@
 // every kind of save it cannot read, each of which the game starts past,
 // saying so once and keeping the file.
 #include "front/progress.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 namespace cr {
 namespace {
 
+using cr::test::read_file;
+
 namespace fs = std::filesystem;
 using test::game_content;
 using ::testing::HasSubstr;
@@ -33,13 +36,6 @@ std::string test_name(const std::string& what) {
     for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return n;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -207,10 +203,10 @@ TEST_P(BrokenSave, StartsSaysSoOnceAndKeepsTheFile) {
     EXPECT_THAT(said, HasSubstr("kept as " + file.aside_path().string()));
     EXPECT_EQ(p.last_level(), b.last_level);
     // The file is kept as it was, and the game plays and saves on beside it.
-    EXPECT_EQ(slurp(file.aside_path()), b.text);
+    EXPECT_EQ(read_file(file.aside_path()), b.text);
     enter(p, {"Lvl_1_i"});
-    EXPECT_THAT(slurp(save()), HasSubstr(R"("last_level":"Lvl_1_i")"));
-    EXPECT_EQ(slurp(file.aside_path()), b.text);
+    EXPECT_THAT(read_file(save()), HasSubstr(R"("last_level":"Lvl_1_i")"));
+    EXPECT_EQ(read_file(file.aside_path()), b.text);
     // Read again, the new save is whole: nothing more to say.
     front::Progress again(game_content(), file);
     EXPECT_EQ(again.load(), "");
@@ -237,7 +233,7 @@ TEST_F(SaveFolder, AStopBeforeTheRenameLeavesTheLastSaveWhole) {
         ASSERT_EQ(p.load(), "");
         enter(p, {"Lvl_1_i"});
     }
-    const std::string before = slurp(save());
+    const std::string before = read_file(save());
     ASSERT_THAT(before, HasSubstr(R"("last_level":"Lvl_1_i")"));
     {
         // The writer stops once the new file is whole, before it is renamed.
@@ -250,17 +246,17 @@ TEST_F(SaveFolder, AStopBeforeTheRenameLeavesTheLastSaveWhole) {
         ASSERT_EQ(p.load(), "");
         enter(p, {"Lvl_3_i"});
         ASSERT_TRUE(stopped);
-        EXPECT_THAT(slurp(file.new_path()), HasSubstr(R"("last_level":"Lvl_3_i")"));
+        EXPECT_THAT(read_file(file.new_path()), HasSubstr(R"("last_level":"Lvl_3_i")"));
         file.before_rename = nullptr;
     }
-    EXPECT_EQ(slurp(save()), before);
+    EXPECT_EQ(read_file(save()), before);
     // The next start reads the last whole save, and a left-over new file
     // never stops the next write.
     front::Progress p(game_content(), file);
     EXPECT_EQ(p.load(), "");
     EXPECT_EQ(p.last_level(), "Lvl_1_i");
     enter(p, {"Lvl_2_i"});
-    EXPECT_THAT(slurp(save()), HasSubstr(R"("last_level":"Lvl_2_i")"));
+    EXPECT_THAT(read_file(save()), HasSubstr(R"("last_level":"Lvl_2_i")"));
     EXPECT_FALSE(fs::exists(file.new_path()));
 }
 

@@ -19,6 +19,7 @@
 #include "story/timeline.h"
 #include "tools/screen_check.h"
 #include "support/ads.h"
+#include "support/files.h"
 #include "support/play.h"
 #include "support/probes.h"
 
@@ -27,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines_of(const engine::Trace& trace) {
     std::vector<std::string> lines;
@@ -171,7 +165,7 @@ TEST(Timeline, ButtonsAndAnimationEventsStartItsSequencesByName) {
 // The guide's level, built from nothing in docs/scenes.md, loads and plays
 // both its answers to their scenes.
 TEST(Timeline, TheGuidesLevelPlaysBothItsAnswers) {
-    const std::string guide = read(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const std::string guide = read_file(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
     const auto section = guide.find("## A level without C++: the Timeline");
     ASSERT_NE(section, std::string::npos);
     const auto from = guide.find("```json\n", section), to = guide.find("```\n", from + 8);
@@ -200,7 +194,7 @@ TEST(Timeline, TheGuidesLevelPlaysBothItsAnswers) {
 // button goes on, its other jumps back to the menu, and the check finds no
 // fault a player would meet.
 TEST(Timeline, TheGuidesCardAndJumpLoadAndPlay) {
-    const std::string guide = read(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const std::string guide = read_file(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
     const auto section = guide.find("### Around it: a card and a way back");
     ASSERT_NE(section, std::string::npos);
     const auto from = guide.find("```json\n", section), to = guide.find("```\n", from + 8);
@@ -430,8 +424,8 @@ void sprites_of(const nlohmann::json& j, std::set<std::string>& out) {
 
 // Lvl_1_i and the two scenes it leads to, its level in C++ or as a Timeline.
 std::unique_ptr<engine::Content> first_level(bool as_timeline) {
-    const std::string text = as_timeline ? read(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json")
-                                         : read(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json");
+    const std::string text = as_timeline ? read_file(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json")
+                                         : read_file(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json");
     std::set<std::string> sprites;
     sprites_of(nlohmann::json::parse(text), sprites);
     return fixture({{"Lvl_1_i", text}, {"Lvl_1_iv", kNext}, {"Lvl_1_ii", kNext}},
@@ -501,8 +495,8 @@ TEST(TimelineLvl1i, ItsFixtureHoldsTheObjectsAndTheOtherScriptsOfTheGamesOwnScen
             if (obj.contains("animator")) obj["animator"].erase("$comment");
         return o;
     };
-    const auto cpp = nlohmann::json::parse(read(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json"));
-    const auto data = nlohmann::json::parse(read(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json"));
+    const auto cpp = nlohmann::json::parse(read_file(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json"));
+    const auto data = nlohmann::json::parse(read_file(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json"));
     EXPECT_EQ(objects(data), objects(cpp));
     std::vector<std::string> cpp_classes, data_classes;
     for (const auto& s : cpp.at("scripts")) cpp_classes.push_back(s.at("class"));

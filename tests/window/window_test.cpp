@@ -23,8 +23,11 @@
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
+#include "support/files.h"
 
 namespace {
+
+using cr::test::read_file;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -337,11 +340,6 @@ TEST_F(Window, QuitsCleanlyWhenAskedToClose) {
 
 // ---- the player's progress across a restart -------------------------------
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> scenes_of(const Played& r) {
     std::vector<std::string> out;
     for (const auto& e : r.events("scene")) out.push_back(e["name"]);
@@ -370,7 +368,7 @@ TEST_F(Window, ASecondRunOffersTheWayOnFromTheMenuToTheLevelTheFirstReached) {
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(scenes_of(first), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << first.output;
     ASSERT_TRUE(fs::exists(save())) << "no save in " << data();
-    EXPECT_NE(slurp(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << slurp(save());
+    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << read_file(save());
 
     const Played second = play({"--seconds", "2", "--screenshot", shot(0.8, "second.png"),  //
                                 "--tap-at", tap(1, 360, kContinueY)},
@@ -409,9 +407,9 @@ TEST_F(Window, ASaveThatCannotBeReadIsSaidInALineKeptBesideAndTheGameStartsAnywa
     EXPECT_NE(said[0].find(save().string()), std::string::npos) << said[0];
     EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
     EXPECT_NE(said[0].find("kept as " + save().string() + ".unreadable"), std::string::npos) << said[0];
-    EXPECT_EQ(slurp(save().string() + ".unreadable"), garbage);
+    EXPECT_EQ(read_file(save().string() + ".unreadable"), garbage);
     // The game saved afresh beside it, and offers no way on it cannot know.
-    EXPECT_NE(slurp(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << slurp(save());
+    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << read_file(save());
     const Picture menu(r.file("menu.png"));
     ASSERT_TRUE(menu) << r.output;
     EXPECT_FALSE(near(menu.at(kContinueFillX, kContinueY), kContinueFill));
