@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -77,6 +78,11 @@ bool near(unsigned a, unsigned b) {
     return true;
 }
 
+bool leak_checker_crashed(const cr::test::Ran& ran) {
+    return ran.status != 0 && ran.out.find("Tracer caught signal") != std::string::npos &&
+           ran.out.find("detected memory leaks") == std::string::npos;
+}
+
 struct Played {
     int status = -1;
     std::string output;
@@ -108,10 +114,7 @@ protected:
 
     // Plays with the given arguments (screenshot file names are taken to be
     // in the test's own folder) and reads back its trace.
-    // `leak_check` false: the sanitizer build's leak checker stays out of
-    // the run (see the progress tests below).
-    Played play(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(90),
-                bool leak_check = true) {
+    Played play(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(90)) {
         Played r;
         r.dir = dir_;
         const fs::path trace = dir_ / "trace.jsonl";
@@ -121,8 +124,26 @@ protected:
         cr::test::RunOptions options = window_options(data());
         options.timeout = limit;
         options.together = true;
-        if (!leak_check) options.env.insert(options.env.begin(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
-        const cr::test::Ran ran = cr::test::run(argv, options);
+        // The save folder as it was, for a run played again (below).
+        const fs::path before = dir_ / "data.before";
+        fs::remove_all(before);
+        if (fs::exists(data())) fs::copy(data(), before, fs::copy_options::recursive);
+        cr::test::Ran ran = cr::test::run(argv, options);
+        // Under the sanitizers, on some machines (a fresh one in CI, never
+        // a developer's), LeakSanitizer's own thread tracer crashes as the
+        // window exits, now in one test and now in another, and again when
+        // the run is repeated. That is the checker failing, not the game: a
+        // leak it found would say "detected memory leaks". Such a run is
+        // played again without the leak checker, keeping the address and
+        // undefined-behaviour checks, and the test says so.
+        if (leak_checker_crashed(ran)) {
+            std::cerr << "note: the leak checker's tracer crashed at the window's exit; played again without it\n";
+            options.env.insert(options.env.begin(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+            fs::remove(trace);
+            fs::remove_all(data());
+            if (fs::exists(before)) fs::copy(before, data(), fs::copy_options::recursive);
+            ran = cr::test::run(argv, options);
+        }
         r.status = ran.status;
         r.output = ran.out;
         std::ifstream t(trace);
@@ -355,13 +376,6 @@ constexpr float kContinueFillX = 60;
 
 std::string tap(double time, float x, float y) { return fmt::format("{} {} {}", time, x, y); }
 
-// Under the sanitizers, on some machines, LeakSanitizer's thread tracer
-// crashes at the exit of a window that read a whole save (in a fresh clone's
-// build every time, never in a developer's incremental one; no leak is
-// reported): these runs keep the address and undefined-behaviour checks
-// and leave the leak checker out. Every other window test keeps it.
-constexpr bool kWithoutLeakCheck = false;
-
 TEST_F(Window, ASecondRunOffersTheWayOnFromTheMenuToTheLevelTheFirstReached) {
     const Played first = play({"--seconds", "2", "--screenshot", shot(0.8, "first.png"),  //
                                "--tap-at", tap(1, kChapter1X, kChapter1Y)});
@@ -371,8 +385,7 @@ TEST_F(Window, ASecondRunOffersTheWayOnFromTheMenuToTheLevelTheFirstReached) {
     EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << read_file(save());
 
     const Played second = play({"--seconds", "2", "--screenshot", shot(0.8, "second.png"),  //
-                                "--tap-at", tap(1, 360, kContinueY)},
-                               std::chrono::seconds(90), kWithoutLeakCheck);
+                                "--tap-at", tap(1, 360, kContinueY)});
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.output.find("save"), std::string::npos) << "a whole save was complained of: " << second.output;
     EXPECT_EQ(scenes_of(second), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << second.output;
