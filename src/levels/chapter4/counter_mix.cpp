@@ -67,11 +67,14 @@ Sequence CounterMix::Pour(Jar jar) {
     jarPanel.show();
 }
 
+// The made mix is seen before the ad is asked for, so an ad that shows at
+// once does not cover the moment it worked.
 Sequence CounterMix::Pass() {
     done.show();
     animPlayer.set_bool("cheer");
+    co_await wait(1.5f);
     request_interstitial();
-    co_await wait(3);
+    co_await wait(1.5f);
     load_scene(sceneName1);
 }
 

@@ -65,11 +65,13 @@ void Doses::Serve() {
     start(harryDrops_ == harryCups && davidDrops_ == davidCups ? Pass() : Fail());
 }
 
+// The boys are seen cured before the ad is asked for.
 Sequence Doses::Pass() {
     co_await wait(2);
     cured.show();
+    co_await wait(2);
     request_interstitial();
-    co_await wait(4);
+    co_await wait(2);
     load_scene(sceneName1);
 }
 

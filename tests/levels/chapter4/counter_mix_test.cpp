@@ -58,8 +58,9 @@ TEST_P(CounterMixOrder, EachJarShowsInTheBowlASecondLaterAndTheLastJudges) {
     EXPECT_EQ(play.shown("done"), made);
     EXPECT_EQ(play.shown("spoilt"), !made);
     EXPECT_FALSE(play.shown("jarPanel"));
-    // The made mix asks for an interstitial as it is shown; a spoilt one none.
-    expect_timeline(play, t0, {loads(4, m.leads_to)});
+    // The made mix asks for an interstitial once it has been seen; a spoilt one none.
+    if (made) expect_timeline(play, t0, {interstitial(2.5), loads(4, m.leads_to)});
+    else expect_timeline(play, t0, {loads(4, m.leads_to)});
     EXPECT_EQ(play.sdk("load_interstitial"), made ? 1u : 0u);
 }
 

@@ -50,7 +50,7 @@ TEST_P(DosesServed, CupsShowTheirDropsAndServingJudgesBoth) {
     EXPECT_EQ(play.node("davidCup").sprite().name(), "ch6_cup" + std::to_string(david));
     const double t0 = play.tap("ServeButton");
     EXPECT_FALSE(play.shown("dropPanel"));
-    if (s.cured) expect_timeline(play, t0, {shown(2, "cured"), interstitial(2), loads(6, "Lvl_6_iii")});
+    if (s.cured) expect_timeline(play, t0, {shown(2, "cured"), interstitial(4), loads(6, "Lvl_6_iii")});
     else expect_timeline(play, t0, {shown(2, "wrong"), loads(5, "Lvl_6_ii_failed")});
     EXPECT_EQ(play.sdk("load_interstitial"), s.cured ? 1u : 0u);
 }
