@@ -21,7 +21,10 @@
 #include "levels/chapter3/lvl_3_i.h"
 #include "levels/chapter3/lvl_3_ii.h"
 #include "levels/chapter3/lvl_3_iii.h"
+#include "levels/chapter4/counter_mix.h"
+#include "levels/chapter5/circuit_test.h"
 #include "levels/chapter5/lvl_5_i.h"
+#include "levels/chapter6/doses.h"
 #include "menu/load_scenes.h"
 #include "story/card.h"
 #include "story/go_to.h"
@@ -63,6 +66,9 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::Timeline>("Timeline"),
     script_class<story::ProgressMarks>("ProgressMarks"),
     script_class<story::SettingsPanel>("SettingsPanel"),
+    script_class<levels::CounterMix>("CounterMix"),
+    script_class<levels::CircuitTest>("CircuitTest"),
+    script_class<levels::Doses>("Doses"),
 };
 }  // namespace
 

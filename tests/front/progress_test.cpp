@@ -91,7 +91,10 @@ const Finish kFinishes[] = {
     {"straight from the menu", {"Menu", "Lvl_2_i"}, {}},
     {"from the level select", {"Levels", "Lvl_3_i"}, {}},
     {"an end of its own", {"Menu", "Lvl_3_end"}, {3}},
-    {"a placeholder chapter", {"Chapter4", "Lvl_5_i", "Lvl_5_end", "Chapter6"}, {4, 5, 6}},
+    {"chapters 4 to 6, each to its end card",
+     {"Chapter4", "Lvl_4_end", "Lvl_5_title", "Lvl_5_i", "Lvl_5_end", "Chapter6", "Lvl_6_end"},
+     {4, 5, 6}},
+    {"a chapter's title card is not its end", {"Lvl_3_end", "Chapter4", "Lvl_4_i"}, {3}},
 };
 class ProgressFinishes : public ::testing::TestWithParam<Finish> {};
 TEST_P(ProgressFinishes, AChapterAsItsEndIsReached) {

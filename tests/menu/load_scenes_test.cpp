@@ -1,6 +1,7 @@
-// The chapter menu, the level select and the placeholder chapters, played
-// from their scene files: each button loads its scene, in the very frame of
-// the tap. The menu's is a LoadScenes; the others' buttons are GoTo jumps.
+// The chapter menu, the level select, the title cards of chapters 4 to 6 and
+// the credits, played from their scene files: each button loads its scene, in
+// the very frame of the tap. The menu's is a LoadScenes; the level select's
+// buttons are GoTo jumps, the cards' a Card's way on.
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
@@ -43,13 +44,18 @@ const Button kButtons[] = {
     {"Levels", "Level3iButton", "Lvl_3_i"},
     {"Levels", "Level3iiButton", "Lvl_3_ii"},
     {"Levels", "Level3iiiButton", "Lvl_3_iii"},
-    {"Levels", "Chapter4Button", "Chapter4"},
+    {"Levels", "Level4iButton", "Lvl_4_i"},
+    {"Levels", "Level4iiButton", "Lvl_4_ii"},
+    {"Levels", "Level4iiiButton", "Lvl_4_iii"},
     {"Levels", "Level5iButton", "Lvl_5_i"},
-    {"Levels", "Chapter6Button", "Chapter6"},
+    {"Levels", "Level6iButton", "Lvl_6_i"},
+    {"Levels", "Level6iiButton", "Lvl_6_ii"},
+    {"Levels", "Level6iiiButton", "Lvl_6_iii"},
     {"Levels", "BackButton", "Menu"},
-    {"Chapter4", "NextChapterButton", "Lvl_5_i"},
-    {"Chapter4", "BackButton", "Menu"},
-    {"Chapter6", "BackButton", "Menu"},
+    {"Chapter4", "GoOnButton", "Lvl_4_i"},
+    {"Lvl_5_title", "GoOnButton", "Lvl_5_i"},
+    {"Chapter6", "GoOnButton", "Lvl_6_i"},
+    {"Lvl_6_credits", "BackButton", "Menu"},
 };
 
 void PrintTo(const Button& b, std::ostream* os) { *os << b.from << "/" << b.button << " -> " << b.loads; }

@@ -47,7 +47,7 @@ const Continue kContinues[] = {
     {"one level", {"Menu", "Lvl_1_i"}, "Lvl_1_i"},
     {"levels and back to the menu", {"Menu", "Lvl_1_i", "Lvl_1_iii", "Menu", "Settings"}, "Lvl_1_iii"},
     {"into the next chapter", {"Lvl_1_v", "Lvl_2_i"}, "Lvl_2_i"},
-    {"a chapter's placeholder", {"Menu", "Chapter4"}, "Chapter4"},
+    {"a chapter's title card", {"Menu", "Chapter4"}, "Chapter4"},
 };
 
 TEST(ProgressMarks, OffersTheWayOnOnlyOnceALevelWasPlayedAndItsTapLoadsTheLastOne) {
@@ -100,7 +100,10 @@ const Marks kMarks[] = {
     {"a chapter played through into the next", {"Lvl_1_i", "Lvl_1_v", "Lvl_2_i", "Menu"}, "FSNNNN"},
     {"the next chapter's first scene from the menu", {"Menu", "Lvl_2_i", "Menu"}, "NSNNNN"},
     {"a chapter with an end of its own", {"Menu", "Lvl_3_i", "Lvl_3_end", "Menu"}, "NNFNNN"},
-    {"the placeholders", {"Chapter4", "Lvl_5_i", "Lvl_5_end", "Chapter6", "Menu"}, "NNNFFF"},
+    {"the last three chapters",
+     {"Chapter4", "Lvl_4_end", "Lvl_5_i", "Lvl_5_end", "Chapter6", "Lvl_6_end", "Menu"},
+     "NNNFFF"},
+    {"the last chapter begun", {"Chapter6", "Lvl_6_ii", "Menu"}, "NNNNNS"},
 };
 
 TEST(ProgressMarks, MarksEachChapterFinishedOrNotYetPlayedAndAStartedOneNeither) {

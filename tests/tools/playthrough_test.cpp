@@ -56,16 +56,28 @@ const std::map<std::string, Step> kOnwards = {
     {"Lvl_3_ii", {{"Cpu2Button"}, "Lvl_3_iii"}},
     {"Lvl_3_iii", {kCode, "Lvl_3_end"}},
     {"Lvl_3_end", {{}, "Chapter4"}},
-    {"Chapter4", {{"NextChapterButton"}, "Lvl_5_i"}},
-    {"Lvl_5_i", {{"Battery1Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
+    {"Chapter4", {{"GoOnButton"}, "Lvl_4_i"}},
+    {"Lvl_4_i", {{"WindowButton"}, "Lvl_4_ii"}},
+    {"Lvl_4_ii", {{"ChemistButton"}, "Lvl_4_iii"}},
+    {"Lvl_4_iii", {{"SugarButton", "LavenderButton", "ChamomileButton"}, "Lvl_4_end"}},
+    {"Lvl_4_end", {{"GoOnButton"}, "Lvl_5_title"}},
+    {"Lvl_5_title", {{"GoOnButton"}, "Lvl_5_i"}},
+    {"Lvl_5_i", {{"Battery3Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
     {"Lvl_5_end", {{}, "Chapter6"}},
-    {"Chapter6", {{"BackButton"}, "Menu"}},
+    {"Chapter6", {{"GoOnButton"}, "Lvl_6_i"}},
+    {"Lvl_6_i", {{"KnockButton"}, "Lvl_6_ii"}},
+    {"Lvl_6_ii",
+     {{"HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton", "DavidDropButton", "ServeButton"},
+      "Lvl_6_iii"}},
+    {"Lvl_6_iii", {{"FileButton"}, "Lvl_6_end"}},
+    {"Lvl_6_end", {{"GoOnButton"}, "Lvl_6_credits"}},
+    {"Lvl_6_credits", {{"BackButton"}, "Menu"}},
 };
 
-// Where a chapter ends: the next one begins, or the placeholders lead back
-// to the menu.
-const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_i", "Lvl_2_i", "Lvl_3_i",
-                                              "Chapter4", "Lvl_5_i", "Chapter6"};
+// Where a chapter ends: the next one begins (chapter 5 by its title card), or
+// the credits lead back to the menu.
+const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_i",     "Lvl_2_i", "Lvl_3_i",
+                                              "Chapter4", "Lvl_5_title", "Lvl_5_i", "Chapter6"};
 
 // The right answers from `scene` to the end of its chapter.
 std::vector<Step> onwards_from(std::string scene) {
@@ -107,9 +119,13 @@ const LevelEntry kLevelEntries[] = {
     {"Level3iButton", "Lvl_3_i"},
     {"Level3iiButton", "Lvl_3_ii"},
     {"Level3iiiButton", "Lvl_3_iii"},
-    {"Chapter4Button", "Chapter4"},
+    {"Level4iButton", "Lvl_4_i"},
+    {"Level4iiButton", "Lvl_4_ii"},
+    {"Level4iiiButton", "Lvl_4_iii"},
     {"Level5iButton", "Lvl_5_i"},
-    {"Chapter6Button", "Chapter6"},
+    {"Level6iButton", "Lvl_6_i"},
+    {"Level6iiButton", "Lvl_6_ii"},
+    {"Level6iiiButton", "Lvl_6_iii"},
 };
 
 std::vector<Route> routes() {
@@ -158,9 +174,9 @@ std::vector<Route> routes() {
                                {{"TeaButton"}, "Lvl_2_v_harry_failed"},
                                {{"GoOnButton"}, "Lvl_2_v_harry"},
                                {{"CakeButton"}, "Lvl_3_i"}}},
-        {"chapters 3 to 6, every answer right", std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} +
-                                                    onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
-                                                    onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
+        {"chapters 3 to 6, every answer right, to the credits and the menu",
+         std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} + onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
+             onwards_from("Lvl_5_title") + onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
         {"chapter 3, every wrong answer first",
          {{{"Chapter3Button"}, "Lvl_3_i"},
           {{"NextButton"}, "Lvl_3_i_caught"},
@@ -177,16 +193,48 @@ std::vector<Route> routes() {
           {{}, "Lvl_3_iii"},
           {kCode, "Lvl_3_end"},
           {{}, "Chapter4"}}},
-        {"the placeholders of chapters 4 and 6, and the level select's way back",
-         {{{"LevelsButton"}, "Levels"},
-          {{"BackButton"}, "Menu"},
-          {{"LevelsButton"}, "Levels"},
-          {{"Chapter4Button"}, "Chapter4"},
-          {{"BackButton"}, "Menu"},
-          {{"Chapter4Button"}, "Chapter4"},
-          {{"BackButton"}, "Menu"},
-          {{"Chapter6Button"}, "Chapter6"},
+        {"chapter 4, every wrong answer first, and every wrong first jar",
+         {{{"Chapter4Button"}, "Chapter4"},
+          {{"GoOnButton"}, "Lvl_4_i"},
+          {{"StairsButton"}, "Lvl_4_i_caught"},
+          {{"GoOnButton"}, "Lvl_4_i"},
+          {{"WindowButton"}, "Lvl_4_ii"},
+          {{"PoliceButton"}, "Lvl_4_ii_failed"},
+          {{"GoOnButton"}, "Lvl_4_ii"},
+          {{"ChemistButton"}, "Lvl_4_iii"},
+          {{"PowderButton"}, "Lvl_4_iii_failed"},
+          {{"GoOnButton"}, "Lvl_4_iii"},
+          {{"ChamomileButton"}, "Lvl_4_iii_failed"},
+          {{"GoOnButton"}, "Lvl_4_iii"},
+          {{"LavenderButton"}, "Lvl_4_iii_failed"},
+          {{"GoOnButton"}, "Lvl_4_iii"},
+          {{"SugarButton", "ChamomileButton"}, "Lvl_4_iii_failed"},
+          {{"GoOnButton"}, "Lvl_4_iii"},
+          {{"SugarButton", "LavenderButton", "ChamomileButton"}, "Lvl_4_end"},
+          {{"GoOnButton"}, "Lvl_5_title"}}},
+        {"chapter 6, every wrong answer first, and doses too few and too many",
+         {{{"Chapter6Button"}, "Chapter6"},
+          {{"GoOnButton"}, "Lvl_6_i"},
+          {{"WatchButton"}, "Lvl_6_i_failed"},
+          {{"GoOnButton"}, "Lvl_6_i"},
+          {{"KnockButton"}, "Lvl_6_ii"},
+          {{"ServeButton"}, "Lvl_6_ii_failed"},
+          {{"GoOnButton"}, "Lvl_6_ii"},
+          {{"HarryDropButton", "HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton",
+            "DavidDropButton", "ServeButton"},
+           "Lvl_6_ii_failed"},
+          {{"GoOnButton"}, "Lvl_6_ii"},
+          {{"DavidDropButton", "ServeButton"}, "Lvl_6_ii_failed"},
+          {{"GoOnButton"}, "Lvl_6_ii"},
+          {{"DavidDropButton", "HarryDropButton", "DavidDropButton", "HarryDropButton", "HarryDropButton",
+            "ServeButton"},
+           "Lvl_6_iii"},
+          {{"RunButton"}, "Lvl_6_iii_failed"},
+          {{"GoOnButton"}, "Lvl_6_iii"},
+          {{"FileButton"}, "Lvl_6_end"},
+          {{"GoOnButton"}, "Lvl_6_credits"},
           {{"BackButton"}, "Menu"}}},
+        {"the level select's way back", {{{"LevelsButton"}, "Levels"}, {{"BackButton"}, "Menu"}}},
         {"the settings, each of their buttons, and back",
          {{{"SettingsButton"}, "Settings"},
           {{"SoundButton"}, "Settings"},
@@ -195,20 +243,17 @@ std::vector<Route> routes() {
           {{"MotionButton"}, "Settings"},
           {{"BackButton"}, "Menu"}}},
     };
-    // Five circuits, between them every variant of every part, the menu in between.
-    Route circuits{"chapter 5, every variant of every part", {}};
+    // Five circuits, between them every variant of every part, each its own
+    // game: whatever the circuit does, chapter 5 ends and chapter 6 begins.
     for (int i = 0; i < 5; ++i) {
         auto variant = [&](int stage) { return (i + stage) % 5 + 1; };
-        circuits.steps =
-            circuits.steps +
-            std::vector<Step>{{{"Chapter5Button"}, "Lvl_5_i"},
-                              {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
-                                fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
-                               "Lvl_5_end"},
-                              {{}, "Chapter6"},
-                              {{"BackButton"}, "Menu"}};
+        all.push_back({fmt::format("chapter 5, circuit {} of five, with every variant between them", i + 1),
+                       {{{"Chapter5Button"}, "Lvl_5_i"},
+                        {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
+                          fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
+                         "Lvl_5_end"},
+                        {{}, "Chapter6"}}});
     }
-    all.push_back(circuits);
     for (const auto& entry : kLevelEntries) {
         std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};
         all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards_from(entry.scene)});

@@ -25,21 +25,22 @@ struct Outcome {
     const char* scene;
     const char* picture;  // shown after a second
     const char* leads_to;
+    double leaves_at = 4;  // seconds from the scene's start
 };
 
 const Outcome kOutcomes[] = {
-    //  scene               picture    leads to
+    //  scene               picture    leads to     leaves at
     {"Lvl_3_i_caught", "failed", "Lvl_3_i"},     {"Lvl_3_ii_failed", "failed", "Lvl_3_ii"},
     {"Lvl_3_iii_failed", "failed", "Lvl_3_iii"}, {"Lvl_3_end", "success", "Chapter4"},
-    {"Lvl_5_end", "success", "Chapter6"},
+    {"Lvl_5_end", "success", "Chapter6", 8},  // four lines to read
 };
 
 TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {
     for (const Outcome& o : kOutcomes) {
         SCOPED_TRACE(o.scene);
         Play play(o.scene);
-        // The picture a second after the scene starts, the next scene three after that.
-        const Beat beats[] = {hidden(0, o.picture), shown(1, o.picture), loads(4, o.leads_to)};
+        // The picture a second after the scene starts, the next scene when it has been read.
+        const Beat beats[] = {hidden(0, o.picture), shown(1, o.picture), loads(o.leaves_at, o.leads_to)};
         expect_timeline(play, 0, beats);
         EXPECT_EQ(play.sdk("load_rewarded"), 0u);
         EXPECT_EQ(play.sdk("load_interstitial"), 0u);
