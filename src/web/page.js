@@ -13,6 +13,9 @@ var crossroadsPage = (function () {
   var urgentLeft = 0;     // sprites the first scene waits for
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
+  // The one loop: the clip asked for (-1: none), its volume, whether it is
+  // held, and while it sounds its source, gain and where it started.
+  var music = { id: -1, volume: 0, held: false, source: null, gain: null, startedAt: 0, offset: 0 };
   var hidden = false;
   var stale = true;       // the canvas no longer shows the last frame drawn
 
@@ -65,11 +68,42 @@ var crossroadsPage = (function () {
     if (!audio || !sound.bytes || sound.buffer || sound.decoding) return;
     sound.decoding = true;
     // Safari's decodeAudioData takes callbacks only; the copy keeps the
-    // fetched bytes for a context made again later.
-    var decoding = audio.decodeAudioData(sound.bytes.slice(0), function (buffer) { sound.buffer = buffer; },
-                                         function () { console.warn('crossroads: cannot decode ' + sound.url); });
+    // fetched bytes for a context made again later. The browser leaves out
+    // the encoder's delay and padding that an MP3's gapless header tells of,
+    // so a loop joins without a gap.
+    var decoding = audio.decodeAudioData(sound.bytes.slice(0), function (buffer) {
+      sound.buffer = buffer;
+      if (sounds[music.id] === sound) startMusic();
+    }, function () { console.warn('crossroads: cannot decode ' + sound.url); });
     // Where it also returns a promise, its failure is told once, above.
     if (decoding && decoding.catch) decoding.catch(function () {});
+  }
+
+  // The loop sounds once it can: a context made by a tap, its clip decoded,
+  // and not held. It goes on from where it was held (a source plays once:
+  // a new one takes up the place).
+  function startMusic() {
+    var sound = sounds[music.id];
+    if (music.source || music.held || !audio || !sound || !sound.buffer) return;
+    if (!music.gain) {
+      music.gain = audio.createGain();
+      music.gain.connect(audio.destination);
+    }
+    music.gain.gain.value = music.volume;
+    var source = audio.createBufferSource();
+    source.buffer = sound.buffer;
+    source.loop = true;
+    source.connect(music.gain);
+    source.start(0, music.offset % sound.buffer.duration);
+    music.startedAt = audio.currentTime - music.offset;
+    music.source = source;
+  }
+  function stopMusic() {
+    if (!music.source) return;
+    music.offset = (audio.currentTime - music.startedAt) % music.source.buffer.duration;
+    music.source.stop();
+    music.source.disconnect();
+    music.source = null;
   }
 
   return {
@@ -167,7 +201,7 @@ var crossroadsPage = (function () {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         audio = new Context();
-        sounds.forEach(decode);
+        sounds.forEach(decode);  // the loop starts as its clip is decoded
       }
       if (audio.state === 'suspended' && !hidden) audio.resume();
     },
@@ -182,7 +216,24 @@ var crossroadsPage = (function () {
       source.start();
       return true;
     },
+    loop: function (id, volume) {
+      music.volume = volume;
+      if (music.gain) music.gain.gain.value = volume;
+      if (id === music.id) return;
+      stopMusic();
+      music.id = id;
+      music.offset = 0;
+      startMusic();
+    },
+    holdLoop: function (held) {
+      music.held = held;
+      if (held) stopMusic(); else startMusic();
+    },
     audioState: function () { return audio ? audio.state : 'none'; },
+    // Whether the loop sounds now, and the clip it plays.
+    musicState: function () {
+      return { playing: !!music.source, url: music.id >= 0 && sounds[music.id] ? sounds[music.id].url : null };
+    },
     setHidden: function (h) {
       hidden = h;
       if (!audio) return;
@@ -249,6 +300,7 @@ window.crossroads = {
     if (!Module['_crossroads_state']) return null;
     var s = JSON.parse(UTF8ToString(Module['_crossroads_state']()));
     s.audio = crossroadsPage.audioState();
+    s.musicSounding = crossroadsPage.musicState().playing;
     s.shownAt = crossroadsPage.shownAt || 0;
     return s;
   },
