@@ -29,7 +29,9 @@ std::string scene_to(const char* next, bool level = false) {
         "on_tap": [ { "call": "jump.To", "scene": ")" +
                     std::string(next) + R"(" } ] } ], "scripts": [ { "id": "jump", "class": "GoTo" })";
     // A level, so that it has the pause button.
-    if (level) s += R"(, { "id": "level", "class": "Timeline", "fields": { "sequences": { "Later": [ { "wait": 1 } ] }, "reveal": "Later", "panelTime": 100 } })";
+    if (level)
+        s +=
+            R"(, { "id": "level", "class": "Timeline", "fields": { "sequences": { "Later": [ { "wait": 1 } ] }, "reveal": "Later", "panelTime": 100 } })";
     return s + " ] }";
 }
 
@@ -163,9 +165,8 @@ TEST(Soundtrack, TheSoundSettingMutesItAndTheVolumeScalesIt) {
     g.tap(kNext);  // chapter 1
     EXPECT_THAT(g.mixer.take(), ElementsAre("loop none")) << "muted, nothing reaches the mixer";
     // The trace tells what the game plays, heard or not.
-    EXPECT_THAT(g.heard_in_trace(),
-                ElementsAre("sound tick", "scene Lvl_3_a", "music none", "sound tick", "scene Menu", "sound tick",
-                            "scene Lvl_1_a", "music one"));
+    EXPECT_THAT(g.heard_in_trace(), ElementsAre("sound tick", "scene Lvl_3_a", "music none", "sound tick", "scene Menu",
+                                                "sound tick", "scene Lvl_1_a", "music one"));
     g.set(true, 0.6f);
     g.frame();
     g.tap(kNext);
