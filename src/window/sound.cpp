@@ -14,6 +14,12 @@
 namespace cr::window {
 
 namespace {
+// The mixer runs at the rate the game's clips are made at (tools/
+// make_sounds.py), and SDL converts what it mixes to the device's own rate
+// as one unbroken stream. A clip of another rate is converted as it is
+// read, and SDL_mixer 2.6 leaves off the last 23 ms of it then: a gap in
+// every turn of a loop, a third of the tap sound.
+constexpr int kMixFrequency = 22050;
 // The loop's channel; every other one is a clip's.
 constexpr int kLoopChannel = 0;
 constexpr int kFirstChannels = 16;
@@ -61,7 +67,7 @@ bool MixerAudio::open() {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        } else if (Mix_OpenAudioDevice(kMixFrequency, MIX_DEFAULT_FORMAT, 2, 1024, nullptr, 0) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
