@@ -79,7 +79,10 @@ public:
         page_add_sound(id, url.c_str());
     }
     void play(const platform::SoundClip& clip, Vec2, float volume) override {
-        if (auto it = ids_.find(&clip); it != ids_.end() && page_play(it->second, volume)) ++played_;
+        if (auto it = ids_.find(&clip); it != ids_.end() && page_play(it->second, volume)) {
+            ++played_;
+            ++heard_[&clip];
+        }
     }
     // The page starts the loop once it can sound (after the first tap, once
     // the clip is decoded), and keeps where it stood while it is held.
@@ -93,11 +96,14 @@ public:
         page_hold_loop(held);
     }
     int played() const { return played_; }
+    // How often each clip has sounded.
+    const std::map<const platform::SoundClip*, int>& heard() const { return heard_; }
     const platform::SoundClip* looping() const { return looping_; }
     bool loop_held() const { return held_; }
 
 private:
     std::map<const platform::SoundClip*, int> ids_;
+    std::map<const platform::SoundClip*, int> heard_;
     int played_ = 0;
     const platform::SoundClip* looping_ = nullptr;
     bool held_ = false;
@@ -292,6 +298,9 @@ std::string WebGame::state() const {
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;
     s["banners"] = banners;
     s["sounds"] = audio_.played();
+    nlohmann::json heard = nlohmann::json::object();
+    for (const auto& [clip, times] : audio_.heard()) heard[clip->name] = times;
+    s["heard"] = std::move(heard);
     // The loop the game asks for (whether it sounds yet is the page's to say).
     s["music"] = audio_.looping() ? nlohmann::json(audio_.looping()->name) : nlohmann::json();
     s["musicHeld"] = audio_.loop_held();
