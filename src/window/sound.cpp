@@ -112,7 +112,11 @@ bool MixerAudio::loop_held() const { return open_ && loop_ && Mix_Paused(kLoopCh
 
 void MixerAudio::rest() {
     if (!open_) return;
-    if (Mix_Playing(-1) > 0) {
+    // A held loop is silence too (the window minimised, say): once the quiet
+    // time is up the device closes, and the loop starts again from its
+    // beginning when it is let go.
+    const int held = loop_ && loop_held_ && Mix_Playing(kLoopChannel) ? 1 : 0;
+    if (Mix_Playing(-1) > held) {
         quiet_since_ms_ = 0;
         return;
     }
@@ -184,9 +188,15 @@ void MixerAudio::start_loop() {
 
 void MixerAudio::hold_loop(bool held) {
     loop_held_ = held;
-    if (!open_ || !loop_) return;
-    if (held) Mix_Pause(kLoopChannel);
-    else Mix_Resume(kLoopChannel);
+    if (!loop_) return;
+    if (held) {
+        if (open_) Mix_Pause(kLoopChannel);
+        return;
+    }
+    // The device may have closed while the loop was held, and opened again
+    // for a clip since: then the loop starts over.
+    if (open_ && Mix_Playing(kLoopChannel)) Mix_Resume(kLoopChannel);
+    else start_loop();
 }
 
 }  // namespace cr::window

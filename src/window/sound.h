@@ -43,7 +43,7 @@ public:
     // cannot be read.
     Mix_Chunk* decoded(const platform::SoundClip& clip);
     // Called once a frame: closes the device once nothing has sounded for
-    // the quiet time.
+    // the quiet time (a held loop sounds nothing).
     void rest();
 
     // engine::AudioOut

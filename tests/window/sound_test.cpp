@@ -109,6 +109,22 @@ TEST(MixerAudio, OpensTheDeviceOnlyWhileThereIsSomethingToHear) {
         audio.play(*blip, {}, 1.0f);
         EXPECT_TRUE(audio.is_open());
         EXPECT_EQ(audio.playing(), 1);
+
+        // A loop held (the window minimised) is silence too; let go, it
+        // plays again, from its start.
+        audio.loop(blip, 1.0f);
+        audio.hold_loop(true);
+        const std::uint64_t held = SDL_GetTicks64();
+        while (audio.is_open() && SDL_GetTicks64() - held < 5000) {
+            audio.rest();
+            SDL_Delay(5);
+        }
+        EXPECT_FALSE(audio.is_open()) << "a held loop kept the device open";
+        audio.play(*blip, {}, 1.0f);  // a clip opens it again before the loop goes on
+        audio.hold_loop(false);
+        EXPECT_TRUE(audio.is_open());
+        EXPECT_EQ(audio.looping(), blip);
+        EXPECT_EQ(audio.playing(), 2);
     }
     SDL_Quit();
     fs::remove_all(content->dir());
