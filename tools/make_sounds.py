@@ -255,7 +255,7 @@ def loop(beats, beat_s, chord, tune):
         for i, v in enumerate(ring):
             out[(start + i) % n] += 0.35 * v
     top = max(abs(s) for s in out)
-    return [s / top * 0.35 for s in out]  # soft: under every effect
+    return [s / top * 0.2 for s in out]  # soft: well under every effect
 
 
 def clips():
@@ -264,7 +264,7 @@ def clips():
         yield name, normalise(samples), EFFECT_QUALITY, False
     yield "sfx_tap", normalise(tap_sound(), peak=0.5, fade=0.005), EFFECT_QUALITY, False
     yield "sfx_success", normalise(success_sound(), peak=0.7), EFFECT_QUALITY, False
-    yield "sfx_failure", normalise(failure_sound(), peak=0.7), EFFECT_QUALITY, False
+    yield "sfx_failure", normalise(failure_sound(), peak=0.55), EFFECT_QUALITY, False
     for name, spec in LOOPS.items():
         yield name, loop(*spec), LOOP_QUALITY, True
 
