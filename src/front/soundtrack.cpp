@@ -8,10 +8,9 @@ namespace cr::front {
 
 Soundtrack::Soundtrack(engine::Game& game) : game_(game) { game_.set_listener(this); }
 
-Soundtrack::~Soundtrack() {
-    game_.set_listener(nullptr);
-    if (engine::AudioOut* audio = game_.audio(); audio && looping_) audio->loop(nullptr, 0);
-}
+// The audio may be gone already (a back end's member declared after its
+// core): what still sounds is its owner's to stop.
+Soundtrack::~Soundtrack() { game_.set_listener(nullptr); }
 
 void Soundtrack::tapped() {
     // Through the game, as a script's clip goes: traced, muted and scaled by
