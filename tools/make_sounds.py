@@ -265,8 +265,8 @@ def clips():
     yield "sfx_tap", normalise(tap_sound(), peak=0.5, fade=0.005), EFFECT_QUALITY, False
     yield "sfx_success", normalise(success_sound(), peak=0.7), EFFECT_QUALITY, False
     yield "sfx_failure", normalise(failure_sound(), peak=0.55), EFFECT_QUALITY, False
-    for name, spec in LOOPS.items():
-        yield name, loop(*spec), LOOP_QUALITY, True
+    for name, shape in LOOPS.items():
+        yield name, loop(*shape), LOOP_QUALITY, True
 
 
 def door_clips():
