@@ -176,6 +176,21 @@ try {
     assert.equal(s.music, music, 'chapter 1 asks for no music');
     s = await waitFor('chapter 1\'s music sounding', (st) => st.musicSounding, 10000);
     step(`chapter 1's loop (${music}) sounds`);
+    // Its gapless header, read as the page reads it; a browser that keeps the
+    // encoder's samples in the decoded clip plays past them.
+    const seen = await page.evaluate(async (url) => {
+      const header = crossroadsPage.gapless(await (await fetch(url)).arrayBuffer());
+      return { header,
+               trimmed: crossroadsPage.span(header, header.samples, header.rate),
+               kept: crossroadsPage.span(header, header.samples + 2304, header.rate),
+               plain: crossroadsPage.gapless(new ArrayBuffer(300)) };
+    }, `sounds/${music}.mp3`);
+    assert.ok(seen.header && seen.header.rate === 22050 && seen.header.lead > 529,
+              `no gapless header: ${JSON.stringify(seen)}`);
+    assert.equal(seen.trimmed.start, 0);
+    assert.ok(Math.abs(seen.kept.start - seen.header.lead / 22050) < 1e-9, JSON.stringify(seen.kept));
+    assert.ok(Math.abs(seen.kept.length - seen.header.samples / 22050) < 1e-9, JSON.stringify(seen.kept));
+    assert.equal(seen.plain, null);
   }
 
   // The choice panel comes up after its delay; its answer buttons are drawn
