@@ -4,7 +4,7 @@
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libcli11-dev libfmt-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
-            xvfb
+            xvfb python3 lame
 JOBS     ?= $(shell nproc)
 RELEASE  := build/release
 SANITIZE := build/sanitize

@@ -578,17 +578,30 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     }
     Json web_files = Json::object();
     if (const auto web = web_gzipped(paths, web_files)) {
+        // The first download is the page and the program; the sounds are
+        // fetched beside them once the first scene is up, each budgeted apart.
         double code = 0;
-        for (const auto& [file, size] : web_files.items())
+        int sound_files = 0;
+        for (const auto& [file, size] : web_files.items()) {
             if (file.rfind("sounds/", 0) != 0) code += size.get<double>();
-        budgets.check(table, "web build, gzipped",
-                      fmt::format("{:.1f} KB in {} files (program and page {:.1f} KB, the rest {:.1f} KB)", *web / 1e3,
-                                  web_files.size(), code / 1e3, (*web - code) / 1e3),
-                      "< 150 KB", *web < 150e3, *web / 1e3, 150, "KB");
+            else ++sound_files;
+        }
+        const double sounds = *web - code;
+        budgets.check(
+            table, "web build, first download, gzipped",
+            fmt::format("{:.1f} KB in {} files (all {} files {:.1f} KB)", code / 1e3,
+                        web_files.size() - static_cast<std::size_t>(sound_files), web_files.size(), *web / 1e3),
+            "< 150 KB", code < 150e3, code / 1e3, 150, "KB");
+        budgets.check(table, "web sounds, gzipped, after the first scene",
+                      fmt::format("{:.1f} KB in {} files", sounds / 1e3, sound_files), "< 150 KB", sounds < 150e3,
+                      sounds / 1e3, 150, "KB");
         json["web_gzipped_bytes"] = *web;
+        json["web_first_download_gzipped_bytes"] = code;
+        json["web_sounds_gzipped_bytes"] = sounds;
         json["web_files_gzipped"] = web_files;
     } else {
-        budgets.not_measured(table, "web build, gzipped", "not built (make web builds build/web)", "< 150 KB");
+        budgets.not_measured(table, "web build, first download, gzipped", "not built (make web builds build/web)",
+                             "< 150 KB");
     }
 
     json["budgets"] = budgets.list;

@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Synthesises the game's door and cupboard sounds into content/sounds/.
+"""Synthesises the game's sounds into content/sounds/: the door and cupboard
+clips, the tap, success and failure sounds, and a soft loop for each chapter.
 
-Standard library only, and deterministic: the same script writes the same
-bytes, so the committed clips can be checked against it. Run from anywhere:
+Python's standard library and Debian's lame only, and deterministic: the same
+script writes the same bytes, so the committed clips can be checked against
+it. Every clip is a mono MP3 (which the window's mixer and every phone's
+browser decode alike) with lame's gapless header, which tells a player how
+many samples of the encoder's delay and padding to leave out: a loop joins
+its end to its start without a gap. Run from anywhere:
     python3 tools/make_sounds.py [OUT_DIR]
 """
 import math
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 from pathlib import Path
 
@@ -124,15 +132,144 @@ def normalise(samples, peak=0.85, fade=0.01):
     return out
 
 
-def write(path, samples):
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples))
+# lame's VBR quality (0 best, 9 smallest): effects keep their transients, the
+# soft loops need less. VBR, since only a VBR file carries the gapless header
+# at this sample rate (a constant-rate frame is too small to hold it).
+EFFECT_QUALITY = 5
+LOOP_QUALITY = 7
+
+
+def write(path, samples, quality):
+    """Encodes the clip as a mono VBR MP3 through lame, with its gapless
+    header (and no ID3 tag), by way of a 16-bit WAV."""
+    lame = shutil.which("lame")
+    if not lame:
+        sys.exit("make_sounds.py: needs lame (apt-get install lame)")
+    with tempfile.TemporaryDirectory() as tmp:
+        source = Path(tmp) / "clip.wav"
+        with wave.open(str(source), "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples))
+        subprocess.run([lame, "--quiet", "-m", "m", "-V", str(quality), "-q", "2", "--noreplaygain",
+                        str(source), str(path)], check=True)
+
+
+def tone(freq, seconds, decay, partials=((1, 1.0),), attack=0.004):
+    """A struck tone: sine partials (multiple of freq, gain), a quick rise,
+    then an exponential fall of `decay` seconds."""
+    n = int(seconds * RATE)
+    a = max(1, int(attack * RATE))
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, i / a) * math.exp(-t / decay)
+        out.append(env * sum(g * math.sin(2 * math.pi * freq * m * t) for m, g in partials))
+    return out
+
+
+BELL = ((1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.05))
+SOFT = ((1, 1.0), (2, 0.18), (3, 0.05))
+
+
+def note(name):
+    """A note's frequency: "A4" is 440 Hz, "C#5", "Bb3" as written."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}[name[0]]
+    rest = name[1:]
+    if rest[0] in "#b":
+        steps += 1 if rest[0] == "#" else -1
+        rest = rest[1:]
+    return 440.0 * 2 ** ((steps + 12 * (int(rest) - 4)) / 12)
+
+
+def tap_sound():
+    """A soft, short wooden tick: a high tone that dies in a few hundredths of
+    a second over a breath of filtered noise."""
+    rng = random.Random(7)
+    tick = tone(1760, 0.07, 0.012, ((1, 1.0), (2.7, 0.3)), attack=0.001)
+    noise = lowpass([rng.uniform(-1, 1) * math.exp(-i / (0.004 * RATE)) for i in range(int(0.03 * RATE))], 2500.0)
+    return mix((0.0, tick, 1.0), (0.0, noise, 0.5))
+
+
+def success_sound():
+    """Three bright notes rising to the octave, the last one ringing on."""
+    return mix((0.0, tone(note("C5"), 0.5, 0.18, BELL), 0.8), (0.11, tone(note("E5"), 0.5, 0.18, BELL), 0.8),
+               (0.22, tone(note("G5"), 0.5, 0.2, BELL), 0.8), (0.33, tone(note("C6"), 0.9, 0.35, BELL), 0.9))
+
+
+def failure_sound():
+    """Two dull notes falling a tritone, the second slowly sinking: kind,
+    not harsh, since the player gets another try."""
+    n = int(0.8 * RATE)
+    sink = [math.sin(2 * math.pi * note("E3") * (i / RATE) * (1 - 0.03 * i / n)) * math.exp(-i / (0.3 * RATE))
+            * min(1.0, i / 80) for i in range(n)]
+    return lowpass(mix((0.0, tone(note("Bb3"), 0.4, 0.12, SOFT), 0.9), (0.2, sink, 1.0)), 1800.0)
+
+
+# The chapters' loops: each a slow chord held under a few soft notes, in the
+# chapter's own key and pace. (beats a loop, seconds a beat, the chord, the
+# tune as (beat, note) pairs)
+LOOPS = {
+    # The heroine's room in the morning: an open C major, a little restless.
+    "music_ch1": (8, 0.6, ("C3", "G3", "E4", "B4"), ((0, "E5"), (2, "G5"), (3, "D5"), (4, "C5"), (6, "B4"))),
+    # The two boys' kitchen: a light F major, quicker.
+    "music_ch2": (8, 0.5, ("F3", "C4", "A4", "G4"), ((0, "C5"), (1, "A4"), (2, "F5"), (4, "G5"), (5, "A5"), (6, "C5"))),
+    # Night, back for the file: A minor, slow and low.
+    "music_ch3": (6, 0.8, ("A2", "E3", "C4", "B3"), ((0, "E4"), (2, "C4"), (3, "B3"), (5, "A3"))),
+    # Chapter 4: D dorian, patient.
+    "music_ch4": (8, 0.6, ("D3", "A3", "F4", "C5"), ((0, "A4"), (2, "B4"), (4, "C5"), (6, "E5"))),
+    # The circuit: E minor, ticking plucks over a steady chord.
+    "music_ch5": (8, 0.45, ("E3", "B3", "G4", "D5"), ((0, "B4"), (1, "E5"), (2, "B4"), (3, "G4"), (4, "B4"),
+                                                      (5, "E5"), (6, "F#5"), (7, "D5"))),
+    # The ending: a warm G major that opens up.
+    "music_ch6": (8, 0.65, ("G2", "D3", "B3", "F#4"), ((0, "D5"), (2, "B4"), (3, "A4"), (4, "G4"), (6, "D5"),
+                                                       (7, "E5"))),
+}
+
+
+def seamless(freq, n):
+    """The nearest frequency that fits a whole number of cycles into n
+    samples, so that a loop of n samples ends where it began."""
+    return max(1, round(freq * n / RATE)) * RATE / n
+
+
+def loop(beats, beat_s, chord, tune):
+    """A loop of exactly beats x beat_s seconds that joins its end to its
+    start: the chord's partials and its slow swell fit whole cycles into it,
+    and each note's ring runs on past the end into the start."""
+    n = int(round(beats * beat_s * RATE))
+    out = [0.0] * n
+    swell = seamless(1 / (beats * beat_s), n)  # one slow breath a loop
+    for k, name in enumerate(chord):
+        f = seamless(note(name), n)
+        drift = seamless(0.5 + 0.17 * k, n)  # each voice wavers on its own
+        for i in range(n):
+            t = i / RATE
+            amp = 0.55 + 0.25 * math.sin(2 * math.pi * swell * t + k) + 0.08 * math.sin(2 * math.pi * drift * t)
+            out[i] += 0.22 * amp * (math.sin(2 * math.pi * f * t) + 0.2 * math.sin(4 * math.pi * f * t))
+    out = lowpass(out + out, 1400.0)[n:]  # filtered twice round, so the filter's own start is gone
+    for beat, name in tune:
+        ring = tone(note(name), 2.2, 0.5, SOFT, attack=0.01)
+        start = int(round(beat * beat_s * RATE))
+        for i, v in enumerate(ring):
+            out[(start + i) % n] += 0.35 * v
+    top = max(abs(s) for s in out)
+    return [s / top * 0.2 for s in out]  # soft: well under every effect
 
 
 def clips():
+    """Every clip as (name, samples, lame's quality, whether it loops)."""
+    for name, samples in door_clips():
+        yield name, normalise(samples), EFFECT_QUALITY, False
+    yield "sfx_tap", normalise(tap_sound(), peak=0.5, fade=0.005), EFFECT_QUALITY, False
+    yield "sfx_success", normalise(success_sound(), peak=0.7), EFFECT_QUALITY, False
+    yield "sfx_failure", normalise(failure_sound(), peak=0.55), EFFECT_QUALITY, False
+    for name, shape in LOOPS.items():
+        yield name, loop(*shape), LOOP_QUALITY, True
+
+
+def door_clips():
     rng = random.Random(20240607)
     yield "sfx_door_open", mix((0.0, click(rng), 0.9), (0.05, creak(rng, 0.85, 38, 22, (620, 1350, 2400)), 1.0))
     yield "sfx_door_close", mix((0.0, whoosh(rng, 0.18), 0.35), (0.17, thud(rng, 0.45, 68), 1.0),
@@ -147,10 +284,10 @@ def clips():
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content" / "sounds"
     out.mkdir(parents=True, exist_ok=True)
-    for name, samples in clips():
-        samples = normalise(samples)
-        write(out / f"{name}.wav", samples)
-        print(f"{out / name}.wav: {len(samples) / RATE:.2f} s")
+    for name, samples, quality, loops in clips():
+        file = out / f"{name}.mp3"
+        write(file, samples, quality)
+        print(f"{file}: {len(samples) / RATE:.2f} s{' loop' if loops else ''}, {file.stat().st_size} bytes")
 
 
 if __name__ == "__main__":

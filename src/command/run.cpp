@@ -14,6 +14,7 @@
 #include "engine/taps.h"
 #include "front/progress.h"
 #include "front/save_file.h"
+#include "front/soundtrack.h"
 
 namespace cr::command {
 
@@ -111,6 +112,8 @@ int run_headless(const RunOptions& o) {
     engine::Trace trace(false, out.get());
     engine::AdNetwork network(*config);
     engine::Game game(*content, network, out.get() ? &trace : nullptr);
+    // The tap sound and the chapters' music, traced as the window plays them.
+    front::Soundtrack soundtrack(game);
     // Without --save the run keeps nothing, and so plays the same every time.
     std::optional<front::SaveFile> save_file;
     std::optional<front::Progress> progress;

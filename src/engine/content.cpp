@@ -88,6 +88,19 @@ std::string chapter_scene(const nlohmann::json& chapter, const char* key, const 
     return it->get<std::string>();
 }
 
+// A sound clip game.json names under `key`, if it names one: a string, or
+// else a problem. Whether the content has the clip is for the catalogue.
+std::string sound_name(const nlohmann::json& object, const char* key, const std::string& where,
+                       std::vector<std::string>& problems) {
+    const auto it = object.find(key);
+    if (it == object.end()) return {};
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+        problems.push_back(engine::format("{}: expected a sound clip name, got {}", where, type_of(*it)));
+        return {};
+    }
+    return it->get<std::string>();
+}
+
 // The chapters game.json lists, each checked for its keys and types; whether
 // the content has their scenes is for the catalogue to say.
 std::vector<ChapterDef> read_chapters(const nlohmann::json& list, const std::string& where,
@@ -105,10 +118,12 @@ std::vector<ChapterDef> read_chapters(const nlohmann::json& list, const std::str
             continue;
         }
         for (const auto& [key, value] : c.items())
-            if (key != "first" && key != "end" && key != "$comment")
-                problems.push_back(engine::format(
-                    "{}: /chapters/{}/{}: unknown key \"{}\" (expected one of: first, end)", where, i, key, key));
-        ChapterDef chapter{chapter_scene(c, "first", where, i, problems), chapter_scene(c, "end", where, i, problems)};
+            if (key != "first" && key != "end" && key != "music" && key != "$comment")
+                problems.push_back(
+                    engine::format("{}: /chapters/{}/{}: unknown key \"{}\" (expected one of: first, end, music)",
+                                   where, i, key, key));
+        ChapterDef chapter{chapter_scene(c, "first", where, i, problems), chapter_scene(c, "end", where, i, problems),
+                           sound_name(c, "music", engine::format("{}: /chapters/{}/music", where, i), problems)};
         // One said wrong is not said again as a scene the content lacks.
         if (!chapter.first.empty() && !chapter.end.empty()) out.push_back(std::move(chapter));
     }
@@ -127,11 +142,12 @@ void read_game_file(const std::string& text, const std::string& where, ContentSo
         return;
     }
     for (const auto& [key, value] : doc->items())
-        if (key != "start" && key != "chapters" && key != "$comment")
-            problems.push_back(
-                engine::format("{}: /{}: unknown key \"{}\" (expected one of: start, chapters)", where, key, key));
+        if (key != "start" && key != "chapters" && key != "tapSound" && key != "$comment")
+            problems.push_back(engine::format(
+                "{}: /{}: unknown key \"{}\" (expected one of: start, chapters, tapSound)", where, key, key));
     if (const auto chapters = doc->find("chapters"); chapters != doc->end())
         source.chapters = read_chapters(*chapters, where, problems);
+    source.tap_sound = sound_name(*doc, "tapSound", where + ": /tapSound", problems);
     const auto start = doc->find("start");
     if (start == doc->end()) {
         problems.push_back(engine::format("{}: /: missing \"start\", the scene the game starts at", where));
@@ -149,7 +165,7 @@ void read_game_file(const std::string& text, const std::string& where, ContentSo
 
 constexpr std::string_view kSceneFiles[] = {".json"};
 constexpr std::string_view kSpriteFiles[] = {".svg", ".png"};
-constexpr std::string_view kSoundFiles[] = {".wav", ".ogg"};
+constexpr std::string_view kSoundFiles[] = {".mp3", ".wav", ".ogg"};
 
 }  // namespace
 
@@ -295,9 +311,27 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
                 problems.push_back(printable(
                     engine::format("{}/game.json: /chapters/{}/{}: names scene \"{}\", which the content does not have",
                                    source.label, i, name == &source.chapters[i].first ? "first" : "end", *name)));
+    // The clips game.json names: sounds the content has.
+    const auto clip = [&](const std::string& name, const std::string& where) -> const platform::SoundClip* {
+        if (name.empty()) return nullptr;
+        const platform::SoundClip* found = content->sound(name);
+        if (!found)
+            problems.push_back(printable(
+                engine::format("{}/game.json: {}: names sound clip \"{}\", which the content's sounds do not have",
+                               source.label, where, name)));
+        return found;
+    };
+    content->tap_sound_ = clip(source.tap_sound, "/tapSound");
+    for (std::size_t i = 0; i < source.chapters.size(); ++i)
+        content->music_.push_back(clip(source.chapters[i].music, engine::format("/chapters/{}/music", i)));
     content->chapters_ = std::move(source.chapters);
     if (!problems.empty()) throw ContentError(std::move(problems));
     return content;
+}
+
+const platform::SoundClip* Content::chapter_music(int chapter) const {
+    if (chapter < 1 || chapter > static_cast<int>(music_.size())) return nullptr;
+    return music_[static_cast<std::size_t>(chapter - 1)];
 }
 
 int Content::chapter_of(std::string_view scene) const {

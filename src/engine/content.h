@@ -22,10 +22,12 @@ namespace cr::engine {
 
 // A chapter of the story, as game.json lists them (numbered from 1 in that
 // order): the scene it begins at, and the scene whose reaching finishes it.
-// Its scenes are its first and every scene named Lvl_<number>_...
+// Its scenes are its first and every scene named Lvl_<number>_... Its music,
+// when it has one, is a sound clip that loops while its scenes are up.
 struct ChapterDef {
     std::string first;
     std::string end;
+    std::string music;  // a sound clip's name, or empty for none
 };
 
 struct ContentSource {
@@ -37,6 +39,7 @@ struct ContentSource {
     platform::AdSettings ads;
     std::string start;  // the scene the game starts at, or empty for none named
     std::vector<ChapterDef> chapters;
+    std::string tap_sound;  // the clip a tap on a button sounds, or empty for none
 };
 
 // A file of a content folder packed into the program (the web build, which
@@ -72,6 +75,10 @@ public:
     const std::vector<ChapterDef>& chapters() const { return chapters_; }
     // The chapter a scene belongs to (1, 2, ...), or 0 for none (the menu).
     int chapter_of(std::string_view scene) const;
+    // The loop of a chapter (1, 2, ...), or null when it has none.
+    const platform::SoundClip* chapter_music(int chapter) const;
+    // The clip every tap on a button sounds, or null when game.json names none.
+    const platform::SoundClip* tap_sound() const { return tap_sound_; }
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path sprite_file(std::string_view name) const;
     std::filesystem::path sound_file(std::string_view name) const;
@@ -98,6 +105,8 @@ private:
     platform::AdSettings ads_;
     std::string start_;
     std::vector<ChapterDef> chapters_;
+    std::vector<const platform::SoundClip*> music_;  // by chapter, from 0
+    const platform::SoundClip* tap_sound_ = nullptr;
 };
 
 // The catalogue a scene file is bound against.

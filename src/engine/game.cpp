@@ -111,6 +111,7 @@ bool Game::apply_pending_load() {
             record(std::move(e));
         }
         if (progress_) progress_->entered(name);
+        if (listener_) listener_->entered(name);
         scene_->create_scripts();
         scene_->start_scripts();
     }
@@ -129,7 +130,9 @@ void Game::deliver(const Tap& tap) {
         e.hit = hit;
         record(std::move(e));
     }
-    if (hit) scene_->deliver_tap(*node);
+    if (!hit) return;
+    if (listener_) listener_->hit_button();
+    scene_->deliver_tap(*node);
 }
 
 void Game::missed(const Tap& tap) {
@@ -189,6 +192,13 @@ void Game::play_sound(platform::Sound clip, platform::Vec2 at, float volume) {
         volume *= std::clamp(settings.volume, 0.f, 1.f);
     }
     audio_->play(*clip.clip(), at, volume);
+}
+
+void Game::trace_music(const platform::SoundClip* clip) {
+    if (!trace_) return;
+    TraceEvent e = event("music");
+    if (clip) e.name = clip->name;
+    record(std::move(e));
 }
 
 TraceEvent Game::event(std::string_view ev) const {

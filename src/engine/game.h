@@ -21,7 +21,15 @@ namespace cr::engine {
 // Where sound clips go to be heard; the headless runner has none.
 class AudioOut {
 public:
+    // Once, over whatever else sounds.
     virtual void play(const platform::SoundClip& clip, platform::Vec2 at, float volume) = 0;
+    // The one clip that loops (a chapter's music) round and round at the
+    // volume: the clip already looping only takes the new volume, another
+    // takes its place from its start, and null stops it.
+    virtual void loop(const platform::SoundClip* clip, float volume) = 0;
+    // Held, the loop stands still where it is (the game's clock does);
+    // let go, it plays on from there.
+    virtual void hold_loop(bool held) = 0;
 
 protected:
     ~AudioOut() = default;
@@ -58,6 +66,19 @@ public:
     const Content& content() const { return content_; }
     AdNetwork& ad_network() { return ads_; }
     void set_audio(AudioOut* audio) { audio_ = audio; }
+    AudioOut* audio() const { return audio_; }
+    // Who hears of the game's moments that have a sound of their own in the
+    // front end: a tap that hit a button (before its handlers run), a scene
+    // entered (before its scripts start).
+    class Listener {
+    public:
+        virtual void hit_button() = 0;
+        virtual void entered(std::string_view scene) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+    void set_listener(Listener* listener) { listener_ = listener; }
     // Where the player's progress is kept: told of every scene the game
     // enters, before its scripts start. Without one, scripts see a player
     // who has played nothing, with the settings as they come.
@@ -83,6 +104,8 @@ public:
     void trace_object(std::string_view ev, std::string_view obj);
     void trace_anim(std::string_view obj, std::string_view param, bool is_bool, int value);
     void trace_sprite(std::string_view obj, std::string_view sprite);
+    // The music changes: a loop starts, or with null none plays.
+    void trace_music(const platform::SoundClip* clip);
 
 private:
     struct Tap {
@@ -105,6 +128,7 @@ private:
     Trace* trace_;
     AudioOut* audio_ = nullptr;
     ProgressKeeper* progress_ = nullptr;
+    Listener* listener_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pending_;
     std::vector<Tap> taps_;

@@ -38,6 +38,9 @@ std::string to_json_line(const TraceEvent& e) {
         line += engine::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
     } else if (e.ev == "sound") {
         line += engine::format(R"(,"clip":{})", quoted(e.name));
+    } else if (e.ev == "music") {
+        // No clip: the music stops.
+        line += engine::format(R"(,"clip":{})", e.name.empty() ? std::string("null") : quoted(e.name));
     }
     line += '}';
     return line;

@@ -13,9 +13,9 @@ struct TraceEvent {
     double t = 0;
     std::uint64_t frame = 0;
     std::string scene;
-    std::string ev;    // scene, show, hide, anim, sprite, tap, sdk, ad, sound
+    std::string ev;    // scene, show, hide, anim, sprite, tap, sdk, ad, sound, music
     std::string obj;   // show, hide, anim, sprite, tap
-    std::string name;  // scene: name; anim: param; sprite: sprite; sdk: call; ad: event; sound: clip
+    std::string name;  // scene: name; anim: param; sprite: sprite; sdk: call; ad: event; sound, music: clip
     std::string unit;  // sdk, ad (empty when the call has none)
     int value = 0;     // anim: the integer, or 1 for true
     bool value_is_bool = false;

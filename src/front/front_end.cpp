@@ -16,7 +16,8 @@ using platform::Vec2;
 }  // namespace
 
 FrontEnd::FrontEnd(engine::Game& game, std::string home)
-    : game_(game), ads_(game.ad_network()), home_(std::move(home)), pause_(std::make_unique<PauseMenu>(game, home_)) {}
+    : game_(game), ads_(game.ad_network()), soundtrack_(game), home_(std::move(home)),
+      pause_(std::make_unique<PauseMenu>(game, home_)) {}
 
 FrontEnd::~FrontEnd() = default;
 
@@ -33,8 +34,20 @@ void FrontEnd::tap(Vec2 p) {
     if (ads_.tap(p) || ads_.banner_takes(p)) return;
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
         if ((*it)->tap(p)) return;
-    if (pause_->tap(p)) return;
+    // The pause menu's buttons sound as the scene's do (which the game
+    // sounds as it delivers the tap); the open menu's ground is no button.
+    const bool on_button = on_pause_button(p);
+    if (pause_->tap(p)) {
+        if (on_button) soundtrack_.tapped();
+        return;
+    }
     game_.tap_at(p);
+}
+
+bool FrontEnd::on_pause_button(Vec2 p) const {
+    for (const PauseButtonPlace& b : pause_->buttons())
+        if (std::abs(p.x - b.centre.x) <= b.size.x / 2 && std::abs(p.y - b.centre.y) <= b.size.y / 2) return true;
+    return false;
 }
 
 void FrontEnd::click(Vec2 p) { tap(p); }
@@ -69,9 +82,8 @@ void FrontEnd::mouse_up() { holds_.mouse(false); }
 void FrontEnd::fast_key(bool down) { holds_.key(down); }
 
 bool FrontEnd::holds_fast(Vec2 p) {
-    if (!started() || !Letterbox::on_canvas(p) || game_clock_held() || ads_.banner_takes(p)) return false;
-    for (const PauseButtonPlace& b : pause_->buttons())
-        if (std::abs(p.x - b.centre.x) <= b.size.x / 2 && std::abs(p.y - b.centre.y) <= b.size.y / 2) return false;
+    if (!started() || !Letterbox::on_canvas(p) || game_clock_held() || ads_.banner_takes(p) || on_pause_button(p))
+        return false;
     engine::Scene* scene = game_.scene();
     return scene && !scene->button_at(p);
 }
@@ -108,8 +120,11 @@ void FrontEnd::frame(double now_s) {
     const double elapsed = skip_elapsed_ ? 0.0 : now_s - last_s_;
     last_s_ = now_s;
     // Hidden, nothing runs: neither clock moves and no ad counts down, so a
-    // player who comes back finds everything where it was.
-    if (hidden_) return;
+    // player who comes back finds everything where it was; the music waits.
+    if (hidden_) {
+        soundtrack_.update(true);
+        return;
+    }
     skip_elapsed_ = false;
     const FrameTimes t = frame_times(elapsed, game_clock_held());
     game_.frame(t.game_dt, t.real_dt);
@@ -121,6 +136,9 @@ void FrontEnd::frame(double now_s) {
         fast_ = true;
     }
     ads_.update();
+    // The music stands still as the game's clock does: under a full-screen
+    // ad or the open pause menu.
+    soundtrack_.update(game_clock_held());
     ++frames_;
 }
 

@@ -2,7 +2,8 @@
 // the window and the web page share, written once and knowing no platform.
 // A back end feeds it the platform's events (a click, a touch, the back key,
 // hidden or shown, the time) and puts its draw list on the screen; it decides
-// nothing of its own. Not here: pixels, fonts, sound, the platform's loop.
+// nothing of its own. Its sound (soundtrack.h) goes to the game's audio; not
+// here: pixels, fonts, the platform's mixer, the platform's loop.
 #pragma once
 
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/game.h"
 #include "front/draw_list.h"
 #include "front/fast_forward.h"
+#include "front/soundtrack.h"
 #include "front/test_ads.h"
 #include "front/text_layout.h"
 
@@ -108,6 +110,7 @@ public:
     engine::Game& game() { return game_; }
     const engine::Game& game() const { return game_; }
     const TestAdScreen& ads() const { return ads_; }
+    const Soundtrack& soundtrack() const { return soundtrack_; }
     const std::string& home() const { return home_; }
 
 private:
@@ -122,9 +125,11 @@ private:
     // of its buttons and on nothing over it.
     bool holds_fast(platform::Vec2 canvas_point);
     bool plays_fast();
+    bool on_pause_button(platform::Vec2 canvas_point) const;
 
     engine::Game& game_;
     TestAdScreen ads_;
+    Soundtrack soundtrack_;  // before the first scene starts
     std::string home_;
     std::vector<Overlay*> overlays_;
     std::unique_ptr<PauseMenu> pause_;  // under every other overlay

@@ -156,6 +156,7 @@ public:
     Contract& optional(const char* name, int S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, float S::*m) { return add(name, m, false, kNothing); }
     Contract& optional(const char* name, Obj S::*m, unsigned needs = kNothing) { return add(name, m, false, needs); }
+    Contract& optional(const char* name, Sound S::*m) { return add(name, m, false, kNothing); }
 
     // A field of a form the class reads itself: `read` checks and resolves
     // the scene's value when the file is loaded, and `bind` is handed what it

@@ -12,16 +12,15 @@ void Card::describe(platform::Contract<Card>& c) {
         .optional("after", &Card::after)
         .optional("reveal", &Card::reveal, platform::kStartsHidden)
         .optional("revealAfter", &Card::revealAfter)
+        .optional("sound", &Card::sound)
         .optional("interstitialWait", &Card::interstitialWait)
         .optional("rewardedWait", &Card::rewardedWait)
         .handler("Next", &Card::Next);
 }
 
 void Card::on_scene_start() {
-    if (reveal) {
-        if (revealAfter > 0) start(Reveal());
-        else reveal.show();
-    }
+    if (reveal && revealAfter > 0) start(Reveal());
+    else Show();
     // A delayed call, not a sequence: the card stays quiet while it waits,
     // so its button can be tapped (and the story graph tries it) meanwhile.
     if (after > 0) call_later("Next", after);
@@ -47,7 +46,15 @@ void Card::Next() {
 
 platform::Sequence Card::Reveal() {
     co_await wait(revealAfter);
-    reveal.show();
+    Show();
+}
+
+// The picture and its sound come together.
+void Card::Show() {
+    if (reveal) reveal.show();
+    // From the picture, or from the middle of the screen (a card may stand on
+    // no object of its own).
+    if (sound.clip()) play_sound(sound, reveal ? reveal.position() : platform::Vec2{360, 640}, 1.0f);
 }
 
 platform::Sequence Card::Leave(float wait_s) {

@@ -4,7 +4,9 @@
 // whichever comes first. It leaves once, however many ways it is asked to.
 //
 // It may show `reveal` (a failure or success picture, which starts hidden)
-// `revealAfter` seconds from the scene's start. On the way out it may ask
+// `revealAfter` seconds from the scene's start, and sound `sound` (the
+// failure or success sound) as it shows, or at the scene's start without
+// a reveal. On the way out it may ask
 // for an interstitial or a rewarded ad, as a level does, and then wait that
 // field's seconds before loading `next`, so that the ad can show while the
 // card is still up; a wait of 0 loads `next` in the step that asks.
@@ -23,6 +25,7 @@ public:
     float after = 0;  // seconds from the scene's start; 0 or less: only on a tap
     platform::Obj reveal;
     float revealAfter = 0;
+    platform::Sound sound;
     float interstitialWait = -1;  // below 0: no interstitial asked for
     float rewardedWait = -1;      // below 0: no rewarded ad asked for
 
@@ -35,6 +38,7 @@ public:
 
 private:
     platform::Sequence Reveal();
+    void Show();
     platform::Sequence Leave(float wait_s);
 
     bool leaving_ = false;

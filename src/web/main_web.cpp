@@ -58,6 +58,8 @@ EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound
 EM_JS(void, page_fetch_sounds, (), { crossroadsPage.fetchSounds(); });
 EM_JS(void, page_unlock_audio, (), { crossroadsPage.unlockAudio(); });
 EM_JS(int, page_play, (int id, float volume), { return crossroadsPage.play(id, volume); });
+EM_JS(void, page_loop, (int id, float volume), { crossroadsPage.loop(id, volume); });
+EM_JS(void, page_hold_loop, (int held), { crossroadsPage.holdLoop(!!held); });
 EM_JS(void, page_set_hidden, (int hidden), { crossroadsPage.setHidden(!!hidden); });
 EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
@@ -77,13 +79,34 @@ public:
         page_add_sound(id, url.c_str());
     }
     void play(const platform::SoundClip& clip, Vec2, float volume) override {
-        if (auto it = ids_.find(&clip); it != ids_.end() && page_play(it->second, volume)) ++played_;
+        if (auto it = ids_.find(&clip); it != ids_.end() && page_play(it->second, volume)) {
+            ++played_;
+            ++heard_[&clip];
+        }
+    }
+    // The page starts the loop once it can sound (after the first tap, once
+    // the clip is decoded), and keeps where it stood while it is held.
+    void loop(const platform::SoundClip* clip, float volume) override {
+        const auto it = clip ? ids_.find(clip) : ids_.end();
+        looping_ = it == ids_.end() ? nullptr : clip;
+        page_loop(looping_ ? it->second : -1, volume);
+    }
+    void hold_loop(bool held) override {
+        held_ = held;
+        page_hold_loop(held);
     }
     int played() const { return played_; }
+    // How often each clip has sounded.
+    const std::map<const platform::SoundClip*, int>& heard() const { return heard_; }
+    const platform::SoundClip* looping() const { return looping_; }
+    bool loop_held() const { return held_; }
 
 private:
     std::map<const platform::SoundClip*, int> ids_;
+    std::map<const platform::SoundClip*, int> heard_;
     int played_ = 0;
+    const platform::SoundClip* looping_ = nullptr;
+    bool held_ = false;
 };
 
 // ---- the content's media -----------------------------------------------------
@@ -219,10 +242,14 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
     page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent);
 }
 
-// Tells the page of every sound clip the scenes name, to fetch once the
-// first scene is up.
+// Tells the page of every sound clip the game may play, to fetch once the
+// first scene is up: the tap sound and the chapters' music first, then what
+// the scenes name.
 void WebGame::add_sounds() {
     std::vector<platform::Sound> sounds;
+    if (content_->tap_sound()) sounds.emplace_back(content_->tap_sound());
+    for (int n = 1; n <= static_cast<int>(content_->chapters().size()); ++n)
+        if (content_->chapter_music(n)) sounds.emplace_back(content_->chapter_music(n));
     for (const auto& name : content_->scene_names()) front::scene_sounds(*content_->scene(name), sounds);
     for (const platform::Sound& sound : sounds)
         audio_.add(sound.clip(), sound_url(content_->sound_file(sound.name()).string()));
@@ -271,6 +298,12 @@ std::string WebGame::state() const {
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;
     s["banners"] = banners;
     s["sounds"] = audio_.played();
+    nlohmann::json heard = nlohmann::json::object();
+    for (const auto& [clip, times] : audio_.heard()) heard[clip->name] = times;
+    s["heard"] = std::move(heard);
+    // The loop the game asks for (whether it sounds yet is the page's to say).
+    s["music"] = audio_.looping() ? nlohmann::json(audio_.looping()->name) : nlohmann::json();
+    s["musicHeld"] = audio_.loop_held();
     s["errors"] = game_.errors();
     nlohmann::json buttons = nlohmann::json::array(), visible = nlohmann::json::array();
     // The pause button, or the pause menu's buttons over the scene, whose

@@ -12,7 +12,7 @@ import sys
 from pathlib import Path
 
 # What the engine reads from a content folder; anything else stays behind.
-FOLDERS = {"scenes": (".json",), "sprites": (".svg", ".png"), "sounds": (".wav", ".ogg")}
+FOLDERS = {"scenes": (".json",), "sprites": (".svg", ".png"), "sounds": (".mp3", ".wav", ".ogg")}
 BYTES_LEFT_OUT = {"sounds"}
 
 

@@ -13,6 +13,9 @@ var crossroadsPage = (function () {
   var urgentLeft = 0;     // sprites the first scene waits for
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
+  // The one loop: the clip asked for (-1: none), its volume, whether it is
+  // held, and while it sounds its source, gain and where it started.
+  var music = { id: -1, volume: 0, held: false, source: null, gain: null, startedAt: 0, offset: 0 };
   var hidden = false;
   var stale = true;       // the canvas no longer shows the last frame drawn
 
@@ -61,15 +64,82 @@ var crossroadsPage = (function () {
 
 
 
+  // An MP3's gapless header, as lame writes it: the clip's own samples and
+  // how many of the encoder's and decoder's lead them; null for a file
+  // without one.
+  function gapless(bytes) {
+    var b = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 512));
+    if (b.length < 200 || b[0] !== 0xff || (b[1] & 0xe0) !== 0xe0) return null;
+    var version = (b[1] >> 3) & 3, rateIndex = (b[2] >> 2) & 3;  // version 3: MPEG-1, 2: MPEG-2, 0: 2.5
+    if (version === 1 || rateIndex === 3) return null;
+    var rate = [44100, 48000, 32000][rateIndex] / (version === 3 ? 1 : version === 2 ? 2 : 4);
+    var tag = function (at) { return String.fromCharCode(b[at], b[at + 1], b[at + 2], b[at + 3]); };
+    var at = -1;
+    for (var i = 4; i < 40 && at < 0; ++i) if (tag(i) === 'Xing' || tag(i) === 'Info') at = i;
+    if (at < 0 || !(b[at + 7] & 1)) return null;
+    var flags = b[at + 7];
+    var frames = ((b[at + 8] << 24) | (b[at + 9] << 16) | (b[at + 10] << 8) | b[at + 11]) >>> 0;
+    var lame = at + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    if (lame + 24 > b.length || tag(lame) !== 'LAME') return null;
+    var delay = (b[lame + 21] << 4) | (b[lame + 22] >> 4), padding = ((b[lame + 22] & 15) << 8) | b[lame + 23];
+    return { rate: rate, lead: delay + 529, samples: frames * (version === 3 ? 1152 : 576) - delay - padding };
+  }
+
+  // The part of a decoded clip that is the clip's own, in seconds. Most
+  // browsers leave out the encoder's samples as the gapless header says;
+  // one that kept them (a buffer longer by about as many) plays past them,
+  // so that a loop joins without a gap there too.
+  function span(header, length, rate) {
+    var whole = { start: 0, length: length / rate };
+    if (!header) return whole;
+    var own = header.samples / header.rate, lead = header.lead / header.rate;
+    if (length / rate - own < lead / 2) return whole;
+    return { start: lead, length: Math.min(own, length / rate - lead) };
+  }
+
   function decode(sound) {
     if (!audio || !sound.bytes || sound.buffer || sound.decoding) return;
     sound.decoding = true;
     // Safari's decodeAudioData takes callbacks only; the copy keeps the
     // fetched bytes for a context made again later.
-    var decoding = audio.decodeAudioData(sound.bytes.slice(0), function (buffer) { sound.buffer = buffer; },
-                                         function () { console.warn('crossroads: cannot decode ' + sound.url); });
+    var decoding = audio.decodeAudioData(sound.bytes.slice(0), function (buffer) {
+      sound.span = span(gapless(sound.bytes), buffer.length, buffer.sampleRate);
+      sound.buffer = buffer;
+      if (sounds[music.id] === sound) startMusic();
+    }, function () { console.warn('crossroads: cannot decode ' + sound.url); });
     // Where it also returns a promise, its failure is told once, above.
     if (decoding && decoding.catch) decoding.catch(function () {});
+  }
+
+  // The loop sounds once it can: a context made by a tap, its clip decoded,
+  // and not held. It goes on from where it was held (a source plays once:
+  // a new one takes up the place). music.offset is into the clip's own part.
+  function startMusic() {
+    var sound = sounds[music.id];
+    if (music.source || music.held || !audio || !sound || !sound.buffer) return;
+    if (!music.gain) {
+      music.gain = audio.createGain();
+      music.gain.connect(audio.destination);
+    }
+    music.gain.gain.value = music.volume;
+    var source = audio.createBufferSource(), part = sound.span;
+    source.buffer = sound.buffer;
+    source.loop = true;
+    source.loopStart = part.start;
+    source.loopEnd = part.start + part.length;
+    source.connect(music.gain);
+    music.offset %= part.length;
+    source.start(0, part.start + music.offset);
+    music.startedAt = audio.currentTime - music.offset;
+    music.length = part.length;
+    music.source = source;
+  }
+  function stopMusic() {
+    if (!music.source) return;
+    music.offset = (audio.currentTime - music.startedAt) % music.length;
+    music.source.stop();
+    music.source.disconnect();
+    music.source = null;
   }
 
   return {
@@ -167,7 +237,7 @@ var crossroadsPage = (function () {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         audio = new Context();
-        sounds.forEach(decode);
+        sounds.forEach(decode);  // the loop starts as its clip is decoded
       }
       if (audio.state === 'suspended' && !hidden) audio.resume();
     },
@@ -179,10 +249,30 @@ var crossroadsPage = (function () {
       gain.gain.value = volume;
       source.connect(gain);
       gain.connect(audio.destination);
-      source.start();
+      source.start(0, sound.span.start, sound.span.length);
       return true;
     },
+    loop: function (id, volume) {
+      music.volume = volume;
+      if (music.gain) music.gain.gain.value = volume;
+      if (id === music.id) return;
+      stopMusic();
+      music.id = id;
+      music.offset = 0;
+      startMusic();
+    },
+    holdLoop: function (held) {
+      music.held = held;
+      if (held) stopMusic(); else startMusic();
+    },
     audioState: function () { return audio ? audio.state : 'none'; },
+    // For tests: a clip's gapless header, and the part of it played.
+    gapless: gapless,
+    span: span,
+    // Whether the loop sounds now, and the clip it plays.
+    musicState: function () {
+      return { playing: !!music.source, url: music.id >= 0 && sounds[music.id] ? sounds[music.id].url : null };
+    },
     setHidden: function (h) {
       hidden = h;
       if (!audio) return;
@@ -249,6 +339,7 @@ window.crossroads = {
     if (!Module['_crossroads_state']) return null;
     var s = JSON.parse(UTF8ToString(Module['_crossroads_state']()));
     s.audio = crossroadsPage.audioState();
+    s.musicSounding = crossroadsPage.musicState().playing;
     s.shownAt = crossroadsPage.shownAt || 0;
     return s;
   },

@@ -14,6 +14,14 @@
 namespace cr::window {
 
 namespace {
+// The mixer runs at the rate the game's clips are made at (tools/
+// make_sounds.py), and SDL converts what it mixes to the device's own rate
+// as one unbroken stream. A clip of another rate is converted as it is
+// read, and SDL_mixer 2.6 leaves off the last 23 ms of it then: a gap in
+// every turn of a loop, a third of the tap sound.
+constexpr int kMixFrequency = 22050;
+// The loop's channel; every other one is a clip's.
+constexpr int kLoopChannel = 0;
 constexpr int kFirstChannels = 16;
 // Past this many at once a further play waits for none: it is dropped.
 constexpr int kMostChannels = 256;
@@ -59,7 +67,7 @@ bool MixerAudio::open() {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
-        } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        } else if (Mix_OpenAudioDevice(kMixFrequency, MIX_DEFAULT_FORMAT, 2, 1024, nullptr, 0) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
@@ -84,6 +92,8 @@ bool MixerAudio::open() {
         device_channels_ = channels;
     }
     channels_ = Mix_AllocateChannels(kFirstChannels);
+    // Mix_PlayChannel(-1, ...) never takes the loop's channel.
+    Mix_ReserveChannels(kLoopChannel + 1);
     quiet_since_ms_ = 0;
     return true;
 }
@@ -98,9 +108,15 @@ void MixerAudio::close() {
 
 int MixerAudio::playing() const { return open_ ? Mix_Playing(-1) : 0; }
 
+bool MixerAudio::loop_held() const { return open_ && loop_ && Mix_Paused(kLoopChannel) == 1; }
+
 void MixerAudio::rest() {
     if (!open_) return;
-    if (Mix_Playing(-1) > 0) {
+    // A held loop is silence too (the window minimised, say): once the quiet
+    // time is up the device closes, and the loop starts again from its
+    // beginning when it is let go.
+    const int held = loop_ && loop_held_ && Mix_Playing(kLoopChannel) ? 1 : 0;
+    if (Mix_Playing(-1) > held) {
         quiet_since_ms_ = 0;
         return;
     }
@@ -109,7 +125,7 @@ void MixerAudio::rest() {
     else if (now - quiet_since_ms_ >= quiet_before_closing_ms_) close();
 }
 
-Mix_Chunk* MixerAudio::chunk(const platform::SoundClip& clip) {
+Mix_Chunk* MixerAudio::decoded(const platform::SoundClip& clip) {
     auto [it, inserted] = chunks_.try_emplace(&clip, nullptr);
     if (!inserted) return it->second;
     const auto file = content_.sound_file(clip.name);
@@ -118,21 +134,69 @@ Mix_Chunk* MixerAudio::chunk(const platform::SoundClip& clip) {
     return it->second;
 }
 
+namespace {
+
+int mixer_volume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+// A clip's channel: one that is not sounding, past the loop's.
+int free_channel(int channels) {
+    for (int channel = kLoopChannel + 1; channel < channels; ++channel)
+        if (!Mix_Playing(channel)) return channel;
+    return -1;
+}
+
+}  // namespace
+
 void MixerAudio::play(const platform::SoundClip& clip, platform::Vec2, float volume) {
     if (!open()) return;
-    Mix_Chunk* c = chunk(clip);
+    Mix_Chunk* c = decoded(clip);
     if (!c) return;
-    int channel = Mix_GroupAvailable(-1);
+    int channel = free_channel(channels_);
     if (channel < 0 && channels_ < kMostChannels) {
         // Every channel is sounding: a new play must not cut one short.
         channels_ = Mix_AllocateChannels(std::min(kMostChannels, channels_ * 2));
-        channel = Mix_GroupAvailable(-1);
+        channel = free_channel(channels_);
     }
     if (channel < 0) return;
     // The volume is the channel's, set before the clip starts on it.
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, mixer_volume(volume));
     Mix_PlayChannel(channel, c, 0);
     quiet_since_ms_ = 0;
+}
+
+void MixerAudio::loop(const platform::SoundClip* clip, float volume) {
+    loop_volume_ = volume;
+    if (clip == loop_) {
+        if (open_ && loop_) Mix_Volume(kLoopChannel, mixer_volume(volume));
+        return;
+    }
+    if (open_) Mix_HaltChannel(kLoopChannel);
+    loop_ = clip;
+    start_loop();
+}
+
+void MixerAudio::start_loop() {
+    if (!loop_ || !open()) return;
+    Mix_Chunk* c = decoded(*loop_);
+    if (!c) return;
+    Mix_Volume(kLoopChannel, mixer_volume(loop_volume_));
+    Mix_PlayChannel(kLoopChannel, c, -1);
+    // A loop started while the game stands still waits with it.
+    if (loop_held_) Mix_Pause(kLoopChannel);
+    quiet_since_ms_ = 0;
+}
+
+void MixerAudio::hold_loop(bool held) {
+    loop_held_ = held;
+    if (!loop_) return;
+    if (held) {
+        if (open_) Mix_Pause(kLoopChannel);
+        return;
+    }
+    // The device may have closed while the loop was held, and opened again
+    // for a clip since: then the loop starts over.
+    if (open_ && Mix_Playing(kLoopChannel)) Mix_Resume(kLoopChannel);
+    else start_loop();
 }
 
 }  // namespace cr::window

@@ -26,6 +26,8 @@ public:
     void play(const platform::SoundClip& clip, platform::Vec2 at, float volume) override {
         heard.push_back({clip.name, at, volume});
     }
+    void loop(const platform::SoundClip*, float) override {}
+    void hold_loop(bool) override {}
     std::vector<Heard> heard;
 };
 

@@ -11,6 +11,8 @@ namespace {
 class Speakers final : public engine::AudioOut {
 public:
     void play(const platform::SoundClip& clip, platform::Vec2 at, float) override { heard.push_back({clip.name, at}); }
+    void loop(const platform::SoundClip*, float) override {}
+    void hold_loop(bool) override {}
     std::vector<std::pair<std::string, platform::Vec2>> heard;
 };
 

@@ -91,6 +91,30 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
     EXPECT_THAT(r.out, HasSubstr(R"({"t":17,"frame":1700,"scene":"Lvl_1_iv","ev":"scene","name":"Lvl_1_iv"})"));
 }
 
+// The tap sound in the frame of each tap that hits a button, and the music
+// line where chapter 1 begins; none again as it goes on into its next level.
+TEST(Command, RunTracesTheTapSoundAndTheChaptersMusic) {
+    const std::string taps = temp_file("chapter.taps", "1 Chapter1Button\n5.5 PuncherButton\n");
+    const Ran r = run(fmt::format("run --scene Menu --dt 0.01 --seconds 19 --taps {} --trace -", taps));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr(R"({"t":1,"frame":100,"scene":"Menu","ev":"tap","obj":"Chapter1Button","hit":true})"
+                                 "\n"
+                                 R"({"t":1,"frame":100,"scene":"Menu","ev":"sound","clip":"sfx_tap"})"
+                                 "\n"
+                                 R"({"t":1,"frame":100,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})"
+                                 "\n"
+                                 R"({"t":1,"frame":100,"scene":"Lvl_1_i","ev":"music","clip":"music_ch1"})"));
+    EXPECT_THAT(r.out, HasSubstr(R"("ev":"tap","obj":"PuncherButton","hit":true})"
+                                 "\n"
+                                 R"({"t":5.5,"frame":550,"scene":"Lvl_1_i","ev":"sound","clip":"sfx_tap"})"));
+    EXPECT_THAT(r.out, HasSubstr(R"("scene":"Lvl_1_iv","ev":"scene")"));
+    std::size_t music = 0;
+    for (std::size_t at = r.out.find(R"("ev":"music")"); at != std::string::npos;
+         at = r.out.find(R"("ev":"music")", at + 1))
+        ++music;
+    EXPECT_EQ(music, 1u) << r.out;
+}
+
 // A content folder of two choice levels that lead to each other.
 std::string two_level_content(bool second_has_controller) {
     namespace fs = std::filesystem;

@@ -121,7 +121,7 @@ const GameFile kGameFiles[] = {
     {"a bare name", R"("Menu")", nullptr,
      R"(web/game.json: /: expected an object with "start", got the string "Menu")"},
     {"an unknown key", R"({ "start": "Menu", "scene": "Level" })", nullptr,
-     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, chapters))"},
+     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, chapters, tapSound))"},
     {"no start", R"({ "$comment": "to do" })", nullptr,
      R"(web/game.json: /: missing "start", the scene the game starts at)"},
     {"a number", R"({ "start": 1 })", nullptr, "web/game.json: /start: expected a scene name, got the number 1"},
@@ -155,10 +155,24 @@ const GameFile kGameFiles[] = {
      "web/game.json: /chapters/0/first: expected a scene name, got the number 1"},
     {"a chapter's unknown key",
      R"({ "start": "Menu", "chapters": [ { "first": "Level", "end": "Level", "last": "Menu" } ] })", nullptr,
-     R"(web/game.json: /chapters/0/last: unknown key "last" (expected one of: first, end))"},
+     R"(web/game.json: /chapters/0/last: unknown key "last" (expected one of: first, end, music))"},
     {"a chapter's end not there",
      R"({ "start": "Menu", "chapters": [ { "first": "Level", "end": "Level" }, { "first": "Level", "end": "Gone" } ] })",
      nullptr, R"(web/game.json: /chapters/1/end: names scene "Gone", which the content does not have)"},
+    // The game's own sounds: clips of the content's sounds.
+    {"a tap sound and a chapter's music",
+     R"({ "start": "Menu", "tapSound": "tick", "chapters": [ { "first": "Level", "end": "Menu", "music": "tune" } ] })",
+     "Menu", nullptr},
+    {"a tap sound not there", R"({ "start": "Menu", "tapSound": "tock" })", nullptr,
+     R"(web/game.json: /tapSound: names sound clip "tock", which the content's sounds do not have)"},
+    {"a tap sound by number", R"({ "start": "Menu", "tapSound": 1 })", nullptr,
+     "web/game.json: /tapSound: expected a sound clip name, got the number 1"},
+    {"a chapter's music not there",
+     R"({ "start": "Menu", "chapters": [ { "first": "Level", "end": "Menu", "music": "tick.mp3" } ] })", nullptr,
+     R"(web/game.json: /chapters/0/music: names sound clip "tick.mp3", which the content's sounds do not have)"},
+    {"a chapter's music a list",
+     R"({ "start": "Menu", "chapters": [ { "first": "Level", "end": "Menu", "music": ["tune"] } ] })", nullptr,
+     "web/game.json: /chapters/0/music: expected a sound clip name, got a list"},
     {"too deep", std::string(65, '[') + std::string(65, ']'), nullptr,
      "web/game.json: objects and lists nest deeper than 64 levels"},
     {"too large", R"({ "start": "Menu" })" + std::string(64 * 1024, ' '), nullptr,
@@ -170,8 +184,11 @@ class GameFileOpens : public ::testing::TestWithParam<GameFile> {};
 TEST_P(GameFileOpens, WithItsStartSceneOrOneProblemThatNamesFilePlaceAndExpectation) {
     const GameFile& c = GetParam();
     const std::string ads = read_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json");
-    std::vector<engine::PackedFile> pack = {
-        {"ads.json", ads}, {"scenes/Menu.json", kEmptyScene}, {"scenes/Level.json", kEmptyScene}};
+    std::vector<engine::PackedFile> pack = {{"ads.json", ads},
+                                            {"scenes/Menu.json", kEmptyScene},
+                                            {"scenes/Level.json", kEmptyScene},
+                                            {"sounds/tick.mp3", ""},
+                                            {"sounds/tune.mp3", ""}};
     if (c.text) pack.push_back({"game.json", *c.text});
     try {
         const auto content = engine::Content::from_pack("web", pack, classes_with_probes());

@@ -12,8 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene_keys.h"
-#include "support/files.h"
+#include "story/card.h"
 #include "story/timeline.h"
+#include "support/files.h"
 
 namespace cr::test {
 namespace {
@@ -47,17 +48,21 @@ const Place kPlaces[] = {
 };
 
 // Where the schema lists the keys a script class reads itself, and the
-// class's own table of them: a Timeline's fields and its steps.
+// class's own table of them: a Timeline's fields and its steps, a Card's
+// fields.
 struct ClassPlace {
     const char* properties;
     std::vector<std::string> keys;
 };
 
 std::vector<ClassPlace> class_places() {
-    std::vector<std::string> fields, steps;
+    std::vector<std::string> fields, steps, card;
     for (const auto& f : platform::contract_of<story::Timeline>().fields) fields.push_back(f.name);
     for (const auto& k : story::Timeline::step_keys()) steps.emplace_back(k);
-    return {{"/$defs/timeline_fields/properties", fields}, {"/$defs/step/properties", steps}};
+    for (const auto& f : platform::contract_of<story::Card>().fields) card.push_back(f.name);
+    return {{"/$defs/timeline_fields/properties", fields},
+            {"/$defs/step/properties", steps},
+            {"/$defs/card_fields/properties", card}};
 }
 
 std::set<std::string> table_keys(KeyHolder holder) {

@@ -284,6 +284,8 @@ TEST_F(SaveFolder, ASaveThatCannotBeWrittenIsSaidOnceAndTheGamePlaysOn) {
 struct Heard final : engine::AudioOut {
     std::vector<float> volumes;
     void play(const platform::SoundClip&, platform::Vec2, float volume) override { volumes.push_back(volume); }
+    void loop(const platform::SoundClip*, float) override {}
+    void hold_loop(bool) override {}
 };
 
 TEST(Progress, TheVolumeAndSoundSettingApplyToEveryClip) {

@@ -40,7 +40,7 @@ std::string card_scene(std::string_view fields, std::string_view more_scripts = 
 }
 
 std::unique_ptr<engine::Content> card_content(std::string_view fields, std::string_view more_scripts = "") {
-    return fixture({{"Card", card_scene(fields, more_scripts)}, {"Next", R"({ "objects": [] })"}});
+    return fixture({{"Card", card_scene(fields, more_scripts)}, {"Next", R"({ "objects": [] })"}}, {}, {"ding"});
 }
 
 struct CardCase {
@@ -94,6 +94,14 @@ const CardCase kCases[] = {
      {hidden(0, "pic"), shown(1, "pic"), loads(4, "Next")}},
     {"ARevealAtOnce", R"(, "reveal": "pic", "revealAfter": 0)", "", {2}, {shown(0, "pic"), loads(2, "Next")}},
     {"ATapBeforeTheReveal", R"(, "reveal": "pic", "revealAfter": 3)", "", {1}, {hidden(0, "pic"), loads(1, "Next")}},
+    // Its sound (a success's or a failure's) comes with the picture, or with
+    // the card itself when it reveals none.
+    {"ASoundWithTheReveal",
+     R"(, "reveal": "pic", "revealAfter": 1, "sound": "ding", "after": 4)",
+     "",
+     {},
+     {hidden(0, "pic"), shown(1, "pic"), sound(1, "ding"), loads(4, "Next")}},
+    {"ASoundWithTheCard", R"(, "sound": "ding")", "", {2}, {sound(0, "ding"), loads(2, "Next")}},
     // Each ad kind: asked for on the way out, the load after its wait.
     {"AnInterstitial",
      R"(, "after": 1, "interstitialWait": 3)",

@@ -163,11 +163,35 @@ try {
       assert.ok(near(banner, [245, 196, 23], 6), `no test banner across the top: ${banner}`);
       step('the test banner is across the top');
     }
+    assert.equal(s.music, null, 'music in the menu');
     step('tapping into chapter 1');
     await tapButton('Chapter1Button');
     s = await waitFor('chapter 1', (st) => st.scene === 'Lvl_1_i');
   }
   assert.equal(s.scene, 'Lvl_1_i');
+  // Chapter 1's loop, once a tap has let the page sound and its clip is in.
+  const chapters = JSON.parse(readFileSync(join(content, 'game.json'), 'utf8')).chapters || [];
+  const music = chapters.length > 0 ? chapters[0].music : undefined;
+  if (music && hasMenu) {
+    assert.equal(s.music, music, 'chapter 1 asks for no music');
+    s = await waitFor('chapter 1\'s music sounding', (st) => st.musicSounding, 10000);
+    step(`chapter 1's loop (${music}) sounds`);
+    // Its gapless header, read as the page reads it; a browser that keeps the
+    // encoder's samples in the decoded clip plays past them.
+    const seen = await page.evaluate(async (url) => {
+      const header = crossroadsPage.gapless(await (await fetch(url)).arrayBuffer());
+      return { header,
+               trimmed: crossroadsPage.span(header, header.samples, header.rate),
+               kept: crossroadsPage.span(header, header.samples + 2304, header.rate),
+               plain: crossroadsPage.gapless(new ArrayBuffer(300)) };
+    }, `sounds/${music}.mp3`);
+    assert.ok(seen.header && seen.header.rate === 22050 && seen.header.lead > 529,
+              `no gapless header: ${JSON.stringify(seen)}`);
+    assert.equal(seen.trimmed.start, 0);
+    assert.ok(Math.abs(seen.kept.start - seen.header.lead / 22050) < 1e-9, JSON.stringify(seen.kept));
+    assert.ok(Math.abs(seen.kept.length - seen.header.samples / 22050) < 1e-9, JSON.stringify(seen.kept));
+    assert.equal(seen.plain, null);
+  }
 
   // The choice panel comes up after its delay; its answer buttons are drawn
   // where the game says they are.
@@ -198,8 +222,10 @@ try {
   await page.waitForTimeout(600);
   s = await state();
   assert.equal(s.clock, pausedAt, 'the game clock ran under the pause menu');
+  if (music && hasMenu) assert.ok(s.musicHeld && !s.musicSounding, 'the music played on under the pause menu');
   await tapButton('ResumeButton');
   s = await waitFor('the level resumed', (st) => !st.paused && st.clock > pausedAt && button(st, 'PuncherButton'));
+  if (music && hasMenu) s = await waitFor('the music going on', (st) => st.musicSounding && !st.musicHeld, 2000);
 
   step('answering "Punch the card"');
   await tapButton('PuncherButton');
@@ -219,6 +245,7 @@ try {
   s = await state();
   assert.equal(s.ad, 'interstitial', 'the ad closed before its countdown');
   assert.equal(s.clock, heldAt, 'the game clock ran under a full-screen ad');
+  if (music && hasMenu) assert.ok(!s.musicSounding, 'the music played on under a full-screen ad');
   s = await waitFor('the close button', (st) => st.adClosable, 10000);
   step('closing the test ad');
   await tapAt(s.closeButton);
@@ -243,8 +270,13 @@ try {
   await waitFor('the clock going again', (st) => !st.hidden && st.clock > hiddenAt, 5000);
 
   s = await waitFor('the outcome scene', (st) => st.scene === 'Lvl_1_iv', 15000);
-  // The door opened and shut on the way, each with its sound.
+  // The door opened and shut on the way, each with its sound; every tap on
+  // a button sounded too.
   assert.ok(s.sounds >= 2, `${s.sounds} sounds were heard, not the door's two`);
+  for (const clip of ['sfx_door_open', 'sfx_door_close'])
+    assert.ok(s.heard[clip] >= 1, `no ${clip} heard: ${JSON.stringify(s.heard)}`);
+  const tapSound = JSON.parse(readFileSync(join(content, 'game.json'), 'utf8')).tapSound;
+  if (tapSound) assert.ok(s.heard[tapSound] >= 2, `the taps on buttons were not heard: ${JSON.stringify(s.heard)}`);
   await page.waitForTimeout(200);
   const outcome = await shot();
   assert.ok(differing(panel, outcome) > 0.1, 'the screen did not change to the outcome scene');
