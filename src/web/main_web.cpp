@@ -242,10 +242,8 @@ void WebGame::mirror() {
     m["texts"] = mirrored_texts_;
     nlohmann::json list = nlohmann::json::array();
     for (const front::ShownButton& b : mirrored_)
-        list.push_back({{"label", b.label},
-                        {"name", b.name},
-                        {"at", {b.centre.x, b.centre.y}},
-                        {"size", {b.size.x, b.size.y}}});
+        list.push_back(
+            {{"label", b.label}, {"name", b.name}, {"at", {b.centre.x, b.centre.y}}, {"size", {b.size.x, b.size.y}}});
     m["buttons"] = std::move(list);
     page_mirror(m.dump().c_str());
 }
@@ -465,7 +463,9 @@ EMSCRIPTEN_KEEPALIVE int crossroads_back() { return cr::web::g_game && cr::web::
 
 // The mirror's button pressed by the keyboard or a screen reader: 1 when it
 // was still there to press.
-EMSCRIPTEN_KEEPALIVE int crossroads_press(int index) { return cr::web::g_game && cr::web::g_game->press(index) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int crossroads_press(int index) {
+    return cr::web::g_game && cr::web::g_game->press(index) ? 1 : 0;
+}
 
 // The page put away or back (pagehide and freeze, pageshow and resume), or
 // a phone turned sideways or upright: `reason` is one of WebGame::Away.
