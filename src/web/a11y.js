@@ -85,7 +85,6 @@ var crossroadsA11y = (function () {
       var newScene = m.scene !== scene;
       var before = {};
       shown.forEach(function (b) { before[key(b)] = true; });
-      var focused = document.activeElement && document.activeElement.crossroadsButton;
       var hadFocus = box.contains(document.activeElement);
       var kept = {};
       Array.prototype.forEach.call(box.children, function (el) { kept[key(el.crossroadsButton)] = el; });
@@ -107,8 +106,7 @@ var crossroadsA11y = (function () {
 
       // A new panel takes the focus: the first button that was not there.
       var fresh = els.filter(function (el) { return newScene || !before[key(el.crossroadsButton)]; });
-      var stays = focused && els.some(function (el) { return el.crossroadsButton.name === focused.name; });
-      if (fresh.length && (newScene || !stays || !hadFocus)) fresh[0].focus({ preventScroll: true });
+      if (fresh.length) fresh[0].focus({ preventScroll: true });
       else if (hadFocus && !box.contains(document.activeElement) && els.length) els[0].focus({ preventScroll: true });
 
       // What is new to read: the whole screen on a new scene, else what
@@ -126,6 +124,7 @@ var crossroadsA11y = (function () {
       box.hidden = away;
       if (away) ring.style.display = 'none'; else showRing();
     },
-    said: function () { return live.textContent; }
+    // What the mirror offers now, as the game told it.
+    buttons: function () { return shown.slice(); }
   };
 })();

@@ -221,6 +221,7 @@ private:
     // What the page's mirror shows, and whether the screen has changed since.
     std::vector<front::ShownButton> mirrored_;
     std::vector<std::string> mirrored_texts_;
+    const engine::SceneDef* mirrored_scene_ = nullptr;
     bool mirror_stale_ = true;
     std::uint64_t frames_ = 0;
 };
@@ -234,7 +235,11 @@ void WebGame::mirror() {
     mirror_stale_ = false;
     std::vector<front::ShownButton> buttons = core_.shown_buttons();
     std::vector<std::string> texts = core_.shown_texts();
-    if (buttons == mirrored_ && texts == mirrored_texts_) return;
+    // A new scene is told even when it shows the same: its panel is new.
+    const engine::Scene* scene = game_.scene();
+    const engine::SceneDef* def = scene ? &scene->def() : nullptr;
+    if (buttons == mirrored_ && texts == mirrored_texts_ && def == mirrored_scene_) return;
+    mirrored_scene_ = def;
     mirrored_ = std::move(buttons);
     mirrored_texts_ = std::move(texts);
     nlohmann::json m;

@@ -12,8 +12,7 @@ var crossroadsPhone = (function () {
   var hint = document.createElement('div');
   hint.id = 'turn-upright';
   hint.setAttribute('role', 'alert');
-  hint.hidden = true;
-  hint.style.cssText = 'position:fixed;inset:0;display:flex;flex-direction:column;align-items:center;' +
+  hint.style.cssText = 'position:fixed;inset:0;display:none;flex-direction:column;align-items:center;' +
                        'justify-content:center;gap:16px;background:#101018;color:#f0f0f0;text-align:center;' +
                        'font:600 22px/1.35 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans",sans-serif;z-index:2;';
   hint.innerHTML = '<svg width="72" height="72" viewBox="0 0 72 72" aria-hidden="true">' +
@@ -31,7 +30,7 @@ var crossroadsPhone = (function () {
   }
   function turn() {
     var on = !!(sideways && sideways.matches);
-    hint.hidden = !on;
+    hint.style.display = on ? 'flex' : 'none';
     if (window.crossroadsA11y) crossroadsA11y.setAway(on);
     away(SIDEWAYS, on);
   }
@@ -49,6 +48,6 @@ var crossroadsPhone = (function () {
   return {
     // The game is up: it hears of everything from now on.
     start: function () { started = true; turn(); },
-    sideways: function () { return !hint.hidden; }
+    sideways: function () { return hint.style.display !== 'none'; }
   };
 })();
