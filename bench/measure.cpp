@@ -578,17 +578,24 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     }
     Json web_files = Json::object();
     if (const auto web = web_gzipped(paths, web_files)) {
-        double code = 0;
+        // The budget is the first start's: what the page needs before its
+        // first scene shows (scripts/web-sizes.sh prints the same); icons
+        // and sounds come after it.
+        double first = 0;
         for (const auto& [file, size] : web_files.items())
-            if (file.rfind("sounds/", 0) != 0) code += size.get<double>();
-        budgets.check(table, "web build, gzipped",
-                      fmt::format("{:.1f} KB in {} files (program and page {:.1f} KB, the rest {:.1f} KB)", *web / 1e3,
-                                  web_files.size(), code / 1e3, (*web - code) / 1e3),
-                      "< 150 KB", *web < 150e3, *web / 1e3, 150, "KB");
+            for (const char* f : {"index.html", "index.js", "index.wasm", "sw.js", "manifest.webmanifest"})
+                if (file == f) first += size.get<double>();
+        budgets.check(table, "web build's first start, gzipped",
+                      fmt::format("{:.1f} KB (page, script, wasm, service worker, manifest; {:.1f} KB in {} files "
+                                  "with the icons and sounds)",
+                                  first / 1e3, *web / 1e3, web_files.size()),
+                      "< 150 KB", first < 150e3, first / 1e3, 150, "KB");
+        json["web_first_start_gzipped_bytes"] = first;
         json["web_gzipped_bytes"] = *web;
         json["web_files_gzipped"] = web_files;
     } else {
-        budgets.not_measured(table, "web build, gzipped", "not built (make web builds build/web)", "< 150 KB");
+        budgets.not_measured(table, "web build's first start, gzipped", "not built (make web builds build/web)",
+                             "< 150 KB");
     }
 
     json["budgets"] = budgets.list;
