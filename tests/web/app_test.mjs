@@ -3,7 +3,8 @@
 // no errors, played again with the network gone, a new build served over
 // an old one run at the next start, the menu and chapter 1 played to its end
 // by keyboard alone through the page's mirrored buttons, a story card read
-// out, a phone held sideways asked to turn upright with the clock held, and
+// out, a phone held sideways asked to turn upright with the clock held, sound
+// back after an interruption in any state the audio context reports, and
 // every button at least 44 CSS pixels on a phone 320 pixels wide.
 //
 //     node app_test.mjs SITE_DIR SW_TEMPLATE
@@ -265,6 +266,47 @@ try {
       assert.ok(box.height > height - 16 && box.height <= height, `${what}: the game is ${box.height} px of ${height}`);
       await ctx.close();
     }
+  }
+
+  // ---- sound back after an interruption --------------------------------
+  {
+    step('sound back after an interruption, whatever state it left');
+    // The browser's audio context stood in for by one whose state the test
+    // sets, as a call or another app's audio would leave it.
+    const context = await browser.newContext({ viewport: { width: 500, height: 800 } });
+    await context.addInitScript(() => {
+      window.made = [];
+      window.AudioContext = class {
+        constructor() { this.state = 'running'; this.resumes = 0; this.destination = {}; window.made.push(this); }
+        resume() { ++this.resumes; this.state = 'running'; return Promise.resolve(); }
+        suspend() { this.state = 'suspended'; return Promise.resolve(); }
+        decodeAudioData() { return new Promise(() => {}); }
+        interrupt(state) { this.state = state; if (this.onstatechange) this.onstatechange(); }
+      };
+    });
+    const page = await open(context);
+    await shownOn(page, 'Menu');
+    const c = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+    const tapNowhere = () => page.mouse.click(c.left + c.width * 0.08, c.top + c.height * 0.3);
+    await tapNowhere();
+    assert.equal(await page.evaluate(() => window.made.length), 1, 'the first tap made no audio context');
+    for (const state of ['suspended', 'interrupted', 'some-state-yet-to-come']) {
+      const after = await page.evaluate((st) => { const a = window.made[0]; a.interrupt(st); return a.state; }, state);
+      assert.equal(after, 'running', `a context left '${state}' was not resumed`);
+    }
+    // Hidden, it stays put; shown again, it is resumed.
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await waitFor(page, 'the page away', (st) => st.hidden);
+    assert.equal(await page.evaluate(() => { const a = window.made[0]; a.interrupt('interrupted'); return a.state; }),
+                 'interrupted', 'sound was resumed on a page put away');
+    await page.evaluate(() => window.dispatchEvent(new Event('pageshow')));
+    await waitFor(page, 'the page back', (st) => !st.hidden);
+    assert.equal(await page.evaluate(() => window.made[0].state), 'running', 'sound did not come back on pageshow');
+    // A context the browser closed is made anew at the next tap.
+    await page.evaluate(() => window.made[0].interrupt('closed'));
+    await tapNowhere();
+    assert.equal(await page.evaluate(() => window.made.length), 2, 'a closed context was not made again');
+    await context.close();
   }
 
   // ---- every button a fingertip's size on a small phone -----------------
