@@ -99,12 +99,15 @@ try {
     assert.deepEqual(manifest.errors, [], 'the manifest has errors');
 
     await context.setOffline(true);
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
     await page.reload();
     await shownOn(page, 'Menu');
     // And it plays: into chapter 1, with its sounds from the worker's cache.
     await activate(page.getByRole('button', { name: /^Chapter 1\b/ }));
     await shownOn(page, 'Lvl_1_i');
     await page.getByRole('button', { name: 'Take the call' }).waitFor({ timeout: 10000 });
+    assert.deepEqual(warnings.filter((w) => /cannot fetch/.test(w)), [], 'offline, files were missing');
     const kept = await page.evaluate(() => caches.keys());
     assert.equal(kept.length, 1, `not one cache of the game: ${kept}`);
     await context.setOffline(false);
