@@ -22,6 +22,8 @@ var crossroadsA11y = (function () {
   live.style.cssText = HIDDEN;
   ring.style.cssText = 'position:absolute;pointer-events:none;box-sizing:border-box;border:3px solid #ffd54a;' +
                        'border-radius:6px;box-shadow:0 0 0 2px #000;display:none;';
+  // The canvas is the picture; the mirror is what a screen reader finds.
+  document.getElementById('canvas').setAttribute('aria-hidden', 'true');
   document.body.appendChild(box);
   document.body.appendChild(live);
   document.body.appendChild(ring);

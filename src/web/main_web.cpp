@@ -253,14 +253,18 @@ void WebGame::mirror() {
     page_mirror(m.dump().c_str());
 }
 
-// The mirror's button `index`, pressed: a tap at its centre, by the tap's
-// own rules. False when the screen has moved on since the page was told.
+// The mirror's button `index`, pressed: a tap where it is now (it may have
+// moved since the page was told), by the tap's own rules. False when it is
+// no longer there to press.
 bool WebGame::press(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= mirrored_.size()) return false;
-    const std::vector<front::ShownButton> now = core_.shown_buttons();
-    if (std::find(now.begin(), now.end(), mirrored_[static_cast<std::size_t>(index)]) == now.end()) return false;
-    core_.press(mirrored_[static_cast<std::size_t>(index)]);
-    return true;
+    const front::ShownButton& told = mirrored_[static_cast<std::size_t>(index)];
+    for (const front::ShownButton& b : core_.shown_buttons()) {
+        if (b.name != told.name || b.label != told.label) continue;
+        core_.press(b);
+        return true;
+    }
+    return false;
 }
 
 int WebGame::sprite_id(const platform::SpriteAsset* asset) {
