@@ -25,8 +25,8 @@ bool reads_before(Vec2 a, Vec2 b) {
 
 bool shows(const engine::Node& node, double clock) { return node.visible_at(clock) && node.pose_at(clock).opacity > 0; }
 
-// A button that says nothing is named after its object: "BackButton" reads
-// as "Back".
+// A button that says nothing is named after its object: "QuieterButton"
+// reads as "Quieter".
 std::string name_as_words(std::string_view name) {
     if (name.ends_with("Button") && name.size() > 6) name.remove_suffix(6);
     std::string out;
@@ -40,6 +40,14 @@ std::string name_as_words(std::string_view name) {
         out += c;
     }
     return out;
+}
+
+// Whether a text has a letter or a digit in it: "-" and "+" do not.
+bool says_something(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
 }
 
 bool under_a_button(const engine::Node& node) {
@@ -77,14 +85,17 @@ std::vector<ShownButton> FrontEnd::shown_buttons() {
             std::abs(at.y - kPauseButton.centre.y) <= kPauseButton.size.y / 2)
             continue;
         const Vec2 size = *node.def().size;
-        ShownButton b{node.def().text, std::string(node.name()), at, {size.x * pose.scale, size.y * pose.scale}};
-        if (b.label.empty()) b.label = name_as_words(node.name());
-        // What is written on it besides (a chapter's "finished") is part of
-        // its name.
-        for (const engine::Node& inner : scene->nodes())
-            if (inner.parent() == &node && !inner.def().text.empty() && shows(inner, clock))
-                b.label += ", " + inner.def().text;
-        out.push_back(std::move(b));
+        // Named by what is written on it, and on what it holds (a chapter's
+        // "finished", a switch's "on"); a sign alone ("+") says little, and
+        // the object's own name says more.
+        std::string label = says_something(node.def().text) ? node.def().text : std::string();
+        for (const engine::Node& inner : scene->nodes()) {
+            if (inner.parent() != &node || inner.def().text.empty() || !shows(inner, clock)) continue;
+            if (!label.empty()) label += ", ";
+            label += inner.def().text;
+        }
+        if (label.empty()) label = name_as_words(node.name());
+        out.push_back({std::move(label), std::string(node.name()), at, {size.x * pose.scale, size.y * pose.scale}});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const ShownButton& a, const ShownButton& b) { return reads_before(a.centre, b.centre); });

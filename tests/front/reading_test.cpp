@@ -24,6 +24,9 @@ std::unique_ptr<engine::Content> content() {
                             { "name": "hiddenMark", "shown": false, "at": [0, 30], "text": "not yet played" } ] },
             { "name": "subtitle", "at": [360, 300], "text": "Subtitle" },
             { "name": "BackToTheMenuButton", "at": [360, 900], "size": [300, 100], "on_tap": ["probe.Ping"] },
+            { "name": "SoundButton", "at": [200, 1000], "size": [300, 100], "on_tap": ["probe.Ping"],
+              "children": [ { "name": "caption", "at": [-50, 0], "text": "Sound" }, { "name": "on", "at": [50, 0], "text": "on" } ] },
+            { "name": "LouderButton", "at": [520, 1000], "size": [100, 100], "text": "+", "on_tap": ["probe.Ping"] },
             { "name": "CoveredButton", "at": [360, 1100], "size": [300, 100], "text": "Covered", "on_tap": ["probe.Ping"] },
             { "name": "CoverButton", "at": [360, 1100], "size": [320, 120], "text": "Cover", "on_tap": ["probe.Ping"] },
             { "name": "HiddenButton", "shown": false, "at": [360, 1200], "size": [300, 60], "text": "Hidden", "on_tap": ["probe.Ping"] },
@@ -78,10 +81,11 @@ struct Screen {
 
 TEST(Reading, ButtonsReadTopToBottomThenLeftToRightAsATapReachesThem) {
     Screen s("Home");
-    // A row reads left to right though its centres differ a little; a
-    // captionless button is named after its object; a covered or hidden
-    // one is not offered; what is written on a button is part of its name.
-    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Cover"));
+    // A row reads left to right though its centres differ a little; what
+    // is written on a button and on what it holds is its name, and a button
+    // that says nothing (or only a sign) is named after its object; a
+    // covered or hidden one is not offered.
+    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Sound, on", "Louder", "Cover"));
     EXPECT_THAT(s.core.shown_texts(), ElementsAre("Title", "Subtitle"));
     EXPECT_TRUE(s.core.pause().buttons().empty()) << "the menu is no level";
 }
@@ -120,7 +124,7 @@ TEST(Reading, UnderAFullScreenAdOnlyItsCloseButtonOnceItMayClose) {
     EXPECT_THAT(s.labels(), ElementsAre("Close the ad"));
     s.press("Close the ad");
     EXPECT_FALSE(s.core.ads().shown());
-    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Cover"));
+    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Sound, on", "Louder", "Cover"));
 }
 
 }  // namespace
