@@ -1,8 +1,11 @@
 // The game's service worker: it keeps every file of one build, so that after
 // the first visit the game starts and plays with no network. The build step
 // (offline.py) puts the build's key and its file list in the two lines
-// below; a new build has a new key, its own cache, and replaces the old one
-// whole: the old cache is dropped once the new one holds every file.
+// below; a new build has a new key and its own cache, and replaces the old
+// one whole: its worker fetches every file, then waits while a page of the
+// old build plays, and takes over when none is left or when a page at its
+// start asks it to (offline.js); only then is the old cache dropped. No page
+// is ever served files of two builds.
 var BUILD = '@BUILD@';
 var FILES = ['@FILES@'];
 var CACHE = 'crossroads-' + BUILD;
@@ -11,7 +14,7 @@ self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     // Past the browser's own cache: files of two builds never mix.
     return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }));
 });
 
 self.addEventListener('activate', function (event) {
@@ -34,7 +37,8 @@ self.addEventListener('fetch', function (event) {
   }));
 });
 
-// The page asks which build it runs on.
+// A page at its start, which loses nothing by starting again, lets the new
+// build take over.
 self.addEventListener('message', function (event) {
-  if (event.data === 'build' && event.source) event.source.postMessage({ build: BUILD });
+  if (event.data === 'take-over') self.skipWaiting();
 });

@@ -117,16 +117,23 @@ try {
   // ---- a new build over an old one ----------------------------------------
   {
     step('a new build served over an old one');
-    const older = join(work, 'older'), newer = join(work, 'newer');
-    cpSync(site, older, { recursive: true });
-    cpSync(site, newer, { recursive: true });
-    // The newer build differs in one file; its worker is written again from
-    // the folder, as the build writes it.
-    const html = join(newer, 'index.html');
-    writeFileSync(html, readFileSync(html, 'utf8').replace('<head>', '<head>\n  <meta name="build" content="newer">'));
-    execFileSync('python3', [join(dirname(swTemplate), 'offline.py'), newer, swTemplate]);
+    // Each newer build differs in one file; its worker is written again
+    // from the folder, as the build writes it.
+    const build = (name) => {
+      const dir = join(work, name);
+      cpSync(site, dir, { recursive: true });
+      const html = join(dir, 'index.html');
+      writeFileSync(html, readFileSync(html, 'utf8').replace('<head>', `<head>\n  <meta name="build" content="${name}">`));
+      execFileSync('python3', [join(dirname(swTemplate), 'offline.py'), dir, swTemplate]);
+      return dir;
+    };
+    const older = site, newer = build('newer'), newest = build('newest');
     const key = (dir) => /var BUILD = "([0-9a-f]+)"/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
     assert.notEqual(key(older), key(newer), 'two builds share a key');
+    const runs = (page) => page.evaluate(() => {
+      const m = document.querySelector('meta[name="build"]');
+      return m ? m.content : 'older';
+    });
 
     served.dir = older;
     const context = await browser.newContext(phone);
@@ -137,13 +144,34 @@ try {
     await page.reload();  // the next start
     await page.waitForFunction(() => document.querySelector('meta[name="build"]'), null, { timeout: 20000 });
     await shownOn(page, 'Menu');
-    const caches = await page.evaluate(() => caches.keys());
-    assert.deepEqual(caches, [`crossroads-${key(newer)}`], 'the old build\'s files are kept beside the new');
+    const kept = () => page.evaluate(() => caches.keys());
+    assert.deepEqual(await kept(), [`crossroads-${key(newer)}`], 'the old build\'s files are kept beside the new');
+
+    // A build that comes while the player is in a level waits: the level
+    // plays on in the build it began in, and the menu moves to the new one.
+    await page.goto(`${origin}/index.html?scene=Lvl_1_i`);
+    await shownOn(page, 'Lvl_1_i');
+    served.dir = newest;
+    await page.evaluate(() => { window.stayed = true; return navigator.serviceWorker.getRegistration().then((r) => r.update()); });
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), null,
+                               { timeout: 20000 });
+    await page.waitForTimeout(1500);
+    assert.ok(await page.evaluate(() => window.stayed), 'the level was started again under the player');
+    assert.equal(await runs(page), 'newer');
+    assert.equal(await page.evaluate((k) => navigator.serviceWorker.controller && caches.has(`crossroads-${k}`),
+                                     key(newer)), true, 'the playing build\'s files were dropped');
+    await page.keyboard.press('Escape');
+    await activate(page.getByRole('button', { name: 'Menu' }));
+    await page.waitForFunction(() => !window.stayed, null, { timeout: 20000 });
+    await shownOn(page, 'Menu');
+    assert.equal(await runs(page), 'newest');
+    assert.deepEqual(await kept(), [`crossroads-${key(newest)}`]);
+
     // Offline, the start after is the new build's too.
     await context.setOffline(true);
     await page.reload();
     await shownOn(page, 'Menu');
-    assert.ok(await page.$('meta[name="build"]'), 'offline, the old build came back');
+    assert.equal(await runs(page), 'newest', 'offline, an old build came back');
     await context.close();
     served.dir = site;
   }
