@@ -67,10 +67,13 @@ fuzz:
 # folder that any static web server can serve.
 WEB          := build/web
 WEB_BUILD    := build/emscripten
-WEB_PACKAGES := emscripten cmake make python3 nlohmann-json3-dev lame
+WEB_PACKAGES := emscripten cmake make python3 nlohmann-json3-dev lame librsvg2-bin
 # Debian's emcc finds its JavaScript tools (acorn) only through NODE_PATH.
 WEB_ENV      := NODE_PATH=/usr/share/nodejs
 SERVE_PORT   ?= 8000
+# Only HOST given on make's command line opens it wider (a shell's own HOST
+# is the machine's name, not an address to serve on).
+SERVE_HOST   := $(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1)
 
 web-deps:
 	@./scripts/install-deps.sh $(WEB_PACKAGES)
@@ -83,9 +86,10 @@ web: web-deps $(WEB_BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@./scripts/web-sizes.sh $(WEB)
 
+# HOST=0.0.0.0 opens it to the local network, for a real phone: the
+# address to open (and its QR code, with qrencode) is printed.
 serve: web
-	@echo "Crossroads on http://127.0.0.1:$(SERVE_PORT)/ (Ctrl-C stops it)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(SERVE_PORT)
+	@python3 scripts/serve.py $(WEB) $(SERVE_HOST) $(SERVE_PORT)
 
 # The web build played in headless Chromium as a phone would play it.
 web-test: web

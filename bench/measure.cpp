@@ -578,29 +578,34 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     }
     Json web_files = Json::object();
     if (const auto web = web_gzipped(paths, web_files)) {
-        // The first download is the page and the program; the sounds are
-        // fetched beside them once the first scene is up, each budgeted apart.
-        double code = 0;
+        // The budget is the first start's: what the page needs before its
+        // first scene shows (scripts/web-sizes.sh prints the same); icons
+        // and sounds come after it.
+        double first = 0;
+        for (const auto& [file, size] : web_files.items())
+            for (const char* f : {"index.html", "index.js", "index.wasm", "sw.js", "manifest.webmanifest"})
+                if (file == f) first += size.get<double>();
+        budgets.check(table, "web build's first start, gzipped",
+                      fmt::format("{:.1f} KB (page, script, wasm, service worker, manifest; {:.1f} KB in {} files "
+                                  "with the icons and sounds)",
+                                  first / 1e3, *web / 1e3, web_files.size()),
+                      "< 150 KB", first < 150e3, first / 1e3, 150, "KB");
+        json["web_first_start_gzipped_bytes"] = first;
+        double sounds = 0;
         int sound_files = 0;
-        for (const auto& [file, size] : web_files.items()) {
-            if (file.rfind("sounds/", 0) != 0) code += size.get<double>();
-            else ++sound_files;
-        }
-        const double sounds = *web - code;
-        budgets.check(
-            table, "web build, first download, gzipped",
-            fmt::format("{:.1f} KB in {} files (all {} files {:.1f} KB)", code / 1e3,
-                        web_files.size() - static_cast<std::size_t>(sound_files), web_files.size(), *web / 1e3),
-            "< 150 KB", code < 150e3, code / 1e3, 150, "KB");
+        for (const auto& [file, size] : web_files.items())
+            if (file.rfind("sounds/", 0) == 0) {
+                sounds += size.get<double>();
+                ++sound_files;
+            }
         budgets.check(table, "web sounds, gzipped, after the first scene",
                       fmt::format("{:.1f} KB in {} files", sounds / 1e3, sound_files), "< 150 KB", sounds < 150e3,
                       sounds / 1e3, 150, "KB");
-        json["web_gzipped_bytes"] = *web;
-        json["web_first_download_gzipped_bytes"] = code;
         json["web_sounds_gzipped_bytes"] = sounds;
+        json["web_gzipped_bytes"] = *web;
         json["web_files_gzipped"] = web_files;
     } else {
-        budgets.not_measured(table, "web build, first download, gzipped", "not built (make web builds build/web)",
+        budgets.not_measured(table, "web build's first start, gzipped", "not built (make web builds build/web)",
                              "< 150 KB");
     }
 

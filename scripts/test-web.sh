@@ -25,3 +25,6 @@ if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
 CROSSROADS_CHROMIUM="$chromium" node play_test.mjs "$here/$site" "$here/content"
+# The phone's app: installable, offline, a new build, keyboard and screen
+# reader, held sideways, button sizes.
+CROSSROADS_CHROMIUM="$chromium" node app_test.mjs "$here/$site" "$here/src/web/sw.js"

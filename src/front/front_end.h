@@ -44,6 +44,17 @@ inline constexpr float kTapSlop = 40;
 
 class PauseMenu;
 
+// A button the player can press now, as a screen reader or a keyboard offers
+// it (front/reading.cpp): what it says, the object (or the core's own
+// button) it is, and where a tap presses it, in canvas units.
+struct ShownButton {
+    std::string label;
+    std::string name;
+    platform::Vec2 centre;
+    platform::Vec2 size;
+    friend bool operator==(const ShownButton&, const ShownButton&) = default;
+};
+
 class FrontEnd {
 public:
     // `home` is the scene the back key returns to (the menu).
@@ -84,6 +95,16 @@ public:
     // the platform lost what it showed (a resize, an exposed window).
     // While hidden, nothing is drawn unless asked for.
     const DrawList* draw(bool redraw = false);
+
+    // What a player who cannot see the screen is offered of it: the buttons
+    // a tap would press now, and the texts shown that are no button's, each
+    // in reading order (top to bottom, then left to right). Both follow the
+    // tap's own rules: under a full-screen ad only its close button once it
+    // may close, under the pause menu only its buttons, and a scene's button
+    // only where a tap at its centre reaches it. press() taps one.
+    std::vector<ShownButton> shown_buttons();
+    std::vector<std::string> shown_texts();
+    void press(const ShownButton& button) { click(button.centre); }
 
     // The game's problems since the last call (a load of a missing scene).
     std::span<const std::string> new_errors();

@@ -34,13 +34,14 @@ bool inside(const PauseButtonPlace& b, Vec2 p) {
     return std::abs(p.x - b.centre.x) <= b.size.x / 2 && std::abs(p.y - b.centre.y) <= b.size.y / 2;
 }
 
-std::string_view caption_of(std::string_view name) {
+}  // namespace
+
+std::string_view button_caption(std::string_view name) {
+    if (name == kPauseButton.name) return "Pause";
     for (const Entry& e : {kResume, kSettings, kMenu})
         if (e.name == name) return e.caption;
     return {};
 }
-
-}  // namespace
 
 bool is_level(const engine::SceneDef& scene) {
     return std::any_of(scene.scripts.begin(), scene.scripts.end(), [](const engine::ScriptDef& s) {
@@ -92,7 +93,7 @@ void PauseMenu::draw(DrawList& out) const {
     add_text(out, "Paused", {kCanvasWidth / 2, kTitleY}, 48, kWhite, text_width("Paused", 48));
     for (const PauseButtonPlace& b : shown) {
         add_fill(out, b.centre, b.size, kButton);
-        const std::string_view caption = caption_of(b.name);
+        const std::string_view caption = button_caption(b.name);
         add_text(out, caption, b.centre, 36, kWhite, text_width(caption, 36));
     }
 }

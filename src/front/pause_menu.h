@@ -32,8 +32,12 @@ struct PauseButtonPlace {
 };
 
 // The pause button: a top corner's square, clear of the banner's strip
-// (the top 100 units) and as large as a fingertip needs.
-inline constexpr PauseButtonPlace kPauseButton{"PauseButton", {648, 172}, {96, 96}};
+// (the top 100 units) and as large as a fingertip needs: 44 CSS pixels
+// and more on a phone 320 pixels wide.
+inline constexpr PauseButtonPlace kPauseButton{"PauseButton", {648, 172}, {104, 104}};
+
+// What a button of the pause menu says ("Pause" for the pause button).
+std::string_view button_caption(std::string_view name);
 
 class PauseMenu final : public Overlay {
 public:

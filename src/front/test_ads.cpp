@@ -81,7 +81,7 @@ bool TestAdScreen::banner_takes(platform::Vec2 p) const {
     return false;
 }
 
-CanvasRect TestAdScreen::close_button() { return {{kCanvasWidth - 70, 70}, {96, 96}}; }
+CanvasRect TestAdScreen::close_button() { return {{kCanvasWidth - 70, 70}, {104, 104}}; }
 
 CanvasRect TestAdScreen::card() { return {{kCanvasWidth / 2, 640}, {600, 420}}; }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -62,11 +63,16 @@ EM_JS(void, page_loop, (int id, float volume), { crossroadsPage.loop(id, volume)
 EM_JS(void, page_hold_loop, (int held), { crossroadsPage.holdLoop(!!held); });
 EM_JS(void, page_set_hidden, (int hidden), { crossroadsPage.setHidden(!!hidden); });
 EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
+// The screen in words for a screen reader and the keyboard (a11y.js).
+EM_JS(void, page_started, (), { crossroadsPhone.start(); });
+EM_JS(void, page_mirror, (const char* json), { crossroadsA11y.update(JSON.parse(UTF8ToString(json))); });
 
 // ---- layout and clock -------------------------------------------------------
 
 // Sprites handed to the page a frame once the first scene is up.
 constexpr int kSpritesAFrame = 3;
+// Frames between two looks at the screen in words when nothing was drawn.
+constexpr std::uint64_t kMirrorEvery = 15;
 
 // ---- sound ------------------------------------------------------------------
 
@@ -162,7 +168,10 @@ public:
         // A scene whose sprites are still on their way leaves the last frame
         // up a moment longer, rather than flash up without them.
         if (page_sprites_ready()) {
-            if (const front::DrawList* list = core_.draw(page_take_stale())) paint(*list);
+            if (const front::DrawList* list = core_.draw(page_take_stale())) {
+                paint(*list);
+                mirror_stale_ = true;
+            }
         }
         if (!shown_) {
             shown_ = true;
@@ -173,6 +182,10 @@ public:
             std::reverse(later_.begin(), later_.end());
             page_fetch_sounds();
         }
+        // The screen in words changes with what is drawn, and now and then
+        // with what is not (a bare tap area shown or hidden).
+        if (++frames_ % kMirrorEvery == 0) mirror_stale_ = true;
+        mirror();
         for (int n = 0; n < kSpritesAFrame && !later_.empty(); ++n) {
             add_sprite(later_.back(), false);
             later_.pop_back();
@@ -183,10 +196,22 @@ public:
     front::FrontEnd& core() { return core_; }
     const front::Progress& progress() const { return *progress_; }
 
-    void set_hidden(bool hidden) {
-        core_.set_hidden(hidden);
-        page_set_hidden(hidden);
+    // The game is away from the player for any of these reasons at once;
+    // while one holds, neither clock runs and nothing is drawn or heard.
+    enum Away : unsigned {
+        kHidden = 1,    // the page is hidden
+        kGone = 2,      // put away whole: pagehide, or the browser froze it
+        kSideways = 4,  // a phone held in landscape
+    };
+    void set_away(unsigned reason, bool on) {
+        const unsigned was = away_;
+        away_ = on ? away_ | reason : away_ & ~reason;
+        if ((was != 0) == (away_ != 0)) return;
+        core_.set_hidden(away_ != 0);
+        page_set_hidden(away_ != 0);
     }
+    unsigned away() const { return away_; }
+    bool press(int index);
 
     std::string state() const;
     std::string trace() const {
@@ -201,6 +226,7 @@ private:
     void add_sprites(const engine::SceneDef& def, bool urgent);
     void add_sounds();
     void paint(const front::DrawList& list);
+    void mirror();
 
     std::unique_ptr<engine::Content> content_;
     engine::AdNetwork network_;
@@ -214,7 +240,55 @@ private:
     const engine::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last
     bool shown_ = false;
+    unsigned away_ = 0;
+    // What the page's mirror shows, and whether the screen has changed since.
+    std::vector<front::ShownButton> mirrored_;
+    std::vector<std::string> mirrored_texts_;
+    const engine::SceneDef* mirrored_scene_ = nullptr;
+    bool mirror_stale_ = true;
+    std::uint64_t frames_ = 0;
 };
+
+// ---- the screen in words ----------------------------------------------------
+
+// The page mirrors the buttons a tap presses now as real buttons, and reads
+// out the texts shown (a11y.js); told only when either changed.
+void WebGame::mirror() {
+    if (!mirror_stale_) return;
+    mirror_stale_ = false;
+    std::vector<front::ShownButton> buttons = core_.shown_buttons();
+    std::vector<std::string> texts = core_.shown_texts();
+    // A new scene is told even when it shows the same: its panel is new.
+    const engine::Scene* scene = game_.scene();
+    const engine::SceneDef* def = scene ? &scene->def() : nullptr;
+    if (buttons == mirrored_ && texts == mirrored_texts_ && def == mirrored_scene_) return;
+    mirrored_scene_ = def;
+    mirrored_ = std::move(buttons);
+    mirrored_texts_ = std::move(texts);
+    nlohmann::json m;
+    m["scene"] = game_.scene_name();
+    m["texts"] = mirrored_texts_;
+    nlohmann::json list = nlohmann::json::array();
+    for (const front::ShownButton& b : mirrored_)
+        list.push_back(
+            {{"label", b.label}, {"name", b.name}, {"at", {b.centre.x, b.centre.y}}, {"size", {b.size.x, b.size.y}}});
+    m["buttons"] = std::move(list);
+    page_mirror(m.dump().c_str());
+}
+
+// The mirror's button `index`, pressed: a tap where it is now (it may have
+// moved since the page was told), by the tap's own rules. False when it is
+// no longer there to press.
+bool WebGame::press(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= mirrored_.size()) return false;
+    const front::ShownButton& told = mirrored_[static_cast<std::size_t>(index)];
+    for (const front::ShownButton& b : core_.shown_buttons()) {
+        if (b.name != told.name || b.label != told.label) continue;
+        core_.press(b);
+        return true;
+    }
+    return false;
+}
 
 int WebGame::sprite_id(const platform::SpriteAsset* asset) {
     auto it = sprite_ids_.find(asset);
@@ -290,6 +364,8 @@ std::string WebGame::state() const {
     s["draws"] = core_.draws();
     s["shown"] = shown_;
     s["hidden"] = core_.hidden();
+    s["away"] = away_;
+    s["home"] = core_.home();
     s["ad"] = ads.shown() ? std::string(network_.fullscreen_format()) : std::string();
     s["adClosable"] = ads.closable();
     const Vec2 close = front::TestAdScreen::close_button().centre;
@@ -387,7 +463,7 @@ EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    g_game->set_hidden(e->hidden);
+    g_game->set_away(WebGame::kHidden, e->hidden);
     return EM_FALSE;
 }
 
@@ -427,6 +503,18 @@ EMSCRIPTEN_KEEPALIVE const char* crossroads_state() {
 // took it, 0 when the page should go back itself (at the menu).
 EMSCRIPTEN_KEEPALIVE int crossroads_back() { return cr::web::g_game && cr::web::g_game->core().back() ? 1 : 0; }
 
+// The mirror's button pressed by the keyboard or a screen reader: 1 when it
+// was still there to press.
+EMSCRIPTEN_KEEPALIVE int crossroads_press(int index) {
+    return cr::web::g_game && cr::web::g_game->press(index) ? 1 : 0;
+}
+
+// The page put away or back (pagehide and freeze, pageshow and resume), or
+// a phone turned sideways or upright: `reason` is one of WebGame::Away.
+EMSCRIPTEN_KEEPALIVE void crossroads_away(int reason, int on) {
+    if (cr::web::g_game) cr::web::g_game->set_away(static_cast<unsigned>(reason), on != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {
     static std::string s;
     s = cr::web::g_game ? cr::web::g_game->trace() : "";
@@ -454,5 +542,6 @@ int main() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_mouse_up);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
     emscripten_request_animation_frame_loop(on_frame, nullptr);
+    page_started();
     return 0;
 }

@@ -233,13 +233,28 @@ var crossroadsPage = (function () {
     },
     // Browsers start audio only inside a tap's own event.
     unlockAudio: function () {
+      if (audio && audio.state === 'closed') {
+        // A context the browser closed is made again, its sounds decoded anew.
+        audio = null;
+        sounds.forEach(function (sound) { sound.buffer = null; sound.decoding = false; });
+      }
       if (!audio) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         audio = new Context();
+        audio.onstatechange = function () { crossroadsPage.wakeAudio(); };
         sounds.forEach(decode);  // the loop starts as its clip is decoded
       }
-      if (audio.state === 'suspended' && !hidden) audio.resume();
+      crossroadsPage.wakeAudio();
+    },
+    // Sound back after an interruption (a call, another app's audio): a
+    // context in any state but running or closed ('suspended', Safari's
+    // 'interrupted', any other) is resumed while the page is shown; where
+    // the browser still refuses, the next tap's unlockAudio asks again.
+    wakeAudio: function () {
+      if (!audio || hidden || audio.state === 'running' || audio.state === 'closed') return;
+      var resumed = audio.resume();
+      if (resumed && resumed.catch) resumed.catch(function () {});
     },
     play: function (id, volume) {
       var sound = sounds[id];
@@ -276,7 +291,7 @@ var crossroadsPage = (function () {
     setHidden: function (h) {
       hidden = h;
       if (!audio) return;
-      if (h) audio.suspend(); else audio.resume();
+      if (h) audio.suspend(); else crossroadsPage.wakeAudio();
     },
 
     // The player's progress, kept in the browser's local storage; where

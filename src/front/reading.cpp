@@ -1,0 +1,134 @@
+// The screen as words, for a player who cannot see it: which buttons a tap
+// presses now and which texts are shown. A back end offers them to a screen
+// reader and the keyboard (the web page mirrors them as real buttons); the
+// rules of what a tap reaches are the tap's own, asked of the same objects.
+#include <algorithm>
+#include <cmath>
+
+#include "front/canvas.h"
+#include "front/front_end.h"
+#include "front/pause_menu.h"
+
+namespace cr::front {
+
+namespace {
+
+using platform::Vec2;
+
+// Centres this close in height read as one row, left to right.
+constexpr float kRowSlack = 24;
+
+bool reads_before(Vec2 a, Vec2 b) {
+    if (std::abs(a.y - b.y) > kRowSlack) return a.y < b.y;
+    return a.x < b.x;
+}
+
+bool shows(const engine::Node& node, double clock) { return node.visible_at(clock) && node.pose_at(clock).opacity > 0; }
+
+// A button that says nothing is named after its object: "QuieterButton"
+// reads as "Quieter".
+std::string name_as_words(std::string_view name) {
+    if (name.ends_with("Button") && name.size() > 6) name.remove_suffix(6);
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '_') {
+            out += ' ';
+            continue;
+        }
+        if (i > 0 && c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+// Whether a text has a letter or a digit in it: "-" and "+" do not.
+bool says_something(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+bool under_a_button(const engine::Node& node) {
+    for (const engine::Node* p = node.parent(); p; p = p->parent())
+        if (p->is_button()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<ShownButton> FrontEnd::shown_buttons() {
+    std::vector<ShownButton> out;
+    if (!started()) return out;
+    if (ads_.shown()) {
+        // The ad holds the screen: its close button once it may close.
+        if (ads_.closable()) {
+            const CanvasRect close = TestAdScreen::close_button();
+            out.push_back({"Close the ad", "CloseAdButton", close.centre, close.size});
+        }
+        return out;
+    }
+    for (const PauseButtonPlace& b : pause_->buttons())
+        out.push_back({std::string(button_caption(b.name)), std::string(b.name), b.centre, b.size});
+    engine::Scene* scene = game_.scene();
+    if (pause_->open() || !scene) return out;
+    const double clock = game_.clock();
+    for (engine::Node& node : scene->nodes()) {
+        if (!node.is_button() || !node.def().size || !shows(node, clock)) continue;
+        const engine::Pose pose = node.pose_at(clock);
+        const Vec2 at = pose.centre;
+        // Where the banner, the pause button or another button over it would
+        // take the tap, this one cannot be pressed.
+        if (!Letterbox::on_canvas(at) || ads_.banner_takes(at) || scene->button_at(at) != &node) continue;
+        if (pause_->in_level() && std::abs(at.x - kPauseButton.centre.x) <= kPauseButton.size.x / 2 &&
+            std::abs(at.y - kPauseButton.centre.y) <= kPauseButton.size.y / 2)
+            continue;
+        const Vec2 size = *node.def().size;
+        // Named by what is written on it, and on what it holds (a chapter's
+        // "finished", a switch's "on"); a sign alone ("+") says little, and
+        // the object's own name says more.
+        std::string label = says_something(node.def().text) ? node.def().text : std::string();
+        for (const engine::Node& inner : scene->nodes()) {
+            if (inner.parent() != &node || inner.def().text.empty() || !shows(inner, clock)) continue;
+            if (!label.empty()) label += ", ";
+            label += inner.def().text;
+        }
+        if (label.empty()) label = name_as_words(node.name());
+        out.push_back({std::move(label), std::string(node.name()), at, {size.x * pose.scale, size.y * pose.scale}});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ShownButton& a, const ShownButton& b) { return reads_before(a.centre, b.centre); });
+    return out;
+}
+
+std::vector<std::string> FrontEnd::shown_texts() {
+    std::vector<std::string> out;
+    if (!started()) return out;
+    if (ads_.shown()) {
+        std::vector<AdPaint> paint;
+        ads_.paint(paint);
+        const CanvasRect close = TestAdScreen::close_button();
+        for (const AdPaint& p : paint)
+            if (!p.text.empty() && !close.contains(p.rect.centre)) out.push_back(p.text);
+        return out;
+    }
+    if (pause_->open()) {
+        out.emplace_back("Paused");
+        return out;
+    }
+    engine::Scene* scene = game_.scene();
+    if (!scene) return out;
+    const double clock = game_.clock();
+    std::vector<std::pair<Vec2, const std::string*>> found;
+    for (const engine::Node& node : scene->nodes()) {
+        if (node.def().text.empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
+        found.emplace_back(node.pose_at(clock).centre, &node.def().text);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return reads_before(a.first, b.first); });
+    for (const auto& f : found) out.push_back(*f.second);
+    return out;
+}
+
+}  // namespace cr::front

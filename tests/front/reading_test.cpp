@@ -1,0 +1,131 @@
+// The screen as words: the buttons a screen reader and the keyboard are
+// offered, and the texts they read, follow what a tap would reach.
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include "front/front_end.h"
+#include "front/pause_menu.h"
+#include "support/play.h"
+
+namespace cr::test {
+namespace {
+
+using front::FrontEnd;
+using ::testing::ElementsAre;
+
+std::unique_ptr<engine::Content> content() {
+    return fixture({
+        {"Home", R"({ "objects": [
+            { "name": "title", "at": [360, 150], "text": "Title" },
+            { "name": "RightButton", "at": [520, 600], "size": [300, 100], "text": "Right", "on_tap": ["probe.Ping"] },
+            { "name": "LeftButton", "at": [200, 610], "size": [300, 100], "text": "Left", "on_tap": ["probe.Ping"],
+              "children": [ { "name": "mark", "at": [0, 30], "text": "finished" },
+                            { "name": "hiddenMark", "shown": false, "at": [0, 30], "text": "not yet played" } ] },
+            { "name": "subtitle", "at": [360, 300], "text": "Subtitle" },
+            { "name": "BackToTheMenuButton", "at": [360, 900], "size": [300, 100], "on_tap": ["probe.Ping"] },
+            { "name": "SoundButton", "at": [200, 1000], "size": [300, 100], "on_tap": ["probe.Ping"],
+              "children": [ { "name": "caption", "at": [-50, 0], "text": "Sound" }, { "name": "on", "at": [50, 0], "text": "on" } ] },
+            { "name": "LouderButton", "at": [520, 1000], "size": [100, 100], "text": "+", "on_tap": ["probe.Ping"] },
+            { "name": "CoveredButton", "at": [360, 1100], "size": [300, 100], "text": "Covered", "on_tap": ["probe.Ping"] },
+            { "name": "CoverButton", "at": [360, 1100], "size": [320, 120], "text": "Cover", "on_tap": ["probe.Ping"] },
+            { "name": "HiddenButton", "shown": false, "at": [360, 1200], "size": [300, 60], "text": "Hidden", "on_tap": ["probe.Ping"] },
+            { "name": "a" } ],
+          "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Home" } } ] })"},
+        {"Lvl", R"({ "objects": [ { "name": "story", "at": [360, 400], "text": "A door." },
+            { "name": "answers", "shown": false, "at": [360, 1150], "size": [660, 200], "fill": "#1b1b2b",
+              "children": [ { "name": "OpenButton", "at": [0, -50], "size": [600, 90], "text": "Open it", "on_tap": ["level.Go"] },
+                            { "name": "LeaveButton", "at": [0, 50], "size": [600, 90], "text": "Leave", "on_tap": ["level.Go"] } ] } ],
+          "scripts": [ { "id": "level", "class": "Timeline", "fields": { "panel": "answers", "panelTime": 0.5,
+              "sequences": { "Go": [ { "hide": "answers" }, { "wait": 1 }, { "load": "Home" } ] } } } ] })"},
+    });
+}
+
+engine::AdNetworkConfig closed_by_the_player() {
+    engine::AdNetworkConfig c;
+    c.auto_close = false;
+    return c;
+}
+
+struct Screen {
+    std::unique_ptr<engine::Content> content_ = content();
+    engine::AdNetwork network{closed_by_the_player()};
+    engine::Game game{*content_, network, nullptr};
+    FrontEnd core{game, "Home"};
+    double now = 0;
+
+    explicit Screen(const char* scene) {
+        std::string error;
+        EXPECT_TRUE(core.start(scene, &error)) << error;
+        frame();
+    }
+    void frame() { core.frame(now += 0.01); }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) frame();
+    }
+    std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        for (const front::ShownButton& b : core.shown_buttons()) out.push_back(b.label);
+        return out;
+    }
+    void press(std::string_view label) {
+        for (const front::ShownButton& b : core.shown_buttons())
+            if (b.label == label) {
+                core.press(b);
+                frame();
+                return;
+            }
+        ADD_FAILURE() << "no button says " << label;
+    }
+};
+
+TEST(Reading, ButtonsReadTopToBottomThenLeftToRightAsATapReachesThem) {
+    Screen s("Home");
+    // A row reads left to right though its centres differ a little; what
+    // is written on a button and on what it holds is its name, and a button
+    // that says nothing (or only a sign) is named after its object; a
+    // covered or hidden one is not offered.
+    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Sound, on", "Louder", "Cover"));
+    EXPECT_THAT(s.core.shown_texts(), ElementsAre("Title", "Subtitle"));
+    EXPECT_TRUE(s.core.pause().buttons().empty()) << "the menu is no level";
+}
+
+TEST(Reading, ALevelOffersThePauseButtonThenItsAnswersAndThePauseMenuAlone) {
+    Screen s("Lvl");
+    EXPECT_THAT(s.labels(), ElementsAre("Pause"));
+    EXPECT_THAT(s.core.shown_texts(), ElementsAre("A door."));
+    s.run(0.6);
+    EXPECT_THAT(s.labels(), ElementsAre("Pause", "Open it", "Leave"));
+
+    s.press("Pause");
+    EXPECT_TRUE(s.core.pause().open());
+    EXPECT_THAT(s.labels(), ElementsAre("Resume", "Menu"));
+    EXPECT_THAT(s.core.shown_texts(), ElementsAre("Paused"));
+    s.press("Resume");
+    EXPECT_FALSE(s.core.pause().open());
+
+    // Pressed, the answer is the tap's: its sequence hides the panel.
+    s.press("Leave");
+    EXPECT_THAT(s.labels(), ElementsAre("Pause"));
+    s.run(1.1);
+    EXPECT_EQ(s.game.scene_name(), "Home");
+}
+
+TEST(Reading, UnderAFullScreenAdOnlyItsCloseButtonOnceItMayClose) {
+    Screen s("Home");
+    s.network.load_interstitial("i");
+    s.run(0.5);
+    s.network.show_interstitial("i");
+    s.frame();
+    ASSERT_TRUE(s.core.ads().shown());
+    EXPECT_THAT(s.labels(), ElementsAre());
+    EXPECT_THAT(s.core.shown_texts(), ::testing::Contains(::testing::HasSubstr("TEST AD")));
+    while (!s.core.ads().closable() && s.now < 30) s.frame();
+    EXPECT_THAT(s.labels(), ElementsAre("Close the ad"));
+    s.press("Close the ad");
+    EXPECT_FALSE(s.core.ads().shown());
+    EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Sound, on", "Louder", "Cover"));
+}
+
+}  // namespace
+}  // namespace cr::test
