@@ -34,6 +34,7 @@ public:
     void Next();
 
 private:
+    void card_state(platform::StateKey& key) const;
     platform::Sequence Reveal();
     platform::Sequence Leave(float wait_s);
 
