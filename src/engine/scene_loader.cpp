@@ -236,7 +236,8 @@ private:
     void read_file_solution(const Into&, const json* v, const std::string& where) {
         if (!v) return;
         if (!v->is_array() || v->empty()) {
-            problem(where, engine::format("expected a list of the buttons tapped in order, got {}", type_of(*v)));
+            problem(where, engine::format("expected a list of the buttons tapped in order, got {}",
+                                          v->is_array() ? std::string("an empty list") : type_of(*v)));
             return;
         }
         for (std::size_t i = 0; i < v->size(); ++i) {
