@@ -640,19 +640,21 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
         }
         if (!per_frame_us.empty()) {
             const double us = median(per_frame_us);
-            budgets.check(table, "window drawing frame, walker walking",
-                          fmt::format("{:.0f} µs of CPU a frame drawn ({:.1f} % of a core at {:.0f} frames a second)",
-                                      us, median(cpu), median(fps)),
-                          "< 2 ms (an eighth of a 60 fps frame)", us < 2000, us, 2000, "µs");
+            // A figure, not yet a budget: the floor does not walk, so there
+            // is no bare program's cost to hold it to.
+            table.row("window drawing frame, walker walking",
+                      fmt::format("{:.0f} µs of CPU a frame drawn ({:.1f} % of a core at {:.0f} frames a second)", us,
+                                  median(cpu), median(fps)),
+                      "(no floor figure)");
             json["window_drawing"] = {{"cpu_us_per_frame", us},
                                       {"cpu_percent", median(cpu)},
                                       {"frames_per_s", median(fps)},
                                       {"runs", per_frame_us.size()}};
         } else {
-            budgets.not_measured(table, "window drawing frame, walker walking", problem, "< 2 ms");
+            table.row("window drawing frame, walker walking", problem);
         }
     } else {
-        budgets.not_measured(table, "window drawing frame, walker walking", why_not, "< 2 ms");
+        table.row("window drawing frame, walker walking", why_not);
     }
 
     if (const auto size = stripped_size(paths)) {

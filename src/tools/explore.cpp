@@ -567,7 +567,6 @@ private:
             }
             game.frame(std::min(dt, std::max(until - game.clock(), engine::kClockTolerance)));
         }
-        v.key = screen_key(game);
         return true;
     }
 
@@ -591,6 +590,8 @@ private:
             if (played) ++*played;
         }
         if (v.outcome != Visit::Left) settle(game, trace, v);
+        if (v.outcome == Visit::Choice) v.key = screen_key(game);
+        report.frames += static_cast<long long>(game.frame_number());
         read_trace(trace, v, report);
         note_missing_controllers(def, v, report.problems);
         report.untappable.insert(v.untappable.begin(), v.untappable.end());

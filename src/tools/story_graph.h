@@ -61,9 +61,11 @@ struct StoryScene {
     std::string solution_to;
     std::string solution_problem;
 
-    // What the exploration cost: states found, and plays of the scene.
+    // What the exploration cost: states found, plays of the scene, and the
+    // frames of all those plays.
     int states = 0;
     int plays = 0;
+    long long frames = 0;
 
     // Every order of answers to its end; an order that brings back a screen
     // it passed through on the way is no new order.

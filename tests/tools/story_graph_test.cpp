@@ -454,20 +454,24 @@ TEST(StoryGraph, ExploresACodeLockOverItsStatesWhateverButtonsLoopBack) {
 }
 
 // A scene with nothing to tap and nothing to come is a trap at once, and a
-// long wait costs a frame, not its length in frames: neither is played more
-// than once, however long the wait.
+// long wait costs a frame, not its length in frames: each is one play of a
+// few frames, however long the wait (stepped at the explorer's 0.05 s, the
+// card's would be 4,000 frames, and a trap waited for 240 s 4,800).
 TEST(StoryGraph, ATrapOrALongWaitCostsOnePlay) {
     const char* slow =
         R"({ "objects": [ { "name": "caption", "text": "Later." } ],
         "scripts": [ { "id": "card", "class": "Card", "fields": { "next": "Menu", "after": 200 } } ] })";
     auto content = fixture({{"Menu", card("Slow")}, {"Slow", slow}, {"End", kDeadEnd}});
     const auto graph = tools::explore(*content, "Menu");
-    EXPECT_EQ(graph.scenes.at("End").plays, 1);
-    EXPECT_EQ(graph.scenes.at("End").trapped_orders, 1);
+    const auto& end = graph.scenes.at("End");
+    EXPECT_EQ(end.trapped_orders, 1);
+    EXPECT_EQ(end.plays, 1);
+    EXPECT_LE(end.frames, 2);
     const auto* later = edge_to(graph, "Slow", "Menu");
     ASSERT_TRUE(later);
     EXPECT_NEAR(later->seconds, 200, 0.01);
     EXPECT_EQ(graph.scenes.at("Slow").plays, 1);
+    EXPECT_LE(graph.scenes.at("Slow").frames, 5);
 }
 
 // An exploration cut short is a warning that names the scene and why; what
