@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "front/front_end.h"
 #include "tools/story_graph.h"
 #include "counting_new.h"
 #include "game_walk.h"
@@ -184,6 +185,130 @@ void start_sequence(benchmark::State& state, bool waits) {
 BENCHMARK_CAPTURE(start_sequence, first_step_to_its_end, false);
 // Every instance stays in its wait, so the count is held to what a scene might hold.
 BENCHMARK_CAPTURE(start_sequence, first_step_then_a_wait, true)->Iterations(10000);
+
+// ---- frames with work due, at a real frame time ----------------------------
+//
+// Each frame is a 60th of a second and something is due in it, as on a
+// phone: the figures a frame with nothing due cannot show.
+
+// Due work on one object, by `mode`: 1 a sequence that resumes every frame
+// (a wait of one frame, then a step); 2 an interstitial asked for every
+// frame, on a network that answers each with a failure half a second later,
+// so an ad event arrives in every frame; 3 nothing of its own (the scene's
+// level or animator does the work).
+class DueWork : public platform::Script {
+public:
+    platform::Obj a;
+    int mode = 0;
+    long events = 0;  // ad events heard
+    static void describe(platform::Contract<DueWork>& c) { c.field("a", &DueWork::a).optional("mode", &DueWork::mode); }
+    void on_scene_start() override {
+        if (mode == 1) start(EveryFrame());
+        if (mode == 2) failed_ = ads().events().interstitial_load_failed.subscribe(this, &DueWork::Failed);
+    }
+    void on_frame() override {
+        if (mode == 2) ads().load_interstitial(ad_settings().interstitial_ad_unit);
+    }
+
+private:
+    platform::Sequence EveryFrame() {
+        for (;;) {
+            co_await wait(static_cast<float>(kFrame_s));
+            a.hide();
+            a.show();
+        }
+    }
+    void Failed(std::string_view, const platform::AdError&) { ++events; }
+    platform::Subscription failed_;
+};
+
+constexpr double kWalk_s = 1200;  // 20 minutes of walking: more frames than are measured
+
+std::unique_ptr<engine::Content> due_content() {
+    static const std::vector<platform::ScriptClass> classes = [] {
+        std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
+        v.push_back(platform::script_class<DueWork>("DueWork"));
+        return v;
+    }();
+    engine::ContentSource source;
+    source.label = "bench";
+    source.sprites = {"walker"};
+    const char* work = R"({ "objects": [ { "name": "a" } ],
+        "scripts": [ { "id": "w", "class": "DueWork", "fields": { "a": "a", "mode": %MODE% } } ] })";
+    for (const auto& [name, mode] : {std::pair{"Sequence", "1"}, std::pair{"Ads", "2"}}) {
+        std::string text = work;
+        text.replace(text.find("%MODE%"), 6, mode);
+        source.scenes[name] = text;
+    }
+    // The bench's level, counting to a panel it never reaches.
+    source.scenes["Counting"] = R"({ "objects": [ { "name": "player", "sprite": "walker", "animator": {} },
+        { "name": "btnPanel", "shown": false, "children": [
+          { "name": "LeftButton", "size": [600, 110], "on_tap": ["level.Left"] } ] } ],
+      "scripts": [ { "id": "level", "class": "Lvl_1_ii", "fields": { "player": "player", "btnPanel": "btnPanel",
+          "sceneName1": "Counting", "sceneName2": "Counting", "panelTime": 1000000 } } ] })";
+    // A walker that walks across the canvas and back, two seconds each way,
+    // for kWalk_s, its frames looping, under a caption: drawn every frame.
+    std::string keys;
+    for (int i = 0; i <= static_cast<int>(kWalk_s) / 2; ++i)
+        keys += fmt::format(R"({}{{ "at": {}, "value": [{}, 0] }})", i ? ", " : "", 2 * i, i % 2 ? 200 : -200);
+    source.scenes["Moving"] = R"({ "objects": [
+        { "name": "caption", "at": [360, 240], "size": [640, 120], "text": "Which way now?", "font_size": 56 },
+        { "name": "player", "sprite": "walker", "at": [360, 700], "size": [240, 480], "animator": {
+          "states": [ { "name": "walk", "frames": ["walker", "walker"], "frame_time": 0.1, "loop": true,
+                        "tracks": { "position": [ )" +
+                              keys + R"( ] } } ] } },
+        { "name": "a" } ],
+      "scripts": [ { "id": "w", "class": "DueWork", "fields": { "a": "a", "mode": 3 } } ] })";
+    source.ads = test::test_ad_settings();
+    return engine::Content::from_source(source, classes);
+}
+
+// Frames of the game alone: a level counting, a sequence resuming, ad events.
+void due_frame(benchmark::State& state, std::string scene) {
+    static const auto content = due_content();
+    engine::AdNetworkConfig config;
+    config.then = engine::LoadOutcome::NoFill;
+    engine::AdNetwork ads(config);
+    engine::Game game(*content, ads);
+    game.start(scene);
+    for (int i = 0; i < 60; ++i) game.frame(kFrame_s);  // past the first answers' latency
+    const long before = allocations();
+    for (auto _ : state) game.frame(kFrame_s);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
+    if (auto* w = dynamic_cast<DueWork*>(game.scene()->script("w")); w && w->mode == 2)
+        state.SetLabel(fmt::format("{:.2f} ad events a frame",
+                                   static_cast<double>(w->events) / static_cast<double>(state.iterations() + 60)));
+}
+BENCHMARK_CAPTURE(due_frame, level_counting, std::string("Counting"))->Name("BM_DueFrame/a level counting");
+BENCHMARK_CAPTURE(due_frame, sequence_resuming, std::string("Sequence"))->Name("BM_DueFrame/a sequence resuming");
+BENCHMARK_CAPTURE(due_frame, ad_event, std::string("Ads"))->Name("BM_DueFrame/an ad event arriving");
+
+// A frame of the front end's core with an animator moving: the game's frame
+// and the draw list of what moved, as a back end is handed it to draw.
+void BM_DueFrameDrawn(benchmark::State& state) {
+    static const auto content = due_content();
+    engine::AdNetwork ads;
+    engine::Game game(*content, ads);
+    front::FrontEnd front(game, "Moving");
+    std::string error;
+    if (!front.start("Moving", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double now = 0;
+    std::size_t drawn = 0;
+    for (auto _ : state) {
+        front.frame(now += kFrame_s);
+        const front::DrawList* list = front.draw();
+        drawn += list ? 1 : 0;
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["drawn_share"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DueFrameDrawn)
+    ->Name("BM_DueFrame/an animator moving, drawn")
+    ->Iterations(static_cast<long>(kWalk_s * 60) - 60);
 
 // Parse, bind and start: what loading the scene costs the frame it happens in.
 void load_scene_of(benchmark::State& state, const engine::Content& content, const std::string& name,

@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "paired.h"
 #include "process.h"
 
 namespace cr::bench {
@@ -132,6 +133,10 @@ std::string time_text(double ns) {
     if (ns < 1e6) return fmt::format("{:.1f} µs", ns / 1e3);
     if (ns < 1e9) return fmt::format("{:.1f} ms", ns / 1e6);
     return fmt::format("{:.2f} s", ns / 1e9);
+}
+
+Json ratio_json(const Ratio& r) {
+    return {{"ratio", r.mid}, {"ci95_low", r.lo}, {"ci95_high", r.hi}, {"pairs", r.pairs}};
 }
 
 // ---- the budgets ------------------------------------------------------------
@@ -283,6 +288,34 @@ void engine_figures(const std::vector<Bench>& all, Table& table, Budgets& budget
                       "does not grow (< 2×)", growth < 2, growth, 2, "ratio");
     }
     json["waiting"] = waiting;
+
+    // Frames with work due, a 60th of a second each: what a frame costs when
+    // it has something to do.
+    table.heading("frames with work due, at a real frame time (1/60 s)");
+    Json due = Json::object();
+    double worst_due = 0;
+    std::string worst_due_at;
+    for (const Bench& b : all) {
+        const auto parts = split(b.name, '/');
+        if (parts[0] != "BM_DueFrame" || parts.size() < 2) continue;
+        const double allocs = b.counters.count("allocs_per_frame") ? b.counters.at("allocs_per_frame") : 0;
+        table.row(parts[1],
+                  fmt::format("{}{}{}", time_text(b.ns),
+                              b.counters.count("allocs_per_frame") ? fmt::format(" ({:g} allocs)", allocs) : "",
+                              b.label.empty() ? "" : ", " + b.label),
+                  "< 1 µs", verdict(b.ns < 1000));
+        due[parts[1]] = {{"ns", b.ns}, {"allocs_per_frame", allocs}};
+        if (b.ns > worst_due) {
+            worst_due = b.ns;
+            worst_due_at = parts[1];
+        }
+    }
+    json["due_frames"] = due;
+    if (due.empty()) budgets.not_measured(table, "a frame with work due", "no BM_DueFrame benchmarks ran", "< 1 µs");
+    else
+        budgets.check(table, "a frame with work due",
+                      fmt::format("{} at most ({})", time_text(worst_due), worst_due_at), "< 1 µs", worst_due < 1000,
+                      worst_due, 1000, "ns");
     Json starts = Json::object();
     for (const Bench& b : all) {
         const auto parts = split(b.name, '/');
@@ -348,7 +381,7 @@ struct Contender {
 };
 
 struct Figures {
-    std::vector<double> first_ms, rss_mib, idle_cpu;
+    std::vector<double> first_ms, rss_mib, pss_mib, idle_cpu;
     std::string problem;
     int failed = 0;
     Json runs = Json::array();
@@ -430,12 +463,14 @@ void measure(const Contender& c, bool idle, Figures& f) {
     }
     run["first_frame_ms"] = r.first_frame_ms;
     run["peak_rss_mib"] = r.peak_rss_mib;
+    run["peak_pss_mib"] = r.peak_pss_mib;
     if (idle) {
         f.idle_cpu.push_back(r.idle_cpu_percent.value_or(0));
         run["idle_cpu_percent"] = r.idle_cpu_percent.value_or(0);
     } else {
         f.first_ms.push_back(r.first_frame_ms);
         f.rss_mib.push_back(r.peak_rss_mib);
+        f.pss_mib.push_back(r.peak_pss_mib);
     }
     f.runs.push_back(run);
 }
@@ -465,6 +500,7 @@ std::vector<Figures> measure_all(const std::vector<Contender>& all, int runs, in
 Json figures_json(const Figures& f) {
     Json j = {{"first_frame_ms", median(f.first_ms)},
               {"peak_rss_mib", median(f.rss_mib)},
+              {"peak_pss_mib", median(f.pss_mib)},
               {"idle_cpu_percent", median(f.idle_cpu)},
               {"runs", f.runs}};
     if (!f.problem.empty()) j["problem"] = f.problem;
@@ -549,25 +585,77 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     if (why_not.empty()) {
         const double first = median(game.first_ms), first_floor = median(floor.first_ms);
         const double rss = median(game.rss_mib), rss_floor = median(floor.rss_mib);
+        const double pss = median(game.pss_mib), pss_floor = median(floor.pss_mib);
         const double cpu = median(game.idle_cpu), cpu_floor = median(floor.idle_cpu);
         table.row("window under Xvfb: start to first frame",
                   fmt::format("{:.0f} ms (floor {:.0f} ms)", first, first_floor));
-        table.row("window under Xvfb: peak resident memory",
-                  fmt::format("{:.1f} MiB (floor {:.1f} MiB)", rss, rss_floor));
-        budgets.check(table, "window start to first frame, to the floor", fmt::format("{:.2f}×", first / first_floor),
-                      "≤ 1.1×", first / first_floor <= 1.1, first / first_floor, 1.1, "ratio");
-        budgets.check(table, "window peak memory, to the floor", fmt::format("{:.2f}×", rss / rss_floor), "≤ 1.1×",
-                      rss / rss_floor <= 1.1, rss / rss_floor, 1.1, "ratio");
+        // Resident memory counts in full what is shared with every other
+        // program (SDL, the C library, the software GL stack); the
+        // proportional set size divides it among them.
+        table.row("window under Xvfb: peak memory",
+                  fmt::format("{:.1f} MiB PSS, {:.1f} MiB RSS (floor {:.1f} MiB PSS, {:.1f} MiB RSS)", pss, rss,
+                              pss_floor, rss_floor));
+        const Ratio first_r = paired_ratio(game.first_ms, floor.first_ms);
+        const Ratio pss_r = paired_ratio(game.pss_mib, floor.pss_mib);
+        const Ratio rss_r = paired_ratio(game.rss_mib, floor.rss_mib);
+        budgets.check(table, "window start to first frame, to the floor", first_r.text(), "≤ 1.1×, all its CI",
+                      first_r.measured() && first_r.hi <= 1.1, first_r.hi, 1.1, "ratio (CI's top)");
+        budgets.check(table, "window peak memory (PSS), to the floor", pss_r.text(), "≤ 1.1×, all its CI",
+                      pss_r.measured() && pss_r.hi <= 1.1, pss_r.hi, 1.1, "ratio (CI's top)");
+        table.row("window peak memory (RSS), to the floor", rss_r.text(), "(shown beside PSS)");
+        json["window_to_floor"] = {
+            {"first_frame", ratio_json(first_r)}, {"peak_pss", ratio_json(pss_r)}, {"peak_rss", ratio_json(rss_r)}};
         budgets.check(table, "window idle CPU, waiting for an answer",
                       fmt::format("{:.2f} % of a core (floor {:.2f} %)", cpu, cpu_floor), "< 1 %", cpu < 1, cpu, 1,
                       "percent of a core");
     } else {
-        for (const char* b : {"window start to first frame, to the floor", "window peak memory, to the floor"})
-            budgets.not_measured(table, b, why_not, "≤ 1.1×");
+        for (const char* b : {"window start to first frame, to the floor", "window peak memory (PSS), to the floor"})
+            budgets.not_measured(table, b, why_not, "≤ 1.1×, all its CI");
         budgets.not_measured(table, "window idle CPU, waiting for an answer", why_not, "< 1 %");
     }
     json["window"] = figures_json(game);
     json["floor"] = figures_json(floor);
+
+    // A drawing frame in the window: the walker walking, so that every frame
+    // is drawn; the CPU of the stretch from 1 s to 5 s, per frame drawn.
+    if (why_not.empty()) {
+        std::vector<double> per_frame_us, cpu, fps;
+        std::string problem;
+        for (int k = 0; k < std::max(2, runs / 2); ++k) {
+            RunPlan plan = window[0].plan(false);
+            plan.argv[2] = "Walking";
+            plan.argv[6] = "5.5";
+            plan.idle_from_s = kIdleFrom_s;
+            plan.idle_to_s = kIdleTo_s;
+            const RunResult r = run_measured(plan);
+            const auto at = r.output.find("\"draws\":");
+            if (!r.ok || !r.idle_cpu_percent || at == std::string::npos) {
+                if (problem.empty()) problem = r.ok ? "no draw count in --stats" : r.problem + why_from(r.output);
+                continue;
+            }
+            const double draws_per_s = std::atof(r.output.c_str() + at + 8) / r.wall_s;
+            cpu.push_back(*r.idle_cpu_percent);
+            fps.push_back(draws_per_s);
+            per_frame_us.push_back(draws_per_s > 0 ? *r.idle_cpu_percent / 100 * 1e6 / draws_per_s : 0);
+        }
+        if (!per_frame_us.empty()) {
+            const double us = median(per_frame_us);
+            // A figure, not yet a budget: the floor does not walk, so there
+            // is no bare program's cost to hold it to.
+            table.row("window drawing frame, walker walking",
+                      fmt::format("{:.0f} µs of CPU a frame drawn ({:.1f} % of a core at {:.0f} frames a second)", us,
+                                  median(cpu), median(fps)),
+                      "(no floor figure)");
+            json["window_drawing"] = {{"cpu_us_per_frame", us},
+                                      {"cpu_percent", median(cpu)},
+                                      {"frames_per_s", median(fps)},
+                                      {"runs", per_frame_us.size()}};
+        } else {
+            table.row("window drawing frame, walker walking", problem);
+        }
+    } else {
+        table.row("window drawing frame, walker walking", why_not);
+    }
 
     if (const auto size = stripped_size(paths)) {
         budgets.check(table, "stripped binary", fmt::format("{:.2f} MB", *size / 1e6), "< 5 MB", *size < 5e6,
@@ -639,7 +727,7 @@ fs::path project_copy(const Paths& paths, const fs::path& work, const std::strin
 Contender peer(const Paths& paths, const fs::path& work, const std::string& name, const std::string& program,
                const std::string& folder,
                std::function<std::vector<std::string>(const std::string&, const fs::path&)> argv,
-               const std::string& into = "") {
+               const std::string& into = "", std::vector<std::string> extra_env = {}) {
     Contender c{name, {}, {}};
     const std::string bin = find_program(program);
     if (bin.empty()) {
@@ -649,11 +737,12 @@ Contender peer(const Paths& paths, const fs::path& work, const std::string& name
     const fs::path dir = project_copy(paths, work, folder, into);
     const fs::path home = work / (folder + "-home");
     fs::create_directories(home);
-    c.plan = [bin, dir, home, argv](bool idle) {
+    c.plan = [bin, dir, home, argv, extra_env](bool idle) {
         RunPlan s;
         s.argv = argv(bin, dir);
         s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(),
                  "BENCH_VARIANT=" + std::string(idle ? "idle" : "normal")};
+        s.env.insert(s.env.end(), extra_env.begin(), extra_env.end());
         return s;
     };
     return c;
@@ -668,12 +757,20 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     char tmpl[] = "/tmp/crossroads-peers-XXXXXX";
     const fs::path work = ::mkdtemp(tmpl);
     std::vector<Contender> all{crossroads_window(paths), floor_program(paths)};
-    all.push_back(peer(paths, work, "LÖVE", "love", "love", [](const std::string& bin, const fs::path& dir) {
+    // Each peer uncapped (under Xvfb, which ignores vsync, it draws as fast
+    // as it can), and as a game would ship: at most 60 frames a second, and
+    // Godot redrawing only what changed (its low-processor mode).
+    const auto love = [](const std::string& bin, const fs::path& dir) {
         return std::vector<std::string>{bin, dir.string()};
-    }));
-    all.push_back(peer(paths, work, "Godot 3", "godot3", "godot", [](const std::string& bin, const fs::path& dir) {
+    };
+    const auto godot = [](const std::string& bin, const fs::path& dir) {
         return std::vector<std::string>{bin, "--path", dir.string()};
-    }));
+    };
+    all.push_back(peer(paths, work, "LÖVE, uncapped", "love", "love", love));
+    all.push_back(peer(paths, work, "LÖVE, 60 fps cap", "love", "love", love, "", {"BENCH_CAP=60"}));
+    all.push_back(peer(paths, work, "Godot 3, uncapped", "godot3", "godot", godot));
+    all.push_back(peer(paths, work, "Godot 3, 60 fps cap, low-processor mode", "godot3", "godot", godot, "",
+                       {"BENCH_CAP=60", "BENCH_LOW_PROCESSOR=1"}));
     all.push_back(peer(
         paths, work, "Ren'Py", "renpy", "renpy",
         [](const std::string& bin, const fs::path& dir) {
@@ -691,45 +788,55 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     fs::remove_all(work);
 
     const Figures& game = figures[0];
-    const double first = median(game.first_ms), rss = median(game.rss_mib), cpu = median(game.idle_cpu);
-    Table table({"program", "start to first frame", "", "peak memory", "", "idle CPU (one core)", "", ""});
+    const double first = median(game.first_ms), pss = median(game.pss_mib), cpu = median(game.idle_cpu);
+    Table table({"program", "start to first frame", "", "peak memory: PSS (RSS)", "", "idle CPU (one core)", "", ""});
     Json json = Json::object();
     int behind = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Figures& f = figures[i];
         if (!all[i].missing.empty() || !f.measured()) {
             const std::string why = !all[i].missing.empty() ? all[i].missing : "did not start: " + f.problem;
-            table.note(all[i].name, why);
+            table.note(all[i].name, why + "; left out of the ratios");
             json[all[i].name] = {{"problem", why}};
             continue;
         }
-        const double pf = median(f.first_ms), pr = median(f.rss_mib), pc = median(f.idle_cpu);
-        std::vector<std::string> cells{all[i].name, fmt::format("{:.0f} ms", pf), "", fmt::format("{:.1f} MiB", pr),
-                                       "",          fmt::format("{:.2f} %", pc),  "", ""};
+        const double pf = median(f.first_ms), pp = median(f.pss_mib), pr = median(f.rss_mib), pc = median(f.idle_cpu);
+        std::vector<std::string> cells{
+            all[i].name, fmt::format("{:.0f} ms", pf), "", fmt::format("{:.1f} MiB ({:.1f})", pp, pr),
+            "",          fmt::format("{:.2f} %", pc),  "", ""};
+        Json j = figures_json(f);
         if (i > 0 && game.measured()) {
             cells[2] = ratio_text(pf, first);
-            cells[4] = ratio_text(pr, rss);
+            cells[4] = ratio_text(pp, pss);
             cells[6] = ratio_text(pc, cpu);
             const bool floor = all[i].name.rfind("floor", 0) == 0;
-            // Against the floor, within 10 % on every figure; against a peer,
-            // ahead on every figure.
-            std::vector<std::string> over;
+            // Ours to theirs over the paired runs. Against the floor, within
+            // 10 % on every figure; against a peer, ahead on every figure:
+            // each only when the whole confidence interval says so.
             const char* names[] = {"start", "memory", "idle CPU"};
-            const double ours[] = {first, rss, cpu}, theirs[] = {pf, pr, pc};
-            for (int k = 0; k < 3; ++k)
-                if (floor ? ours[k] > 1.1 * theirs[k] : ours[k] >= theirs[k]) over.push_back(names[k]);
-            std::string list;
-            for (const auto& o : over) list += (list.empty() ? "" : ", ") + o;
-            cells[7] = over.empty() ? (floor ? "Crossroads within 10 %" : "Crossroads ahead")
-                                    : (floor ? "Crossroads over 1.1× on " : "Crossroads behind on ") + list;
-            behind += over.empty() ? 0 : 1;
+            const Ratio r[] = {paired_ratio(game.first_ms, f.first_ms), paired_ratio(game.pss_mib, f.pss_mib),
+                               paired_ratio(game.idle_cpu, f.idle_cpu)};
+            std::string over, unsure;
+            for (int k = 0; k < 3; ++k) {
+                const bool within = floor ? r[k].measured() && r[k].hi <= 1.1 : r[k].measured() && r[k].hi < 1;
+                const bool clearly_not = floor ? r[k].lo > 1.1 : r[k].lo >= 1;
+                if (!within) (clearly_not ? over : unsure) += (std::string(", ") + names[k]);
+                j[std::string("ours_to_theirs_") + names[k]] = ratio_json(r[k]);
+            }
+            if (over.empty() && unsure.empty()) cells[7] = floor ? "Crossroads within 10 %" : "Crossroads ahead";
+            else
+                cells[7] = (over.empty() ? "" : (floor ? "over 1.1× on " : "behind on ") + over.substr(2)) +
+                           (over.empty() || unsure.empty() ? "" : "; ") +
+                           (unsure.empty() ? "" : "not told apart (CI) on " + unsure.substr(2));
+            behind += over.empty() && unsure.empty() ? 0 : 1;
         }
         table.row(cells);
-        json[all[i].name] = figures_json(f);
+        json[all[i].name] = j;
     }
     table.print(
         fmt::format("The minimal level side by side ({} runs of each, taking turns; medians; ratios: the "
-                    "program's figure to Crossroads')",
+                    "program's figure to Crossroads'; verdicts: Crossroads' to the program's over the paired "
+                    "runs, with 95 % confidence intervals)",
                     runs));
     std::ofstream(out) << json.dump(2) << "\n";
     fmt::print("figures written to {}\n", out.string());

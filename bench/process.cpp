@@ -62,6 +62,23 @@ std::vector<int> tree_of(int root) {
     return out;
 }
 
+// Proportional set size, KiB: the process's own pages in full, and each page
+// it shares (the C library, SDL, the GL stack) divided among those that map
+// it. 0 when the kernel does not say.
+long long pss_kib_of(int pid) {
+    std::ifstream in(fmt::format("/proc/{}/smaps_rollup", pid));
+    std::string key;
+    long long kib = 0;
+    while (in >> key) {
+        if (key == "Pss:") {
+            in >> kib;
+            return kib;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
 struct Sample {
     long long t_ns;
     long long cpu_ns;
@@ -142,6 +159,7 @@ RunResult run_measured(const RunPlan& plan) {
     }
 
     std::vector<Sample> samples;
+    long long next_pss_ns = 0;
     rusage usage{};
     int status = 0;
     bool exited = false, timed_out = false;
@@ -153,8 +171,17 @@ RunResult run_measured(const RunPlan& plan) {
             if (n > 0) r.output.append(buf, static_cast<std::size_t>(n));
         }
         long long cpu = 0;
-        for (int member : tree_of(pid)) cpu += cpu_ns_of(member);
+        const std::vector<int> tree = tree_of(pid);
+        for (int member : tree) cpu += cpu_ns_of(member);
         samples.push_back({now_ns(), cpu});
+        // Every tenth of a second: reading it costs the kernel a walk of
+        // the process's mappings.
+        if (now_ns() >= next_pss_ns) {
+            long long pss = 0;
+            for (int member : tree) pss += pss_kib_of(member);
+            r.peak_pss_mib = std::max(r.peak_pss_mib, static_cast<double>(pss) / 1024);
+            next_pss_ns = now_ns() + 100'000'000;
+        }
         if (::wait4(pid, &status, WNOHANG, &usage) == pid) exited = true;
         else if (static_cast<double>(now_ns() - start) / 1e9 > plan.timeout_s) {
             ::kill(-pid, SIGKILL);

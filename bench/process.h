@@ -28,8 +28,11 @@ struct RunResult {
     bool ok = false;
     std::string problem;  // why not, when not ok
     int status = -1;
-    double first_frame_ms = 0;               // from the start of the process
-    double peak_rss_mib = 0;                 // the largest of the process and its children
+    double first_frame_ms = 0;  // from the start of the process
+    double peak_rss_mib = 0;    // the largest of the process and its children
+    // The largest proportional set size of the process tree, sampled every
+    // tenth of a second: what it costs the machine beside what it shares.
+    double peak_pss_mib = 0;
     std::optional<double> idle_cpu_percent;  // of one core
     double wall_s = 0;
     std::string output;  // standard output and error, together

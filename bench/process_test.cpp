@@ -2,6 +2,7 @@
 // and how much of a core it took over a stretch after it.
 #include <gtest/gtest.h>
 
+#include "paired.h"
 #include "process.h"
 
 namespace cr::bench {
@@ -17,6 +18,32 @@ TEST(FirstFrame, ReadFromTheFloorsLineOrTheWindowsStats) {
     EXPECT_FALSE(reported_first_frame_ns("no frame was drawn\n"));
     // A window that quit before drawing reports none.
     EXPECT_FALSE(reported_first_frame_ns(R"({"first_frame_s":-1.000,"first_frame_unix_ns":0})"));
+}
+
+// A ratio is within a budget only when its whole interval is: the same
+// middle is a result over steady pairs and noise over scattered ones.
+TEST(PairedRatio, ItsIntervalWidensWithTheScatterOfThePairs) {
+    const std::vector<double> floor = {100, 100, 100, 100, 100};
+    const Ratio steady = paired_ratio({105, 104, 106, 105, 105}, floor);
+    EXPECT_NEAR(steady.mid, 1.05, 0.005);
+    EXPECT_LT(steady.hi, 1.1);
+    EXPECT_GT(steady.lo, 1.0);
+    const Ratio scattered = paired_ratio({80, 130, 95, 125, 105}, floor);
+    EXPECT_NEAR(scattered.mid, 1.05, 0.03);
+    EXPECT_GT(scattered.hi, 1.1);
+    EXPECT_LT(scattered.lo, 1.0);
+    // Pairs are by run: a busy moment that slows both cancels out.
+    const Ratio busy = paired_ratio({105, 210, 105, 315, 105}, {100, 200, 100, 300, 100});
+    EXPECT_NEAR(busy.mid, 1.05, 1e-9);
+    EXPECT_NEAR(busy.hi, 1.05, 1e-9);
+}
+
+TEST(PairedRatio, MakesNoPairOfAMissingOrEmptyFigure) {
+    EXPECT_FALSE(paired_ratio({}, {1, 2}).measured());
+    const Ratio one = paired_ratio({2, 3, 0}, {1, 0, 1, 5});  // only the first is a pair
+    EXPECT_EQ(one.pairs, 1);
+    EXPECT_DOUBLE_EQ(one.mid, 2);
+    EXPECT_EQ(one.text(), "2.00× (1 pair: no interval)");
 }
 
 RunResult run_shell(const std::string& script, double from_s, double to_s) {

@@ -11,6 +11,7 @@
 
 #include "platform/ad_sdk.h"
 #include "platform/ad_settings.h"
+#include "platform/contract.h"
 #include "platform/event.h"
 #include "platform/script.h"
 
@@ -68,6 +69,10 @@ public:
     }
 
 protected:
+    // For the story explorer: the failures in a row, which set the next
+    // retry's delay (a retry waiting is the engine's, and on its list).
+    void controller_state(platform::StateKey& key) const { key.add(static_cast<long long>(retryAttempt)); }
+
     void load() { (ads().*Self::kFormat.load)(adUnitId); }
 
     // The loaded event: the ad is shown whatever the level is doing.

@@ -3,7 +3,7 @@
 namespace cr::ads {
 
 void Interstitial::describe(platform::Contract<Interstitial>& c) {
-    c.handler("LoadInterstitial", &Interstitial::LoadInterstitial);
+    c.state(&Interstitial::controller_state).handler("LoadInterstitial", &Interstitial::LoadInterstitial);
 }
 
 void Interstitial::on_scene_start() {

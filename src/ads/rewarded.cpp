@@ -3,7 +3,9 @@
 namespace cr::ads {
 
 void Rewarded::describe(platform::Contract<Rewarded>& c) {
-    c.handler("LoadRewardedAd", &Rewarded::LoadRewardedAd).handler("ShowRewardedAd", &Rewarded::ShowRewardedAd);
+    c.state(&Rewarded::controller_state)
+        .handler("LoadRewardedAd", &Rewarded::LoadRewardedAd)
+        .handler("ShowRewardedAd", &Rewarded::ShowRewardedAd);
 }
 
 void Rewarded::on_scene_start() {

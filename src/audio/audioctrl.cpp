@@ -10,6 +10,7 @@ void Audioctrl::describe(platform::Contract<Audioctrl>& c) {
         .field("cupboardDoorOpen", &Audioctrl::cupboardDoorOpen)
         .field("cupboardDoorClosed", &Audioctrl::cupboardDoorClosed)
         .on_object()
+        .stateless()
         .handler("DoorOpenSound", &Audioctrl::DoorOpenSound)
         .handler("DoorCloseSound", &Audioctrl::DoorCloseSound)
         .handler("CupboardOpenSound", &Audioctrl::CupboardOpenSound)

@@ -1,6 +1,9 @@
 #include "engine/ad_network.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include <charconv>
 #include <limits>
 
@@ -231,6 +234,35 @@ void AdNetwork::click_fullscreen_ad() {
     if (showing_.empty()) return;
     const Showing& top = showing_.back();
     schedule(0, {Kind::Clicked, top.format, top.unit, top.id, false, kByPlayer});
+}
+
+void AdNetwork::describe_state(std::string& out) const {
+    // Times to the explorer's tolerance, from now: a state reached at another
+    // time with the same work to come is the same state.
+    const auto put = [&out](long long v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    std::vector<std::tuple<long long, int, int, std::string, bool>> events;
+    for (const auto& e : pending_.entries())
+        events.emplace_back(std::llround((e.due - now_) / kClockTolerance), static_cast<int>(e.item.kind),
+                            static_cast<int>(e.item.format), e.item.unit, e.item.fails_display);
+    std::sort(events.begin(), events.end());
+    put(static_cast<long long>(events.size()));
+    for (const auto& [due, kind, format, unit, fails] : events) {
+        put(due);
+        put(kind * 4 + format * 2 + (fails ? 1 : 0));
+        out += unit;
+        out += '\0';
+    }
+    for (const auto& formats : ready_) {
+        put(static_cast<long long>(formats.size()));
+        for (const auto& [unit, ads] : formats) {
+            out += unit;
+            out += '\0';
+            put(static_cast<long long>(ads.size()));
+        }
+    }
+    put(static_cast<long long>(showing_.size()));
+    for (const auto& s : showing_) put(static_cast<int>(s.format));
+    put(static_cast<long long>(banners_.size()));
 }
 
 void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {

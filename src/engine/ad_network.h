@@ -77,6 +77,12 @@ public:
     // after each delivery. Events raised by the handlers wait for the next call.
     void deliver_due(const std::function<bool()>& keep_going);
     bool has_pending_events() const { return !pending_.empty(); }
+    // For tools that look ahead (the story explorer): when the next event is
+    // due on the network's clock (infinity with none), and what the network
+    // holds that decides what it answers next, written into `out`: the
+    // events on their way (due times from now), the ads ready, the ads shown.
+    double next_event_due() const { return pending_.next_due(); }
+    void describe_state(std::string& out) const;
     // While an event is delivered: the number of the call it answers (0 for
     // what the player does to a shown ad).
     std::uint64_t answering() const { return answering_; }

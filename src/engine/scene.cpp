@@ -275,6 +275,14 @@ void Scene::run_due_calls(double now) {
     }
 }
 
+std::vector<Scene::WaitingCall> Scene::waiting_calls() const {
+    std::vector<WaitingCall> out;
+    for (const auto& e : calls_.entries())
+        out.push_back({e.due, e.item.script, e.item.handler->name,
+                       e.item.animated && e.item.animated->anim_entry() != e.item.entry});
+    return out;
+}
+
 Node* Scene::find(std::string_view name) {
     for (auto& n : nodes())
         if (n.def().name == name) return &n;

@@ -2,6 +2,7 @@
 // and delayed calls. All of it is created together and destroyed together.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -82,6 +83,8 @@ public:
     // Counts the animator's entries into states; an event scheduled in one
     // entry is dropped if the animator has moved on by its time.
     std::uint64_t anim_entry() const { return animator_.entry; }
+    // The scene clock's time its animator entered the current state.
+    double anim_entered_at() const { return animator_.entered_at; }
     // Enters the first state; called once, when the scene is created.
     void start_animator();
 
@@ -147,6 +150,19 @@ public:
     platform::Script* script(std::string_view id);
     std::size_t running_sequences() const { return live_.size(); }
     std::size_t pending_calls() const { return calls_.size(); }
+    // For tools that look ahead (the story explorer): the scene clock's time
+    // of the next sequence resumption or delayed call (infinity with none),
+    // and every delayed call waiting, with the handler it calls and whether
+    // its animator has moved on so that it will be dropped.
+    double next_due() const { return std::min(waits_.next_due(), calls_.next_due()); }
+    struct WaitingCall {
+        double due;
+        std::size_t script;
+        std::string_view handler;
+        bool dropped;
+    };
+    std::vector<WaitingCall> waiting_calls() const;
+    std::span<const std::unique_ptr<platform::Script>> scripts() const { return scripts_; }
     Game& game() { return game_; }
 
     // platform::ScriptHost

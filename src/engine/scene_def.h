@@ -130,6 +130,10 @@ struct SceneDef {
     std::vector<NodeDef> nodes;
     std::vector<ScriptDef> scripts;
     std::vector<std::string> scene_links;  // every scene name its fields and buttons hold
+    // The taps that solve the scene's puzzle, by the buttons' object names,
+    // in order; `check` plays them first and proves they lead on. Empty:
+    // the scene gives none.
+    std::vector<std::string> solution;
 
     int find_node(std::string_view node_name) const;
 };

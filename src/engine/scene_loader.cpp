@@ -231,6 +231,27 @@ private:
         for (std::size_t i = 0; i < v->size(); ++i) read_script((*v)[i], engine::format("{}/{}", where, i));
     }
 
+    // The puzzle's solution: a list of the names of the scene's buttons, each
+    // an object with "on_tap" (a button may be tapped more than once).
+    void read_file_solution(const Into&, const json* v, const std::string& where) {
+        if (!v) return;
+        if (!v->is_array() || v->empty()) {
+            problem(where, engine::format("expected a list of the buttons tapped in order, got {}",
+                                          v->is_array() ? std::string("an empty list") : type_of(*v)));
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            const std::string at = engine::format("{}/{}", where, i);
+            const std::string* name = as_string(&(*v)[i], at);
+            if (!name) continue;
+            const int node = def_.find_node(*name);
+            if (node < 0) problem(at, engine::format("no object \"{}\" in this scene", *name));
+            else if (!node_at(node).has_button)
+                problem(at, engine::format("\"{}\" is not a button: it has no \"on_tap\"", *name));
+            else def_.solution.push_back(*name);
+        }
+    }
+
     // ---- objects ----------------------------------------------------------------
 
     NodeDef& node_at(int index) { return def_.nodes[static_cast<std::size_t>(index)]; }
@@ -1144,6 +1165,7 @@ const KeyRule SceneReader::kRules[] = {
     {{K::File, "$comment"}, nullptr},
     {{K::File, "objects"}, &R::read_file_objects},
     {{K::File, "scripts"}, &R::read_file_scripts},
+    {{K::File, "solution"}, &R::read_file_solution},  // after the objects, whose buttons it names
 
     {{K::Object, "$comment"}, nullptr},
     {{K::Object, "name"}, &R::read_node_name},

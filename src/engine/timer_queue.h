@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace cr::engine {
@@ -40,6 +41,10 @@ public:
         heap_.pop_back();
         return true;
     }
+    // The earliest due time; nothing is due when it is empty.
+    double next_due() const { return heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().due; }
+    // Every entry, in no particular order.
+    const std::vector<Entry>& entries() const { return heap_; }
     void clear() { heap_.clear(); }
     void reserve(std::size_t n) { heap_.reserve(n); }
 

@@ -1,5 +1,8 @@
 #include "levels/level.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/interstitial.h"
 #include "ads/rewarded.h"
 
@@ -9,6 +12,15 @@ bool Level::count_down() {
     const float t = panelTime - frame_time();
     panelTime = t;
     return t <= 0;
+}
+
+void Level::level_state(platform::StateKey& key) const {
+    key.add(timerOn);
+    if (!timerOn) return;
+    // The count left, to the explorer's clock tolerance: frames that add up
+    // alike by other ways of tapping come to the same state.
+    key.add(static_cast<long long>(std::lround(panelTime * 1e4f)));
+    key.due_in(std::max(0.f, panelTime));
 }
 
 void Level::reveal_panel(Obj panel) {

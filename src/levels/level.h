@@ -25,6 +25,11 @@ public:
 protected:
     bool timerOn = false;
 
+    // The reveal timer, for the story explorer: whether it runs, and when
+    // its count reaches zero. A level with no state of its own declares
+    // this as its contract's state; one with more adds its own to it.
+    void level_state(platform::StateKey& key) const;
+
     // Panel variant: keeps `panel` hidden while the count runs and shows it in
     // the frame the count first reaches zero or less.
     void reveal_panel(Obj panel);

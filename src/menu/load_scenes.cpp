@@ -3,7 +3,8 @@
 namespace cr::menu {
 
 void LoadScenes::describe(platform::Contract<LoadScenes>& c) {
-    c.field("sceneName1", &LoadScenes::sceneName1)
+    c.stateless()
+        .field("sceneName1", &LoadScenes::sceneName1)
         .field("sceneName2", &LoadScenes::sceneName2)
         .field("sceneName3", &LoadScenes::sceneName3)
         .field("sceneName4", &LoadScenes::sceneName4)

@@ -4,6 +4,7 @@
 // against it and refuses what does not fit.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +112,45 @@ struct DataRead {
     std::vector<HandlerSpec> handlers;
 };
 
+// What a script tells the story explorer of its own state, beyond what is
+// on screen and what the engine schedules: everything of it that decides
+// what it does next (a code entered so far, a judgement made), and when its
+// per-frame step next acts by itself (a count reaching zero). Two moments
+// of a scene with equal keys, equal screens and equal work to come are one
+// state to the explorer, so a puzzle is explored over its states rather
+// than over every order of taps. A class that declares no key keeps every
+// order of taps apart, and makes the explorer step its frames one by one.
+class StateKey {
+public:
+    void add(long long value) {
+        bytes_ += 'i';
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void add(bool value) { bytes_ += value ? 'T' : 'F'; }
+    void add(std::string_view text) {
+        add(static_cast<long long>(text.size()));
+        bytes_.append(text);
+    }
+    // Its per-frame step changes nothing by itself before this many seconds
+    // have passed (none said: it acts only on what taps and sequences do).
+    void due_in(float seconds) { due_ = due_ < 0 ? seconds : std::min(due_, seconds); }
+
+    // The sprite this object shows is summed up by the key: which sprite
+    // went where matters to the script only as far as the key says (a code
+    // right so far or not), so the explorer leaves it out of the screen.
+    void sums_up_sprite_of(Obj object) { summed_up_.emplace_back(object.name()); }
+
+    const std::string& bytes() const { return bytes_; }
+    // Below 0 when nothing is due.
+    float due() const { return due_; }
+    const std::vector<std::string>& summed_up() const { return summed_up_; }
+
+private:
+    std::string bytes_;
+    float due_ = -1;
+    std::vector<std::string> summed_up_;
+};
+
 struct FieldSpec {
     std::string name;
     FieldType type;
@@ -125,6 +165,9 @@ struct ContractInfo {
     std::vector<HandlerSpec> handlers;
     bool per_frame = false;
     bool needs_object = false;  // the scene must put it "on" an object
+    // The script's own state for the explorer; empty when the class keeps it
+    // to itself.
+    std::function<void(const Script&, StateKey&)> state;
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)
@@ -172,6 +215,19 @@ public:
     // puts it on none is refused.
     Contract& on_object() {
         info_.needs_object = true;
+        return *this;
+    }
+
+    // The class's own state as the explorer may know it (see StateKey).
+    Contract& state(void (S::*key)(StateKey&) const) {
+        info_.state = [key](const Script& s, StateKey& k) { (static_cast<const S&>(s).*key)(k); };
+        return *this;
+    }
+
+    // The class keeps no state of its own that taps or time change: what it
+    // does next rests on the screen and the engine's work alone.
+    Contract& stateless() {
+        info_.state = [](const Script&, StateKey&) {};
         return *this;
     }
 

@@ -8,7 +8,8 @@
 namespace cr::story {
 
 void Card::describe(platform::Contract<Card>& c) {
-    c.field("next", &Card::next)
+    c.state(&Card::card_state)
+        .field("next", &Card::next)
         .optional("after", &Card::after)
         .optional("reveal", &Card::reveal, platform::kStartsHidden)
         .optional("revealAfter", &Card::revealAfter)
@@ -17,6 +18,10 @@ void Card::describe(platform::Contract<Card>& c) {
         .optional("rewardedWait", &Card::rewardedWait)
         .handler("Next", &Card::Next);
 }
+
+// Its timers are the engine's (a delayed call, a sequence); of its own, only
+// whether it is on its way out.
+void Card::card_state(platform::StateKey& key) const { key.add(leaving_); }
 
 void Card::on_scene_start() {
     if (reveal && revealAfter > 0) start(Reveal());

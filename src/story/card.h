@@ -37,6 +37,7 @@ public:
     void Next();
 
 private:
+    void card_state(platform::StateKey& key) const;
     platform::Sequence Reveal();
     void Show();
     platform::Sequence Leave(float wait_s);

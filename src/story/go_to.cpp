@@ -2,7 +2,7 @@
 
 namespace cr::story {
 
-void GoTo::describe(platform::Contract<GoTo>& c) { c.jump("To", &GoTo::To); }
+void GoTo::describe(platform::Contract<GoTo>& c) { c.stateless().jump("To", &GoTo::To); }
 
 void GoTo::To(const platform::SceneName& scene) { load_scene(scene); }
 

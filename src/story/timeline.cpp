@@ -365,7 +365,8 @@ DataRead read_reveal(const Data& reveal, DataReader& reader) {
 }  // namespace
 
 void Timeline::describe(platform::Contract<Timeline>& c) {
-    c.data("sequences", true, &read_sequences, &Timeline::bind_sequences)
+    c.state(&Timeline::timeline_state)
+        .data("sequences", true, &read_sequences, &Timeline::bind_sequences)
         .field("panelTime", &Timeline::panelTime)
         .optional("panel", &Timeline::panel)
         .data("reveal", false, &read_reveal, &Timeline::bind_reveal)
@@ -383,6 +384,14 @@ void Timeline::bind_sequences(const platform::FieldValue& value) {
 
 void Timeline::bind_reveal(const platform::FieldValue& value) {
     reveal_name_ = std::static_pointer_cast<const std::string>(value.data);
+}
+
+// The reveal timer, the sequence it starts and whether a load step has run;
+// the steps themselves run in the engine's sequences.
+void Timeline::timeline_state(platform::StateKey& key) const {
+    level_state(key);
+    key.add(static_cast<long long>(reveal_));
+    key.add(leaving_);
 }
 
 void Timeline::on_scene_start() {

@@ -66,6 +66,7 @@ public:
     static std::span<const std::string_view> step_keys();
 
 private:
+    void timeline_state(platform::StateKey& key) const;
     void bind_sequences(const platform::FieldValue& value);
     void bind_reveal(const platform::FieldValue& value);
     platform::Sequence play(std::size_t sequence);

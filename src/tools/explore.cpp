@@ -1,8 +1,13 @@
-// Exploring the story: every scene played headless over every order of the
-// taps its buttons allow, each order from the scene's start.
+// Exploring the story: every scene played headless over the states its
+// buttons' taps lead it to, each state reached once, from the scene's start,
+// by the first order of taps found to it.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -33,6 +38,7 @@ struct Visit {
     bool interstitial_as_it_leaves = false;
     bool rewarded_as_it_leaves = false;
     double seconds = 0;
+    std::string key;  // the state it settled in (see Explorer::screen_key)
 };
 
 using Taps = std::vector<std::string>;
@@ -49,15 +55,15 @@ std::string classes_of(const engine::SceneDef& def) {
     return join(classes, ", ");
 }
 
-// Orders that leave the same way are one edge, counted; the first order
-// found is the one kept.
-void add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& report) {
+// Orders that leave the same way are one edge; the first order found is the
+// one kept. Its orders are counted once the whole scene is explored.
+std::size_t add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& report) {
     const auto key = std::make_pair(v.to, v.handlers.empty() ? std::string() : v.handlers.front());
     auto [it, fresh] = edge_of.emplace(key, report.edges.size());
     if (fresh)
         report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded, v.interstitial_as_it_leaves,
                                 v.rewarded_as_it_leaves, v.seconds});
-    ++report.edges[it->second].orders;
+    return it->second;
 }
 
 // An object drawn over a point of a button, hiding it there from the eye
@@ -123,16 +129,6 @@ std::optional<platform::Vec2> finger_point(engine::Scene& scene, engine::Node& b
     return std::nullopt;
 }
 
-// Each button that can be tapped now, after the taps so far. Pushed last to
-// first, so the first button's orders are the next tried.
-void push_next(std::vector<Taps>& stack, const Taps& taps, const std::vector<std::string>& choices) {
-    for (auto it = choices.rbegin(); it != choices.rend(); ++it) {
-        auto next = taps;
-        next.push_back(*it);
-        stack.push_back(std::move(next));
-    }
-}
-
 // One line however many orders end in the same trap: a puzzle whose
 // buttons run out would otherwise list every order of them.
 std::string trap_problem(const StoryScene& report, const Taps& first_trap) {
@@ -187,6 +183,81 @@ void note_missing_controllers(const engine::SceneDef& def, const Visit& v, std::
         add_once(problems, fmt::format("{}: asks for a rewarded ad but holds no Rewarded", def.name));
 }
 
+// Adds without running over: orders of taps multiply with every button.
+long long plus(long long a, long long b) {
+    constexpr long long kMost = std::numeric_limits<long long>::max() / 2;
+    return std::min(kMost, a + b);
+}
+
+void put(std::string& key, long long v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); }
+// A time to the clock's tolerance: frames that add up alike by other ways
+// come to the same state.
+void put_time(std::string& key, double t) { put(key, std::llround(t / engine::kClockTolerance)); }
+void put_text(std::string& key, std::string_view text) {
+    put(key, static_cast<long long>(text.size()));
+    key.append(text);
+}
+
+// How long a state's look goes on changing after it is entered: its
+// movement and its tracks' keys (a looping run of frames changes only the
+// picture, never where a button is or whether it is shown).
+double settles_after(const engine::AnimState& s) {
+    double t = s.move_s;
+    const auto last = [&t](const auto& track) {
+        if (!track.empty()) t = std::max(t, static_cast<double>(track.back().at));
+    };
+    last(s.tracks.position);
+    last(s.tracks.scale);
+    last(s.tracks.rotation);
+    last(s.tracks.opacity);
+    last(s.tracks.sprite);
+    last(s.tracks.shown);
+    if (!s.loop && !s.frames.empty())
+        t = std::max(t, static_cast<double>(s.frame_s) * static_cast<double>(s.frames.size()));
+    return t;
+}
+
+// The next time after `elapsed` that a state's look changes in a way a
+// finger meets: a track's key, or the end of its movement.
+double next_look_change(const engine::AnimState& s, double elapsed) {
+    double next = std::numeric_limits<double>::infinity();
+    const double after = elapsed + engine::kClockTolerance;
+    const auto keys = [&](const auto& track) {
+        for (const auto& k : track)
+            if (static_cast<double>(k.at) > after) {
+                next = std::min(next, static_cast<double>(k.at));
+                break;
+            }
+    };
+    keys(s.tracks.position);
+    keys(s.tracks.scale);
+    keys(s.tracks.rotation);
+    keys(s.tracks.shown);
+    if (s.move_s > after && (s.move.x != 0 || s.move.y != 0)) next = std::min(next, static_cast<double>(s.move_s));
+    return next;
+}
+
+// What the explorer knows of a scene's script classes: whether each tells
+// its own state, and whether the clock may jump to the next due work.
+struct ScriptsKnown {
+    bool all_tell_state = true;  // else every order of taps is a state of its own
+    bool can_jump = true;        // else frames are stepped one by one
+};
+
+ScriptsKnown scripts_known(const engine::SceneDef& def) {
+    ScriptsKnown known;
+    for (const auto& s : def.scripts) {
+        const platform::ContractInfo& c = *s.contract;
+        if (c.state) continue;
+        // A class with neither handlers nor a per-frame step changes only
+        // in answer to the ad network, whose state is in the key.
+        const bool acts = c.per_frame || !c.handlers.empty() || (s.scene_handlers && !s.scene_handlers->empty());
+        if (acts) known.all_tell_state = false;
+        if (c.per_frame) known.can_jump = false;
+    }
+    return known;
+}
+
 class Explorer {
 public:
     Explorer(const engine::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
@@ -196,44 +267,266 @@ public:
         report.name = scene;
         const engine::SceneDef& def = *content_.scene(scene);
         report.classes = classes_of(def);
-        const Taps first_trap = try_every_order(def, report);
+        known_ = scripts_known(def);
+        SceneWalk walk{def, report, {}, {}, {}, {}};
+        if (!def.solution.empty()) play_solution(walk);
+        const Taps first_trap = explore_states(walk);
+        report.states = static_cast<int>(walk.states.size());
         if (report.trapped_orders > 0)
             report.problems.insert(report.problems.begin(), trap_problem(report, first_trap));
         return report;
     }
 
 private:
-    // Depth first over the orders of taps, each played from the scene's
-    // start, until the limits; returns the first order that ended in a trap.
-    Taps try_every_order(const engine::SceneDef& def, StoryScene& report) {
+    // Where a tap took the scene from a state.
+    struct Move {
+        enum Kind { Next, Out, Trapped, Lost } kind;
+        std::size_t index = 0;  // the next state, or the edge taken
+    };
+    // A state of the scene, quiet with buttons to tap, and the first order
+    // of taps found to it.
+    struct State {
+        Taps path;
+        std::vector<std::string> choices;
+        std::vector<Move> moves;
+        bool done = false;
+        // Orders from here to each edge's end, and to a trap.
+        std::vector<long long> to_edge;
+        long long to_trap = 0;
+    };
+    struct SceneWalk {
+        const engine::SceneDef& def;
+        StoryScene& report;
         EdgeIndex edge_of;  // (to, first handler)
-        Taps first_trap;
-        std::vector<Taps> stack{{}};
-        int orders = 0;
-        while (!stack.empty()) {
-            if (++orders > limits_.max_orders) {
-                report.explored_fully = false;
-                break;
-            }
-            const Taps taps = std::move(stack.back());
-            stack.pop_back();
-            Visit v = visit(def, taps, report);
-            if (v.outcome == Visit::Left) {
-                add_edge(edge_of, taps, v, report);
-            } else if (v.outcome == Visit::Trap) {
-                if (report.trapped_orders++ == 0) first_trap = taps;
-            } else if (static_cast<int>(taps.size()) < limits_.max_taps) {
-                push_next(stack, taps, v.choices);
-            } else {
-                report.explored_fully = false;
-            }
-            if (!taps.empty()) report.answered = true;
+        std::vector<State> states;
+        std::unordered_map<std::string, std::size_t> state_of;  // by key
+        std::vector<std::size_t> solution_edge;                 // the edge the solution took, if it left
+    };
+
+    // The solution first: every tap on the screen when its turn comes, and
+    // the scene left after the last.
+    void play_solution(SceneWalk& walk) {
+        const Taps& taps = walk.def.solution;
+        StoryScene& report = walk.report;
+        report.solution = taps;
+        std::size_t played = 0;
+        Visit v = visit(walk.def, taps, report, &played);
+        const auto so_far = [&](std::size_t n) {
+            return n == 0
+                       ? std::string("at the scene's start")
+                       : fmt::format("after {}", join(Taps(taps.begin(), taps.begin() + static_cast<long>(n)), ", "));
+        };
+        if (v.outcome == Visit::Left && played == taps.size()) {
+            report.solution_to = v.to;
+            walk.solution_edge.push_back(add_edge(walk.edge_of, taps, v, report));
+        } else if (v.outcome == Visit::Left) {
+            report.solution_problem =
+                fmt::format("{}: its solution leaves for {} {}, before tapping {}", report.name, v.to, so_far(played),
+                            join(Taps(taps.begin() + static_cast<long>(played), taps.end()), ", "));
+        } else if (played < taps.size()) {
+            report.solution_problem = fmt::format("{}: its solution cannot be played: {}, \"{}\" cannot be tapped",
+                                                  report.name, so_far(played), taps[played]);
+        } else {
+            report.solution_problem =
+                fmt::format("{}: its solution does not solve it: after {}, {}", report.name, join(taps, ", "),
+                            v.outcome == Visit::Trap ? "nothing can be tapped and no scene follows"
+                                                     : "the scene waits for more taps");
         }
+    }
+
+    // Depth first over the scene's states, in the order of its buttons, each
+    // new one played from the scene's start by the first order found to it;
+    // returns the first order that ended in a trap.
+    Taps explore_states(SceneWalk& walk) {
+        StoryScene& report = walk.report;
+        Taps first_trap;
+        Visit root = visit(walk.def, {}, report);
+        if (root.outcome != Visit::Choice) {
+            if (root.outcome == Visit::Left) {
+                const std::size_t e = add_edge(walk.edge_of, {}, root, report);
+                report.edges[e].orders = plus(report.edges[e].orders, 1);
+            } else {
+                report.trapped_orders = 1;
+            }
+            keep_solution_order(walk);
+            return first_trap;
+        }
+        new_state(walk, {}, root);
+        std::vector<std::pair<std::size_t, std::size_t>> stack{{0, 0}};  // state, its next choice
+        bool stopped = false;
+        while (!stack.empty()) {
+            const std::size_t s = stack.back().first;
+            const std::size_t i = stack.back().second++;
+            const State& state = walk.states[s];
+            if (i >= state.choices.size() || stopped) {
+                finish(walk, s);
+                stack.pop_back();
+                continue;
+            }
+            if (static_cast<int>(state.path.size()) >= limits_.max_taps) {
+                cut(report, fmt::format("after {} answers there was still more to tap", limits_.max_taps));
+                stack.back().second = state.choices.size();
+                continue;
+            }
+            if (report.plays >= limits_.max_plays) {
+                cut(report, fmt::format("it was played {} times, each from its start, and {} states were still "
+                                        "to be explored",
+                                        limits_.max_plays, stack.size()));
+                stopped = true;
+                continue;
+            }
+            Taps taps = state.path;
+            taps.push_back(state.choices[i]);
+            report.answered = true;
+            Visit v = visit(walk.def, taps, report);
+            Move move{Move::Lost};
+            if (v.outcome == Visit::Left) {
+                move = {Move::Out, add_edge(walk.edge_of, taps, v, report)};
+            } else if (v.outcome == Visit::Trap) {
+                if (first_trap.empty()) first_trap = taps;
+                move = {Move::Trapped};
+            } else {
+                const std::string key = key_of(v, taps);
+                auto [it, fresh] = walk.state_of.emplace(key, walk.states.size());
+                move = {Move::Next, it->second};
+                if (fresh) {
+                    new_state(walk, std::move(taps), v);
+                    stack.emplace_back(it->second, 0);
+                }
+            }
+            walk.states[s].moves.push_back(move);
+        }
+        const State& start = walk.states.front();
+        for (std::size_t e = 0; e < start.to_edge.size(); ++e) report.edges[e].orders = start.to_edge[e];
+        report.trapped_orders = start.to_trap;
+        keep_solution_order(walk);
         return first_trap;
     }
 
+    // The solution is an order that leads where it led, counted or not.
+    void keep_solution_order(SceneWalk& walk) {
+        for (std::size_t e : walk.solution_edge)
+            walk.report.edges[e].orders = std::max(walk.report.edges[e].orders, 1LL);
+    }
+
+    static void cut(StoryScene& report, std::string why) {
+        if (report.explored_fully) report.cut_short = std::move(why);
+        report.explored_fully = false;
+    }
+
+    void new_state(SceneWalk& walk, Taps path, Visit& v) {
+        State state;
+        state.path = std::move(path);
+        state.choices = std::move(v.choices);
+        if (walk.states.empty()) walk.state_of.emplace(key_of(v, state.path), 0);
+        walk.states.push_back(std::move(state));
+    }
+
+    // A state's orders, once every tap from it has been tried: each tap adds
+    // the orders of where it leads. A tap back to a state still being
+    // explored (one on the way here) brings back a screen already passed,
+    // and is no new order.
+    static void finish(SceneWalk& walk, std::size_t s) {
+        const std::size_t edges = walk.report.edges.size();
+        State& state = walk.states[s];
+        state.to_edge.assign(edges, 0);
+        for (const Move& m : state.moves) {
+            if (m.kind == Move::Out) state.to_edge[m.index] = plus(state.to_edge[m.index], 1);
+            else if (m.kind == Move::Trapped) state.to_trap = plus(state.to_trap, 1);
+            else if (m.kind == Move::Next && m.index != s && walk.states[m.index].done) {
+                const State& next = walk.states[m.index];
+                for (std::size_t e = 0; e < next.to_edge.size(); ++e)
+                    state.to_edge[e] = plus(state.to_edge[e], next.to_edge[e]);
+                state.to_trap = plus(state.to_trap, next.to_trap);
+            }
+        }
+        state.done = true;
+    }
+
+    // The state a quiet moment stands for: the screen (each object's own
+    // shown flag, animator state and how far into it, parameters, sprite),
+    // the work to come (delayed calls and ad events, by their time from now)
+    // and what each script says of itself. A scene with a script that keeps
+    // its state to itself has a state for every order of taps.
+    std::string key_of(const Visit& v, const Taps& taps) const {
+        return known_.all_tell_state ? v.key : v.key + '\0' + join(taps, "\n");
+    }
+
+    std::string screen_key(Game& game) const {
+        engine::Scene& scene = *game.scene();
+        const double now = game.clock();
+        std::string key;
+        std::vector<std::string> summed_up;
+        const auto& defs = scene.def().scripts;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (!defs[i].contract->state) continue;
+            platform::StateKey own;
+            defs[i].contract->state(*scene.scripts()[i], own);
+            put_text(key, own.bytes());
+            summed_up.insert(summed_up.end(), own.summed_up().begin(), own.summed_up().end());
+        }
+        for (const engine::Node& n : scene.nodes()) {
+            key += n.shown() ? 'S' : 'H';
+            put_text(key, n.anim_state());
+            if (const int st = n.def().animator.find_state(n.anim_state()); st >= 0) {
+                const double settle = settles_after(n.def().animator.states[static_cast<std::size_t>(st)]);
+                put_time(key, std::min(now - n.anim_entered_at(), settle));
+            }
+            auto params = n.anim_params();
+            std::sort(params.begin(), params.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+            for (const auto& p : params) {
+                put_text(key, p.name);
+                put(key, p.is_bool ? -1 : p.value);
+            }
+            if (std::find(summed_up.begin(), summed_up.end(), n.name()) == summed_up.end())
+                put_text(key, n.sprite().name());
+        }
+        std::vector<std::tuple<long long, std::size_t, std::string_view>> calls;
+        for (const auto& c : scene.waiting_calls())
+            if (!c.dropped)
+                calls.emplace_back(std::llround((c.due - now) / engine::kClockTolerance), c.script, c.handler);
+        std::sort(calls.begin(), calls.end());
+        for (const auto& [due, script, handler] : calls) {
+            put(key, due);
+            put(key, static_cast<long long>(script));
+            put_text(key, handler);
+        }
+        put(key, static_cast<long long>(scene.running_sequences()));
+        game.ad_network().describe_state(key);
+        return key;
+    }
+
+    // The scene clock's time of the next work due by itself: a sequence's
+    // wait or a delayed call, an ad event, a count a script runs, a button's
+    // look changing under its animator. Infinity with none.
+    double next_due(Game& game) const {
+        engine::Scene& scene = *game.scene();
+        const double now = game.clock();
+        double next = scene.next_due();
+        engine::AdNetwork& ads = game.ad_network();
+        next = std::min(next, now + (ads.next_event_due() - ads.now()));
+        const auto& defs = scene.def().scripts;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (!defs[i].contract->per_frame || !defs[i].contract->state) continue;
+            platform::StateKey own;
+            defs[i].contract->state(*scene.scripts()[i], own);
+            if (own.due() >= 0) next = std::min(next, now + static_cast<double>(own.due()));
+        }
+        for (const engine::Node& n : scene.nodes()) {
+            const int st = n.def().animator.find_state(n.anim_state());
+            if (st < 0) continue;
+            const double elapsed = now - n.anim_entered_at();
+            next = std::min(next, n.anim_entered_at() +
+                                      next_look_change(n.def().animator.states[static_cast<std::size_t>(st)], elapsed));
+        }
+        return next;
+    }
+
     // Plays until the scene is left, or until it is quiet: no sequence runs
-    // and some button can be tapped. False when the scene was left.
+    // and some button can be tapped. False when the scene was left. Between
+    // checks the clock jumps to the next due work, so a wait costs a frame
+    // whatever its length, and a scene with nothing to come is known for a
+    // trap at once.
     bool settle(Game& game, const engine::Trace& trace, Visit& v) {
         const double until = game.clock() + limits_.max_wait_s;
         while (true) {
@@ -258,16 +551,29 @@ private:
                 }
             }
             const bool quiet = game.scene()->running_sequences() == 0;
+            double dt = limits_.dt;
+            if (known_.can_jump) {
+                const double next = next_due(game);
+                if (!std::isfinite(next) && quiet) {
+                    // Nothing will ever happen by itself.
+                    v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
+                    break;
+                }
+                if (std::isfinite(next)) dt = std::max(next - game.clock(), engine::kClockTolerance);
+            }
             if ((!v.choices.empty() && quiet) || game.clock() >= until) {
                 v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
-                return true;
+                break;
             }
-            game.frame(limits_.dt);
+            game.frame(std::min(dt, std::max(until - game.clock(), engine::kClockTolerance)));
         }
+        return true;
     }
 
-    // One order of taps, played from the scene's start on a game of its own.
-    Visit visit(const engine::SceneDef& def, const Taps& taps, StoryScene& report) {
+    // One order of taps, played from the scene's start on a game of its own;
+    // `played` counts the taps that were on the screen in their turn.
+    Visit visit(const engine::SceneDef& def, const Taps& taps, StoryScene& report, std::size_t* played = nullptr) {
+        ++report.plays;
         Visit v;
         engine::Trace trace(true, nullptr);
         engine::AdNetwork network;
@@ -281,8 +587,11 @@ private:
                 for (const auto& b : node->def().on_tap) v.handlers.emplace_back(b.handler->name);
             game.tap_at(v.points[static_cast<std::size_t>(chosen - v.choices.begin())]);
             game.frame(limits_.dt);
+            if (played) ++*played;
         }
         if (v.outcome != Visit::Left) settle(game, trace, v);
+        if (v.outcome == Visit::Choice) v.key = screen_key(game);
+        report.frames += static_cast<long long>(game.frame_number());
         read_trace(trace, v, report);
         note_missing_controllers(def, v, report.problems);
         report.untappable.insert(v.untappable.begin(), v.untappable.end());
@@ -291,6 +600,7 @@ private:
 
     const engine::Content& content_;
     ExploreLimits limits_;
+    ScriptsKnown known_;
 };
 
 }  // namespace

@@ -39,6 +39,20 @@ void check_way_on(const StoryGraph& graph, const StoryScene& scene, GraphCheck& 
     (scene.explored_fully ? out.errors : out.warnings).push_back(line);
 }
 
+// A scene's own solution must be played to its end and lead on, not to
+// the scene's failure.
+void check_solution(const StoryGraph& graph, const StoryScene& scene, GraphCheck& out) {
+    if (scene.solution.empty()) return;
+    if (!scene.solution_problem.empty()) {
+        out.errors.push_back(scene.solution_problem);
+        return;
+    }
+    for (const auto& e : scene.edges)
+        if (e.to == scene.solution_to && e.taps == scene.solution && graph.is_failure(scene.name, e))
+            out.errors.push_back(fmt::format("{}: its solution ({}) leads to {}, its failure, not on", scene.name,
+                                             join(scene.solution, ", "), e.to));
+}
+
 bool holds_class(const engine::Content& content, const std::string& scene, std::string_view cls) {
     const engine::SceneDef* def = content.scene(scene);
     return def && has_class(*def, cls);
@@ -216,14 +230,35 @@ GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) 
         }
     const auto reachable = reach(forward, graph.start);
     const auto returning = reach(backward, graph.start);
+    // A scene explored only in part may hold the ways that were not found:
+    // what lies past it, and the ways back through it, are not known to be
+    // missing, so they are warned of, never called errors.
+    std::vector<std::string> cut_short;
+    for (const auto& [name, scene] : graph.scenes)
+        if (!scene.explored_fully && reachable.count(name)) cut_short.push_back(name);
+    const std::string unsure = cut_short.empty() ? std::string()
+                                                 : fmt::format(" (but {} {} not explored fully)", join(cut_short, ", "),
+                                                               cut_short.size() == 1 ? "was" : "were");
     for (const auto& [name, scene] : graph.scenes) {
         for (const auto& p : scene.problems) out.errors.push_back(p);
-        if (!reachable.count(name)) out.errors.push_back(fmt::format("{}: no way to it from {}", name, graph.start));
-        if (!returning.count(name))
-            out.errors.push_back(
-                fmt::format("{}: no way back to {} from it: the player is trapped", name, graph.start));
+        if (!reachable.count(name))
+            (cut_short.empty() ? out.errors : out.warnings)
+                .push_back(fmt::format("{}: no way to it from {}{}", name, graph.start, unsure));
+        if (!returning.count(name)) {
+            // Some scene explored in part lies ahead of it: the way back may run through it.
+            const auto ahead = reach(forward, name);
+            const bool maybe = std::any_of(cut_short.begin(), cut_short.end(),
+                                           [&](const std::string& c) { return ahead.count(c) > 0; });
+            (maybe ? out.warnings : out.errors)
+                .push_back(fmt::format("{}: no way back to {} from it: the player is trapped{}", name, graph.start,
+                                       maybe ? unsure : ""));
+        }
         if (!scene.explored_fully)
-            out.warnings.push_back(fmt::format("{}: not every order of answers was tried", name));
+            out.warnings.push_back(
+                fmt::format("{}: its exploration was cut short: {}; a way on, or a trap, may lie among its "
+                            "states left unexplored",
+                            name, scene.cut_short));
+        check_solution(graph, scene, out);
         check_way_on(graph, scene, out);
         check_late_requests(graph, content, scene, out);
         check_ad_controllers(*content.scene(name), out.warnings);

@@ -75,7 +75,7 @@ std::vector<Arrow> arrows_of(const StoryScene& scene) {
 // The first answers on the arrow, the rest counted, then the ads asked for.
 std::string arrow_label(const std::vector<const StoryEdge*>& edges) {
     std::vector<std::string> lines;
-    int orders = 0;
+    long long orders = 0;
     bool interstitial = false, rewarded = false;
     for (const StoryEdge* e : edges) {
         if (lines.size() < kAnswersDrawn)

@@ -4,8 +4,8 @@
 
 namespace cr::tools {
 
-int StoryScene::orders() const {
-    int n = trapped_orders;
+long long StoryScene::orders() const {
+    long long n = trapped_orders;
     for (const auto& e : edges) n += e.orders;
     return n;
 }

@@ -1,6 +1,8 @@
 // The story graph, found by playing: every scene is started headless and
-// every order of answers its buttons allow is tried, until a scene follows.
-// What comes out is the game as a player meets it, not as the files say it.
+// played over the states its buttons' taps lead it to (two moments alike on
+// screen, in the work to come and in what its scripts declare of themselves
+// are one state, explored once), until a scene follows. What comes out is
+// the game as a player meets it, not as the files say it.
 // It is found in explore.cpp, checked in story_check.cpp and drawn in
 // story_dot.cpp.
 #pragma once
@@ -20,7 +22,7 @@ struct StoryEdge {
     std::string to;
     std::vector<std::string> taps;      // the first order found, as button names
     std::vector<std::string> handlers;  // the handlers those taps called
-    int orders = 0;                     // tap orders that lead here
+    long long orders = 0;               // tap orders that lead here
     int interstitials = 0;              // requests on the first order found
     int rewarded = 0;
     // Asked for in the very step that leaves the scene: the SDK answers in
@@ -48,11 +50,26 @@ struct StoryScene {
     std::set<AnimSetting> params;       // what its scripts set, on every order
     // Buttons shown at some point that no finger could tap there, and why.
     std::map<std::string, std::string> untappable;
-    int trapped_orders = 0;  // orders of answers that end in a trap
-    bool answered = false;   // it has buttons that were tapped
+    long long trapped_orders = 0;  // orders of answers that end in a trap
+    bool answered = false;         // it has buttons that were tapped
     bool explored_fully = true;
+    std::string cut_short;  // why not, when it was not
 
-    int orders() const;  // every order of answers tried to its end
+    // The scene's own solution (its file's "solution"), played first: where
+    // it led, and what kept it from leading anywhere.
+    std::vector<std::string> solution;
+    std::string solution_to;
+    std::string solution_problem;
+
+    // What the exploration cost: states found, plays of the scene, and the
+    // frames of all those plays.
+    int states = 0;
+    int plays = 0;
+    long long frames = 0;
+
+    // Every order of answers to its end; an order that brings back a screen
+    // it passed through on the way is no new order.
+    long long orders() const;
 };
 
 struct StoryGraph {
@@ -66,8 +83,11 @@ struct StoryGraph {
 
 struct ExploreLimits {
     int max_taps = 12;        // answers in one visit
-    int max_orders = 20000;   // tap orders tried per scene
+    int max_plays = 20000;    // plays of one scene, each from its start
     double max_wait_s = 240;  // for something to tap or a scene to follow
+    // The frame time after a tap, and between frames while a script that
+    // does not say when it acts next has a per-frame step; otherwise the
+    // clock jumps to the next due work.
     double dt = 0.05;
 };
 

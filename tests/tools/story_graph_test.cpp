@@ -346,13 +346,21 @@ TEST(StoryGraph, CheckFindsAMixingPuzzleWhoseTargetsNoOrderOfPoursReaches) {
     EXPECT_THAT(broken.errors, Contains("Passed: no way to it from Menu"));
 }
 
-// The code lock with six colour buttons: the field of cyan names the pink
-// button, so no button enters cyan and the code cannot be made.
-std::string lock_without_cyan() {
+// The code lock: its colour buttons in a row, and `extra` more buttons
+// below them that call Unlock again (each starts the code's showing over
+// and leaves the lock as it was). Without cyan, the field of cyan names the
+// pink button, so no button enters cyan and the code cannot be made.
+std::string lock(bool cyan, int extra = 0, const char* solution = nullptr) {
     std::string buttons;
     int place = 0;
-    for (const char* c : {"Blue", "Orange", "Green", "Red", "Yellow", "Pink"})
-        buttons += button_at_place(buttons, c, place++);
+    for (const char* c : {"Blue", "Orange", "Green", "Red", "Yellow", "Pink", "Cyan"})
+        if (cyan || std::string_view(c) != "Cyan") buttons += button_at_place(buttons, c, place++ % 6);
+    // The seventh colour and the extra buttons go on a second row.
+    if (cyan) buttons.replace(buttons.rfind("800"), 3, "920");
+    for (int i = 0; i < extra; ++i)
+        buttons += fmt::format(
+            R"(, {{ "name": "AgainButton{}", "at": [{}, 920], "size": [100, 100], "on_tap": ["level.Unlock"] }})", i,
+            300 + 115 * i);
     std::string places;
     for (int i = 1; i <= 7; ++i) places += fmt::format(R"(, {{ "name": "empty{}", "sprite": "place" }})", i);
     return fmt::format(R"({{ "objects": [
@@ -368,18 +376,32 @@ std::string lock_without_cyan() {
               "empty1": "empty1", "empty2": "empty2", "empty3": "empty3", "empty4": "empty4", "empty5": "empty5",
               "empty6": "empty6", "empty7": "empty7", "colorPanel": "colorPanel", "tick": "tick", "cross": "cross",
               "rememberThis": "rememberThis", "sceneName1": "Opened", "sceneName2": "Failed",
-              "btnBlue": "BlueButton", "btnPink": "PinkButton", "btnRed": "RedButton", "btnCyan": "PinkButton",
+              "btnBlue": "BlueButton", "btnPink": "PinkButton", "btnRed": "RedButton", "btnCyan": "{}",
               "btnOrange": "OrangeButton", "btnGreen": "GreenButton", "btnYellow": "YellowButton",
               "sprRed": "red", "sprBlue": "blue", "sprPink": "pink", "sprOrange": "orange", "sprGreen": "green",
               "sprcyan": "cyan", "sprYellow": "yellow", "panelTime": 0 }} }},
-        {{ "class": "Rewarded" }} ] }})",
-                       buttons, places);
+        {{ "class": "Rewarded" }} ] {} }})",
+                       buttons, places, cyan ? "CyanButton" : "PinkButton",
+                       solution ? fmt::format(R"(, "solution": [{}])", solution) : std::string());
 }
 
-TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
-    auto content = fixture(
-        {{"Menu", card("Lock")}, {"Lock", lock_without_cyan()}, {"Failed", card("Lock")}, {"Opened", card("Menu")}},
+// The lock asks for a rewarded ad as it leaves: both ways out show it.
+std::unique_ptr<engine::Content> lock_story(const std::string& lock_scene) {
+    const auto showing = [](const char* next) {
+        std::string c = card(next);
+        c.insert(c.rfind(']'), R"(, { "class": "Rewarded" })");
+        return c;
+    };
+    return fixture(
+        {{"Menu", card("Lock")}, {"Lock", lock_scene}, {"Failed", showing("Lock")}, {"Opened", showing("Menu")}},
         {"place", "red", "blue", "pink", "orange", "green", "cyan", "yellow"});
+}
+
+const char* kTheCode =
+    R"("UnlockButton", "BlueButton", "OrangeButton", "GreenButton", "RedButton", "YellowButton", "PinkButton", "CyanButton")";
+
+TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
+    auto content = lock_story(lock(false));
     tools::ExploreLimits coarse;
     coarse.dt = 0.25;  // every wait of the lock is a whole number of seconds
     const auto graph = tools::explore(*content, "Menu", coarse);
@@ -392,6 +414,117 @@ TEST(StoryGraph, CheckFindsACodeLockWhoseCodeItsButtonsCannotEnter) {
     EXPECT_THAT(result.errors, Contains("Lock: no order of answers leads on: each of the 721 orders tried ends in "
                                         "failure (Failed, a trap)"));
     EXPECT_THAT(result.errors, Contains("Opened: no way to it from Menu"));
+}
+
+const tools::StoryEdge* edge_to(const tools::StoryGraph& g, const std::string& from, const std::string& to) {
+    for (const auto& e : g.scenes.at(from).edges)
+        if (e.to == to) return &e;
+    return nullptr;
+}
+
+// Every order of the seven colours is a state of its own on screen, but the
+// lock declares that which wrong colour went where changes nothing to come:
+// the 5,041 orders are explored as a few hundred states, and buttons that
+// start the code's showing over (a loop back to where the lock was) add
+// states neither to explore nor to count.
+TEST(StoryGraph, ExploresACodeLockOverItsStatesWhateverButtonsLoopBack) {
+    for (const int extra : {0, 2}) {
+        SCOPED_TRACE(fmt::format("{} extra buttons calling Unlock", extra));
+        auto content = lock_story(lock(true, extra));
+        const auto graph = tools::explore(*content, "Menu");
+        const auto& scene = graph.scenes.at("Lock");
+        EXPECT_TRUE(scene.explored_fully) << scene.cut_short;
+        const auto* opened = edge_to(graph, "Lock", "Opened");
+        const auto* failed = edge_to(graph, "Lock", "Failed");
+        ASSERT_TRUE(opened && failed);
+        EXPECT_EQ(opened->taps, (std::vector<std::string>{"UnlockButton", "BlueButton", "OrangeButton", "GreenButton",
+                                                          "RedButton", "YellowButton", "PinkButton", "CyanButton"}));
+        EXPECT_EQ(opened->orders, 1);
+        EXPECT_EQ(scene.orders(), 5040 + 1);  // every order of the seven colours, and the search
+        EXPECT_EQ(scene.trapped_orders, 0);
+        // 2^7 sets of colours entered, each right so far or not: far fewer
+        // plays than orders, and no more with the extra buttons than the
+        // taps that lead from each state.
+        EXPECT_LT(scene.states, 300);
+        EXPECT_LT(scene.plays, 300 * (8 + extra));
+        const auto result = tools::check_story(graph, *content);
+        EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+        EXPECT_TRUE(result.warnings.empty()) << ::testing::PrintToString(result.warnings);
+    }
+}
+
+// A scene with nothing to tap and nothing to come is a trap at once, and a
+// long wait costs a frame, not its length in frames: each is one play of a
+// few frames, however long the wait (stepped at the explorer's 0.05 s, the
+// card's would be 4,000 frames, and a trap waited for 240 s 4,800).
+TEST(StoryGraph, ATrapOrALongWaitCostsOnePlay) {
+    const char* slow =
+        R"({ "objects": [ { "name": "caption", "text": "Later." } ],
+        "scripts": [ { "id": "card", "class": "Card", "fields": { "next": "Menu", "after": 200 } } ] })";
+    auto content = fixture({{"Menu", card("Slow")}, {"Slow", slow}, {"End", kDeadEnd}});
+    const auto graph = tools::explore(*content, "Menu");
+    const auto& end = graph.scenes.at("End");
+    EXPECT_EQ(end.trapped_orders, 1);
+    EXPECT_EQ(end.plays, 1);
+    EXPECT_LE(end.frames, 2);
+    const auto* later = edge_to(graph, "Slow", "Menu");
+    ASSERT_TRUE(later);
+    EXPECT_NEAR(later->seconds, 200, 0.01);
+    EXPECT_EQ(graph.scenes.at("Slow").plays, 1);
+    EXPECT_LE(graph.scenes.at("Slow").frames, 5);
+}
+
+// An exploration cut short is a warning that names the scene and why; what
+// lies past it is not known to be missing, so it is no error. A solution
+// given in the scene file is played first, so the way on is known however
+// little else was explored.
+TEST(StoryGraph, AnExplorationCutShortIsAWarningAndNoFalseErrorDownstream) {
+    tools::ExploreLimits few;
+    few.max_plays = 5;  // far short of the code
+    for (const bool solved : {false, true}) {
+        SCOPED_TRACE(solved ? "with its solution" : "without a solution");
+        auto content = lock_story(lock(true, 2, solved ? kTheCode : nullptr));
+        const auto graph = tools::explore(*content, "Menu", few);
+        EXPECT_FALSE(graph.scenes.at("Lock").explored_fully);
+        const auto result = tools::check_story(graph, *content);
+        EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+        EXPECT_THAT(result.warnings, Contains(HasSubstr("Lock: its exploration was cut short: it was played 5 "
+                                                        "times")));
+        if (solved) {
+            EXPECT_TRUE(edge_to(graph, "Lock", "Opened"));
+            EXPECT_THAT(result.warnings, Not(Contains(HasSubstr("Opened:"))));
+        } else {
+            EXPECT_THAT(result.warnings, Contains("Opened: no way to it from Menu (but Lock was not explored fully)"));
+        }
+    }
+}
+
+TEST(StoryGraph, CheckPlaysASolutionFirstAndProvesItLeadsOn) {
+    struct Case {
+        const char* what;
+        const char* solution;
+        const char* error;  // null: none
+    };
+    const Case cases[] = {
+        {"the code", kTheCode, nullptr},
+        {"the search, which fails", R"("SearchButton")",
+         "Lock: its solution (SearchButton) leads to Failed, its failure, not on"},
+        {"a colour before the lock is opened", R"("BlueButton", "UnlockButton")",
+         "Lock: its solution cannot be played: at the scene's start, \"BlueButton\" cannot be tapped"},
+        {"a colour tapped twice", R"("UnlockButton", "BlueButton", "BlueButton")",
+         "Lock: its solution cannot be played: after UnlockButton, BlueButton, \"BlueButton\" cannot be tapped"},
+        {"too few colours", R"("UnlockButton", "BlueButton")",
+         "Lock: its solution does not solve it: after UnlockButton, BlueButton, the scene waits for more taps"},
+        {"taps after the scene has gone", R"("SearchButton", "UnlockButton")",
+         "Lock: its solution leaves for Failed after SearchButton, before tapping UnlockButton"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto content = lock_story(lock(true, 0, k.solution));
+        const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+        if (k.error) EXPECT_THAT(result.errors, ::testing::ElementsAre(k.error));
+        else EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
+    }
 }
 
 // The choice level above written as a Timeline: its answers' sequences load

@@ -1,6 +1,7 @@
 # The bench's minimal level for Godot 3, written as a Godot game would be: a
 # character, a caption, and a panel of two buttons shown 0.5 s after the first
 # frame; it quits 1.0 s later, or with BENCH_VARIANT=idle waits 5 s for a tap.
+# BENCH_CAP and BENCH_LOW_PROCESSOR: see _ready.
 # The bench copies walker.png and DejaVuSans.ttf in beside it.
 extends Node2D
 
@@ -28,6 +29,12 @@ func place(control, x, y, w, h):
 func _ready():
 	if OS.get_environment("BENCH_VARIANT") == "idle":
 		quit_s = 5.5
+	# BENCH_CAP=60: at most 60 frames a second, as a game for a phone would
+	# ship; BENCH_LOW_PROCESSOR=1: redraw only when something changes.
+	if OS.get_environment("BENCH_CAP") != "":
+		Engine.target_fps = int(OS.get_environment("BENCH_CAP"))
+	if OS.get_environment("BENCH_LOW_PROCESSOR") == "1":
+		OS.low_processor_usage_mode = true
 	VisualServer.set_default_clear_color(Color8(20, 20, 28))
 	var image = Image.new()
 	image.load("res://walker.png")

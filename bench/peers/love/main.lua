@@ -16,6 +16,10 @@ end
 
 local scale = 800 / 1280
 local quit_s = os.getenv("BENCH_VARIANT") == "idle" and 5.5 or 1.5
+-- BENCH_CAP=60: at most 60 frames a second (Xvfb ignores vsync, so the cap
+-- is kept here, as a game that wants one keeps it).
+local cap = tonumber(os.getenv("BENCH_CAP") or "")
+local next_frame
 local walker, caption_font, label_font
 local first  -- love.timer time of the first frame
 local buttons = {
@@ -40,6 +44,11 @@ end
 
 function love.update()
     if first and love.timer.getTime() - first >= quit_s then love.event.quit() end
+    if cap then
+        local now = love.timer.getTime()
+        next_frame = math.max(next_frame or now, now - 1 / cap) + 1 / cap
+        if next_frame > now then love.timer.sleep(next_frame - now) end
+    end
 end
 
 function love.draw()

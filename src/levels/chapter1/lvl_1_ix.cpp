@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_ix::describe(platform::Contract<Lvl_1_ix>& c) {
-    c.field("player", &Lvl_1_ix::player)
+    c.state(&Lvl_1_ix::level_state)
+        .field("player", &Lvl_1_ix::player)
         .field("failed", &Lvl_1_ix::failed, platform::kStartsHidden)
         .field("kneel", &Lvl_1_ix::kneel, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_ix::sceneName1)

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_2_i::describe(platform::Contract<Lvl_2_i>& c) {
-    c.field("bookPanel", &Lvl_2_i::bookPanel)
+    c.state(&Lvl_2_i::level_state)
+        .field("bookPanel", &Lvl_2_i::bookPanel)
         .field("darkBg", &Lvl_2_i::darkBg)
         .field("sceneName1", &Lvl_2_i::sceneName1)
         .field("sceneName2", &Lvl_2_i::sceneName2)

@@ -102,7 +102,8 @@ protected:
     static void describe_puzzle(platform::Contract<S>& c) {
         using platform::kAnimator;
         using platform::kSpriteRenderer;
-        c.field("blackPanel", &S::blackPanel)
+        c.state(&S::puzzle_state)
+            .field("blackPanel", &S::blackPanel)
             .field("chemPanel", &S::chemPanel)
             .field("chemBlack1", &S::chemBlack1, kSpriteRenderer)
             .field("chemBlack2", &S::chemBlack2, kSpriteRenderer)
@@ -138,6 +139,14 @@ private:
     Sequence PurpleIenu();
     Sequence Pass();
     Sequence Fail();
+
+    // The pour stage and the judgement, beside the reveal timer; what the
+    // chemicals show is on screen.
+    void puzzle_state(platform::StateKey& key) const {
+        level_state(key);
+        key.add(static_cast<long long>(chemNo));
+        key.add(ended_);
+    }
 
     Sequence pour(mixing::Colour colour);
     void mix(mixing::Colour poured);

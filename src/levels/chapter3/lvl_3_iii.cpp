@@ -27,7 +27,8 @@ const std::array<Lvl_3_iii::Place, 7> Lvl_3_iii::kCode{{
 
 void Lvl_3_iii::describe(platform::Contract<Lvl_3_iii>& c) {
     using platform::kSpriteRenderer;
-    c.field("btnPanel", &Lvl_3_iii::btnPanel, platform::kStartsHidden)
+    c.state(&Lvl_3_iii::lock_state)
+        .field("btnPanel", &Lvl_3_iii::btnPanel, platform::kStartsHidden)
         .field("twoPanel", &Lvl_3_iii::twoPanel)
         .field("youreWrong", &Lvl_3_iii::youreWrong, platform::kStartsHidden)
         .field("empty1", &Lvl_3_iii::empty1, kSpriteRenderer)
@@ -88,6 +89,24 @@ void Lvl_3_iii::on_frame() {
         start(Fail());
         judged_ = true;
     }
+}
+
+// Places are filled in order and never again, so what the lock will do
+// rests on how many are filled and whether each filled one is right: which
+// wrong colour went where changes nothing to come.
+void Lvl_3_iii::lock_state(platform::StateKey& key) const {
+    level_state(key);
+    key.add(judged_);
+    key.add(static_cast<long long>(btnNo));
+    bool right_so_far = true;
+    for (std::size_t i = 0; i < kCode.size(); ++i) {
+        const Place& place = kCode[i];
+        const bool filled = static_cast<int>(i) + 1 < btnNo;
+        // Before the scene start the slots are not fetched yet.
+        if (filled && this->*place.slot) right_so_far &= (this->*place.slot).shows(this->*place.required);
+        key.sums_up_sprite_of(this->*place.empty);
+    }
+    key.add(right_so_far);
 }
 
 bool Lvl_3_iii::shows_code() const {

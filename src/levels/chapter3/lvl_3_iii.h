@@ -59,6 +59,7 @@ private:
     static const std::array<Place, 7> kCode;
 
     void enter(const Colour& colour);
+    void lock_state(platform::StateKey& key) const;
     bool shows_code() const;
 
     Sequence SearchIenu();
