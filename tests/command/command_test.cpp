@@ -362,7 +362,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     const Ran first = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", taps, save));
     ASSERT_EQ(first.status, 0) << first.out;
     const std::string saved = read_file(save);
-    EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_i")"));
+    EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_title")"));
     EXPECT_THAT(saved, HasSubstr(R"("version":1)"));
     EXPECT_FALSE(std::filesystem::exists(save + ".new"));
     // Without --save the same run writes nothing and traces the same.
@@ -373,7 +373,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     const std::string cont = temp_file("run.save.continue", "0.5 ContinueButton\n");
     const Ran second = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", cont, save));
     ASSERT_EQ(second.status, 0) << second.out;
-    EXPECT_THAT(second.out, HasSubstr(R"("ev":"scene","name":"Lvl_2_i")"));
+    EXPECT_THAT(second.out, HasSubstr(R"("ev":"scene","name":"Lvl_2_title")"));
     EXPECT_THAT(second.out, HasSubstr(R"("obj":"ContinueButton","hit":true)"));
     // Without the save, Continue is hidden: the tap hits nothing.
     const Ran none = run(fmt::format("run --scene Menu --seconds 2 --taps {} --trace -", cont));
