@@ -185,6 +185,13 @@ SPRITES.update({
 })
 
 
+# Chapter 3: the pool of Mara's torch, which sways over what she looks at.
+SPRITES["ch3_torch_glow"] = svg(300, 300, '<defs><radialGradient id="glow" cx="150" cy="150" r="150" '
+                                'gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="#fff6c8" stop-opacity="0.32"/>'
+                                '<stop offset="1" stop-color="#fff6c8" stop-opacity="0"/></radialGradient></defs>'
+                                '<circle cx="150" cy="150" r="150" fill="url(#glow)"/>')
+
+
 def main():
     for name, text in SPRITES.items():
         with open(os.path.join(OUT, name + ".svg"), "w", encoding="utf-8", newline="\n") as f:
