@@ -386,6 +386,10 @@ try {
   await menuUp();
   assert.ok(!(await saveState()).buttons.some((b) => b.name === 'ContinueButton'), 'a way on before any level');
   await clickButton('Chapter1Button');
+  await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_title', null, { timeout: 5000 });
+  await savePage.waitForFunction(() => window.crossroads.state().buttons.some((b) => b.name === 'GoOnButton'),
+                                 null, { timeout: 5000 });
+  await clickButton('GoOnButton');
   await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   assert.equal(JSON.parse(await stored('crossroads.save')).last_level, 'Lvl_1_i');
   await savePage.reload();
