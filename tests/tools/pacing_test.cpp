@@ -45,7 +45,7 @@ const std::map<std::string, std::vector<std::string>> kAnswers = {
     {"Lvl_3_iii",
      {"UnlockButton", "BlueButton", "OrangeButton", "GreenButton", "RedButton", "YellowButton", "PinkButton",
       "CyanButton"}},
-    {"Lvl_3_end", {}},
+    {"Lvl_3_end", {"GoOnButton"}},
 };
 constexpr const char* kEnd = "Chapter4";
 

@@ -28,8 +28,9 @@ struct Outcome {
     const char* leads_to;
 };
 
-// The failures of chapters 2 and 3 wait long enough to read why; the ends
-// of chapters 3 and 5 go on three seconds after their picture.
+// The failures of chapters 2 and 3 and the end of chapter 3 wait long
+// enough to read them; the end of chapter 5 goes on three seconds after its
+// picture.
 const Outcome kOutcomes[] = {
     //  scene                     picture   leaves  leads to
     {"Lvl_2_iii_david_failed", "failed", 8, "Lvl_2_iii_david"},
@@ -39,7 +40,7 @@ const Outcome kOutcomes[] = {
     {"Lvl_3_i_caught", "failed", 8, "Lvl_3_i"},
     {"Lvl_3_ii_failed", "failed", 8, "Lvl_3_ii"},
     {"Lvl_3_iii_failed", "failed", 8, "Lvl_3_iii"},
-    {"Lvl_3_end", "success", 4, "Chapter4"},
+    {"Lvl_3_end", "success", 10, "Chapter4"},
     {"Lvl_5_end", "success", 4, "Chapter6"},
 };
 
