@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story format format-check clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story contact-sheet format format-check clean
 
 all: release
 
@@ -122,6 +122,14 @@ story: release
 	@./scripts/install-deps.sh graphviz
 	$(RELEASE)/src/crossroads graph -o docs/story.dot
 	$(RELEASE)/src/crossroads graph -o docs/story.svg
+
+# What a player sees of every level of chapters 1 to 3: each answer played in
+# the window under a virtual X server of its own, two moments after its tap,
+# all on one picture, docs/contact_sheet.png (tools/contact_sheet.py).
+contact-sheet: release
+	@./scripts/install-deps.sh xvfb
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tools/contact_sheet.py \
+	  $(RELEASE)/src/crossroads content docs/contact_sheet.png
 
 # The C++ in the house style of .clang-format: format rewrites it, format-check
 # (run by make test, so by CI) fails on a file that is not.

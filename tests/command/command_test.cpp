@@ -92,21 +92,22 @@ TEST(Command, RunsTheFirstLevelWithItsTraceOnStandardOutput) {
 }
 
 // The tap sound in the frame of each tap that hits a button, and the music
-// line where chapter 1 begins; none again as it goes on into its next level.
+// line where chapter 1 begins, at its title card; none again as it goes on
+// into its levels.
 TEST(Command, RunTracesTheTapSoundAndTheChaptersMusic) {
-    const std::string taps = temp_file("chapter.taps", "1 Chapter1Button\n5.5 PuncherButton\n");
-    const Ran r = run(fmt::format("run --scene Menu --dt 0.01 --seconds 19 --taps {} --trace -", taps));
+    const std::string taps = temp_file("chapter.taps", "1 Chapter1Button\n2 GoOnButton\n6.5 PuncherButton\n");
+    const Ran r = run(fmt::format("run --scene Menu --dt 0.01 --seconds 20 --taps {} --trace -", taps));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr(R"({"t":1,"frame":100,"scene":"Menu","ev":"tap","obj":"Chapter1Button","hit":true})"
                                  "\n"
                                  R"({"t":1,"frame":100,"scene":"Menu","ev":"sound","clip":"sfx_tap"})"
                                  "\n"
-                                 R"({"t":1,"frame":100,"scene":"Lvl_1_i","ev":"scene","name":"Lvl_1_i"})"
+                                 R"({"t":1,"frame":100,"scene":"Lvl_1_title","ev":"scene","name":"Lvl_1_title"})"
                                  "\n"
-                                 R"({"t":1,"frame":100,"scene":"Lvl_1_i","ev":"music","clip":"music_ch1"})"));
+                                 R"({"t":1,"frame":100,"scene":"Lvl_1_title","ev":"music","clip":"music_ch1"})"));
     EXPECT_THAT(r.out, HasSubstr(R"("ev":"tap","obj":"PuncherButton","hit":true})"
                                  "\n"
-                                 R"({"t":5.5,"frame":550,"scene":"Lvl_1_i","ev":"sound","clip":"sfx_tap"})"));
+                                 R"({"t":6.5,"frame":650,"scene":"Lvl_1_i","ev":"sound","clip":"sfx_tap"})"));
     EXPECT_THAT(r.out, HasSubstr(R"("scene":"Lvl_1_iv","ev":"scene")"));
     std::size_t music = 0;
     for (std::size_t at = r.out.find(R"("ev":"music")"); at != std::string::npos;
@@ -386,7 +387,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     const Ran first = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", taps, save));
     ASSERT_EQ(first.status, 0) << first.out;
     const std::string saved = read_file(save);
-    EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_i")"));
+    EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_title")"));
     EXPECT_THAT(saved, HasSubstr(R"("version":1)"));
     EXPECT_FALSE(std::filesystem::exists(save + ".new"));
     // Without --save the same run writes nothing and traces the same.
@@ -397,7 +398,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     const std::string cont = temp_file("run.save.continue", "0.5 ContinueButton\n");
     const Ran second = run(fmt::format("run --scene Menu --seconds 2 --taps {} --save {} --trace -", cont, save));
     ASSERT_EQ(second.status, 0) << second.out;
-    EXPECT_THAT(second.out, HasSubstr(R"("ev":"scene","name":"Lvl_2_i")"));
+    EXPECT_THAT(second.out, HasSubstr(R"("ev":"scene","name":"Lvl_2_title")"));
     EXPECT_THAT(second.out, HasSubstr(R"("obj":"ContinueButton","hit":true)"));
     // Without the save, Continue is hidden: the tap hits nothing.
     const Ran none = run(fmt::format("run --scene Menu --seconds 2 --taps {} --trace -", cont));

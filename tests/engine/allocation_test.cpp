@@ -66,9 +66,11 @@ TEST(Allocations, NoneInTheSteadyStateOfATimeline) {
     std::ostringstream text;
     text << in.rdbuf();
     const char* next = R"({ "objects": [] })";
-    const auto content = fixture({{"Lvl_1_i", text.str()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}},
-                                 {"office_bg", "door_closed", "door_opened", "puncher", "phone", "girl_idle"},
-                                 {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
+    const auto content =
+        fixture({{"Lvl_1_i", text.str()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}},
+                {"office_bg", "door_closed", "door_opened", "puncher", "phone", "girl_idle", "ch1_mara_card",
+                 "ch1_mara_startled", "ch1_mara_sad", "ch1_mara_phone", "ch1_mara_phone2", "ch1_mara_walk"},
+                {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
     // The interstitial its answer asks for takes longer to load than the
     // frames counted here: what the network delivers is no frame of the level's.
     engine::AdNetworkConfig slow_loads;

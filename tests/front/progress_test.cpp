@@ -68,7 +68,7 @@ TEST(Progress, KeepsScenesChaptersAndTheLastLevelAsThePlayerGoes) {
     ASSERT_EQ(p.load(), "");
     EXPECT_FALSE(p.any());
     EXPECT_EQ(p.chapters(), 6);
-    enter(p, {"Menu", "Lvl_1_i", "Lvl_1_v", "Lvl_2_i", "Menu"});
+    enter(p, {"Menu", "Lvl_1_i", "Lvl_1_v", "Lvl_1_end", "Lvl_2_title", "Lvl_2_i", "Menu"});
     EXPECT_EQ(p.last_level(), "Lvl_2_i");  // the menu is no level
     EXPECT_EQ(p.chapter(1), platform::ChapterState::Finished);
     EXPECT_EQ(p.chapter(2), platform::ChapterState::Started);
@@ -87,7 +87,7 @@ struct Finish {
     std::vector<int> finished;
 };
 const Finish kFinishes[] = {
-    {"from within", {"Lvl_1_v", "Lvl_2_i"}, {1}},
+    {"from within", {"Lvl_1_v", "Lvl_1_end"}, {1}},
     {"straight from the menu", {"Menu", "Lvl_2_i"}, {}},
     {"from the level select", {"Levels", "Lvl_3_i"}, {}},
     {"an end of its own", {"Menu", "Lvl_3_end"}, {3}},
@@ -114,7 +114,7 @@ TEST_F(SaveFolder, ProgressAndSettingsReadBackAfterARestart) {
         front::SaveFile file(save());
         front::Progress p(game_content(), file);
         ASSERT_EQ(p.load(), "");
-        enter(p, {"Lvl_1_v", "Lvl_2_i", "Lvl_2_iii_david"});
+        enter(p, {"Lvl_1_v", "Lvl_1_end", "Lvl_2_i", "Lvl_2_iii_david"});
         p.set_settings({.sound = false, .volume = 0.4f, .reduced_motion = true});
     }
     front::SaveFile file(save());

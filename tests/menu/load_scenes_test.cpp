@@ -25,11 +25,11 @@ struct Button {
 };
 const Button kButtons[] = {
     //  from        button             loads
-    {"Menu", "Chapter1Button", "Lvl_1_i"},
-    {"Menu", "Chapter2Button", "Lvl_2_i"},
-    {"Menu", "Chapter3Button", "Lvl_3_i"},
+    {"Menu", "Chapter1Button", "Lvl_1_title"},
+    {"Menu", "Chapter2Button", "Lvl_2_title"},
+    {"Menu", "Chapter3Button", "Lvl_3_title"},
     {"Menu", "Chapter4Button", "Chapter4"},
-    {"Menu", "Chapter5Button", "Lvl_5_i"},
+    {"Menu", "Chapter5Button", "Lvl_5_title"},
     {"Menu", "Chapter6Button", "Chapter6"},
     {"Menu", "LevelsButton", "Levels"},
     {"Levels", "Level1iButton", "Lvl_1_i"},
@@ -130,7 +130,10 @@ TEST(Menu, TheChapterItLoadsStartsItsLevelAsIfLoadedDirectly) {
     // ends in a known frame.
     Play play("Menu", {}, 0.25);
     play.advance_to(1.0);
-    const double t0 = play.tap("Chapter1Button");
+    play.tap("Chapter1Button");
+    ASSERT_EQ(play.scene(), "Lvl_1_title");
+    play.advance_to(2.0);
+    const double t0 = play.tap("GoOnButton");
     ASSERT_EQ(play.scene(), "Lvl_1_i");
     expect_timeline(play, t0, {shown(3.0, "btnPanel")});  // just before: 2.75 s
 }

@@ -182,10 +182,15 @@ struct GameCard {
     const char* next;
 };
 const GameCard kGameCards[] = {
-    {"Lvl_2_ii_david", "Lvl_2_iii_david"},         {"Lvl_2_ii_harry", "Lvl_2_iii_harry"},
-    {"Lvl_2_iii_david_failed", "Lvl_2_iii_david"}, {"Lvl_2_iii_harry_failed", "Lvl_2_iii_harry"},
-    {"Lvl_2_iv_david", "Lvl_2_v_david"},           {"Lvl_2_iv_harry", "Lvl_2_v_harry"},
-    {"Lvl_2_v_david_failed", "Lvl_2_v_david"},     {"Lvl_2_v_harry_failed", "Lvl_2_v_harry"},
+    {"Lvl_1_title", "Lvl_1_i"},
+    {"Lvl_1_end", "Lvl_2_title"},
+    {"Lvl_2_title", "Lvl_2_i"},
+    {"Lvl_2_ii_david", "Lvl_2_iii_david"},
+    {"Lvl_2_ii_harry", "Lvl_2_iii_harry"},
+    {"Lvl_2_iv_david", "Lvl_2_v_david"},
+    {"Lvl_2_iv_harry", "Lvl_2_v_harry"},
+    {"Lvl_2_end", "Lvl_3_title"},
+    {"Lvl_3_title", "Lvl_3_i"},
 };
 
 TEST(Card, EachOfTheGamesButtonCardsWaitsForItsButtonThenGoesOn) {

@@ -97,7 +97,7 @@ const Marks kMarks[] = {
     {"a first run", {}, "NNNNNN"},
     {"the menu only", {"Menu", "Settings"}, "NNNNNN"},
     {"a chapter begun", {"Menu", "Lvl_1_i", "Menu"}, "SNNNNN"},
-    {"a chapter played through into the next", {"Lvl_1_i", "Lvl_1_v", "Lvl_2_i", "Menu"}, "FSNNNN"},
+    {"a chapter played through into the next", {"Lvl_1_i", "Lvl_1_v", "Lvl_1_end", "Lvl_2_title", "Menu"}, "FSNNNN"},
     {"the next chapter's first scene from the menu", {"Menu", "Lvl_2_i", "Menu"}, "NSNNNN"},
     {"a chapter with an end of its own", {"Menu", "Lvl_3_i", "Lvl_3_end", "Menu"}, "NNFNNN"},
     {"the last three chapters",

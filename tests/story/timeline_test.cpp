@@ -415,6 +415,9 @@ void sprites_of(const nlohmann::json& j, std::set<std::string>& out) {
     if (j.is_object()) {
         for (const auto& item : j.items()) {
             if (item.key() == "sprite" && item.value().is_string()) out.insert(item.value().get<std::string>());
+            if (item.key() == "sprite" && item.value().is_array())  // a state's sprite track
+                for (const auto& key : item.value())
+                    if (key.contains("value") && key["value"].is_string()) out.insert(key["value"].get<std::string>());
             sprites_of(item.value(), out);
         }
     } else if (j.is_array()) {

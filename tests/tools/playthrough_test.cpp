@@ -39,23 +39,28 @@ const std::vector<std::string> kCode = {"UnlockButton", "BlueButton",   "OrangeB
 // The answer that leads on from each scene, the story as it reads when the
 // player gets everything right.
 const std::map<std::string, Step> kOnwards = {
+    {"Lvl_1_title", {{"GoOnButton"}, "Lvl_1_i"}},
     {"Lvl_1_i", {{"PhoneButton"}, "Lvl_1_ii"}},
     {"Lvl_1_ii", {{"LeftButton"}, "Lvl_1_iii"}},
     {"Lvl_1_iii", {{"JumpButton"}, "Lvl_1_v"}},
-    {"Lvl_1_v", {{"DoorButton"}, "Lvl_2_i"}},
+    {"Lvl_1_v", {{"DoorButton"}, "Lvl_1_end"}},
+    {"Lvl_1_end", {{"GoOnButton"}, "Lvl_2_title"}},
+    {"Lvl_2_title", {{"GoOnButton"}, "Lvl_2_i"}},
     {"Lvl_2_i", {{"DavidButton"}, "Lvl_2_ii_david"}},
     {"Lvl_2_ii_david", {{"GoOnButton"}, "Lvl_2_iii_david"}},
     {"Lvl_2_iii_david", {{"RedButton", "YellowButton"}, "Lvl_2_iv_david"}},
     {"Lvl_2_iv_david", {{"GoOnButton"}, "Lvl_2_v_david"}},
-    {"Lvl_2_v_david", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_2_v_david", {{"CakeButton"}, "Lvl_2_end"}},
     {"Lvl_2_ii_harry", {{"GoOnButton"}, "Lvl_2_iii_harry"}},
     {"Lvl_2_iii_harry", {{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"}},
     {"Lvl_2_iv_harry", {{"GoOnButton"}, "Lvl_2_v_harry"}},
-    {"Lvl_2_v_harry", {{"CakeButton"}, "Lvl_3_i"}},
+    {"Lvl_2_v_harry", {{"CakeButton"}, "Lvl_2_end"}},
+    {"Lvl_2_end", {{"GoOnButton"}, "Lvl_3_title"}},
+    {"Lvl_3_title", {{"GoOnButton"}, "Lvl_3_i"}},
     {"Lvl_3_i", {{"DoorButton"}, "Lvl_3_ii"}},
     {"Lvl_3_ii", {{"Cpu2Button"}, "Lvl_3_iii"}},
     {"Lvl_3_iii", {kCode, "Lvl_3_end"}},
-    {"Lvl_3_end", {{}, "Chapter4"}},
+    {"Lvl_3_end", {{"GoOnButton"}, "Chapter4"}},
     {"Chapter4", {{"GoOnButton"}, "Lvl_4_i"}},
     {"Lvl_4_i", {{"WindowButton"}, "Lvl_4_ii"}},
     {"Lvl_4_ii", {{"ChemistButton"}, "Lvl_4_iii"}},
@@ -74,10 +79,10 @@ const std::map<std::string, Step> kOnwards = {
     {"Lvl_6_credits", {{"BackButton"}, "Menu"}},
 };
 
-// Where a chapter ends: the next one begins (chapter 5 by its title card), or
-// the credits lead back to the menu.
-const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_i",     "Lvl_2_i", "Lvl_3_i",
-                                              "Chapter4", "Lvl_5_title", "Lvl_5_i", "Chapter6"};
+// Where a chapter ends: the next one begins (each by its title card), or the
+// credits lead back to the menu.
+const std::set<std::string> kChapterStarts = {"Menu",     "Lvl_1_title", "Lvl_2_title", "Lvl_3_title",
+                                              "Chapter4", "Lvl_5_title", "Lvl_5_i",     "Chapter6"};
 
 // The right answers from `scene` to the end of its chapter.
 std::vector<Step> onwards_from(std::string scene) {
@@ -95,10 +100,13 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     return a;
 }
 
-// A wrong mix, and the failure card's button back to the puzzle.
+// A failure card's Try again, back to its level.
+Step retry(const std::string& level) { return {{"RetryButton"}, level}; }
+
+// A wrong mix, and the failure card back to the puzzle.
 std::vector<Step> wrong_mix(const char* branch, const char* first, const char* second) {
     const std::string puzzle = fmt::format("Lvl_2_iii_{}", branch);
-    return {{{first, second}, puzzle + "_failed"}, {{"GoOnButton"}, puzzle}};
+    return {{{first, second}, puzzle + "_failed"}, retry(puzzle)};
 }
 
 // The level select's buttons and the scenes they load.
@@ -130,9 +138,11 @@ const LevelEntry kLevelEntries[] = {
 
 std::vector<Route> routes() {
     std::vector<Route> all = {
-        {"chapter 1, every answer right", std::vector<Step>{{{"Chapter1Button"}, "Lvl_1_i"}} + onwards_from("Lvl_1_i")},
+        {"chapter 1, every answer right",
+         std::vector<Step>{{{"Chapter1Button"}, "Lvl_1_title"}} + onwards_from("Lvl_1_title")},
         {"chapter 1, every wrong answer first",
-         {{{"Chapter1Button"}, "Lvl_1_i"},
+         {{{"Chapter1Button"}, "Lvl_1_title"},
+          {{"GoOnButton"}, "Lvl_1_i"},
           {{"PuncherButton"}, "Lvl_1_iv"},
           {{}, "Lvl_1_i"},
           {{"PhoneButton"}, "Lvl_1_ii"},
@@ -144,14 +154,17 @@ std::vector<Route> routes() {
           {{"JumpButton"}, "Lvl_1_v"},
           {{"CupboardButton"}, "Lvl_1_vii"},
           {{}, "Lvl_1_v"},
-          {{"DoorButton"}, "Lvl_2_i"}}},
+          {{"DoorButton"}, "Lvl_1_end"},
+          {{"GoOnButton"}, "Lvl_2_title"}}},
         {"chapter 2, David's branch, every answer right",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}} + onwards_from("Lvl_2_i")},
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_title"}} + onwards_from("Lvl_2_title")},
         {"chapter 2, Harry's branch, every answer right",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"}, {{"HarryButton"}, "Lvl_2_ii_harry"}} +
+         std::vector<Step>{
+             {{"Chapter2Button"}, "Lvl_2_title"}, {{"GoOnButton"}, "Lvl_2_i"}, {{"HarryButton"}, "Lvl_2_ii_harry"}} +
              onwards_from("Lvl_2_ii_harry")},
         {"chapter 2, David's branch, every wrong first colour, a wrong second one, and the tea",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_title"},
+                           {{"GoOnButton"}, "Lvl_2_i"},
                            {{"DavidButton"}, "Lvl_2_ii_david"},
                            {{"GoOnButton"}, "Lvl_2_iii_david"}} +
              wrong_mix("david", "GreenButton", "YellowButton") + wrong_mix("david", "YellowButton", "GreenButton") +
@@ -160,10 +173,11 @@ std::vector<Route> routes() {
              std::vector<Step>{{{"RedButton", "YellowButton"}, "Lvl_2_iv_david"},
                                {{"GoOnButton"}, "Lvl_2_v_david"},
                                {{"TeaButton"}, "Lvl_2_v_david_failed"},
-                               {{"GoOnButton"}, "Lvl_2_v_david"},
-                               {{"CakeButton"}, "Lvl_3_i"}}},
+                               retry("Lvl_2_v_david"),
+                               {{"CakeButton"}, "Lvl_2_end"}}},
         {"chapter 2, Harry's branch, every wrong first colour, a wrong second one, and the tea",
-         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_i"},
+         std::vector<Step>{{{"Chapter2Button"}, "Lvl_2_title"},
+                           {{"GoOnButton"}, "Lvl_2_i"},
                            {{"HarryButton"}, "Lvl_2_ii_harry"},
                            {{"GoOnButton"}, "Lvl_2_iii_harry"}} +
              wrong_mix("harry", "GreenButton", "YellowButton") + wrong_mix("harry", "YellowButton", "RedButton") +
@@ -172,27 +186,29 @@ std::vector<Route> routes() {
              std::vector<Step>{{{"YellowButton", "GreenButton"}, "Lvl_2_iv_harry"},
                                {{"GoOnButton"}, "Lvl_2_v_harry"},
                                {{"TeaButton"}, "Lvl_2_v_harry_failed"},
-                               {{"GoOnButton"}, "Lvl_2_v_harry"},
-                               {{"CakeButton"}, "Lvl_3_i"}}},
+                               retry("Lvl_2_v_harry"),
+                               {{"CakeButton"}, "Lvl_2_end"}}},
         {"chapters 3 to 6, every answer right, to the credits and the menu",
-         std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_i"}} + onwards_from("Lvl_3_i") + onwards_from("Chapter4") +
-             onwards_from("Lvl_5_title") + onwards_from("Lvl_5_i") + onwards_from("Chapter6")},
+         std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_title"}} + onwards_from("Lvl_3_title") +
+             onwards_from("Chapter4") + onwards_from("Lvl_5_title") + onwards_from("Lvl_5_i") +
+             onwards_from("Chapter6")},
         {"chapter 3, every wrong answer first",
-         {{{"Chapter3Button"}, "Lvl_3_i"},
+         {{{"Chapter3Button"}, "Lvl_3_title"},
+          {{"GoOnButton"}, "Lvl_3_i"},
           {{"NextButton"}, "Lvl_3_i_caught"},
-          {{}, "Lvl_3_i"},
+          retry("Lvl_3_i"),
           {{"DoorButton"}, "Lvl_3_ii"},
           {{"Cpu1Button"}, "Lvl_3_ii_failed"},
-          {{}, "Lvl_3_ii"},
+          retry("Lvl_3_ii"),
           {{"Cpu2Button"}, "Lvl_3_iii"},
           {{"SearchButton"}, "Lvl_3_iii_failed"},
-          {{}, "Lvl_3_iii"},
+          retry("Lvl_3_iii"),
           {{"UnlockButton", "BlueButton", "OrangeButton", "GreenButton", "RedButton", "YellowButton", "CyanButton",
             "PinkButton"},
            "Lvl_3_iii_failed"},
-          {{}, "Lvl_3_iii"},
+          retry("Lvl_3_iii"),
           {kCode, "Lvl_3_end"},
-          {{}, "Chapter4"}}},
+          {{"GoOnButton"}, "Chapter4"}}},
         {"chapter 4, every wrong answer first, and every wrong first jar",
          {{{"Chapter4Button"}, "Chapter4"},
           {{"GoOnButton"}, "Lvl_4_i"},
@@ -248,7 +264,8 @@ std::vector<Route> routes() {
     for (int i = 0; i < 5; ++i) {
         auto variant = [&](int stage) { return (i + stage) % 5 + 1; };
         all.push_back({fmt::format("chapter 5, circuit {} of five, with every variant between them", i + 1),
-                       {{{"Chapter5Button"}, "Lvl_5_i"},
+                       {{{"Chapter5Button"}, "Lvl_5_title"},
+                        {{"GoOnButton"}, "Lvl_5_i"},
                         {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
                           fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
                          "Lvl_5_end"},

@@ -105,6 +105,8 @@ try {
     await shownOn(page, 'Menu');
     // And it plays: into chapter 1, with its sounds from the worker's cache.
     await activate(page.getByRole('button', { name: /^Chapter 1\b/ }));
+    await shownOn(page, 'Lvl_1_title');
+    await activate(page.getByRole('button', { name: 'Begin' }));
     await shownOn(page, 'Lvl_1_i');
     await page.getByRole('button', { name: 'Take the call' }).waitFor({ timeout: 10000 });
     assert.deepEqual(warnings.filter((w) => /cannot fetch/.test(w)), [], 'offline, files were missing');
@@ -196,13 +198,13 @@ try {
                      ['Chapter 1', 'Chapter 2', 'Chapter 3', 'Chapter 4', 'Chapter 5', 'Chapter 6', 'Levels', 'Settings']);
     while (!/^Chapter 1/.test(await focused())) await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
-    await shownOn(page, 'Lvl_1_i');
+    await shownOn(page, 'Lvl_1_title');
 
-    // Each level: its panel takes the focus when it comes up; the answer
+    // The title card, then each level: its panel takes the focus when it comes up; the answer
     // is walked to with Tab and pressed with Enter or Space; a test ad's
     // close button, once it may close, takes the focus and Enter closes it.
-    const route = [['Lvl_1_i', 'Take the call', 'Enter', 'Lvl_1_ii'], ['Lvl_1_ii', 'Go left', ' ', 'Lvl_1_iii'],
-                   ['Lvl_1_iii', 'Jump over it', 'Enter', 'Lvl_1_v'], ['Lvl_1_v', 'Sneak out of the door', ' ', 'Lvl_2_i']];
+    const route = [['Lvl_1_title', 'Begin', 'Enter', 'Lvl_1_i'], ['Lvl_1_i', 'Take the call', 'Enter', 'Lvl_1_ii'], ['Lvl_1_ii', 'Go left', ' ', 'Lvl_1_iii'],
+                   ['Lvl_1_iii', 'Jump over it', 'Enter', 'Lvl_1_v'], ['Lvl_1_v', 'Sneak out of the door', ' ', 'Lvl_1_end']];
     for (const [scene, answer, key, next] of route) {
       await page.getByRole('button', { name: answer }).waitFor({ timeout: 10000 });
       const first = await focused();
@@ -223,7 +225,7 @@ try {
       step(`${scene}: "${answer}" by ${key === ' ' ? 'Space' : key}, on to ${next}`);
     }
     const progress = await page.evaluate(() => JSON.parse(localStorage.getItem('crossroads.save')));
-    assert.ok(JSON.stringify(progress).includes('Lvl_2_i'), 'the end of chapter 1 was not reached');
+    assert.ok(JSON.stringify(progress).includes('Lvl_1_end'), 'the end of chapter 1 was not reached');
     await context.close();
   }
 

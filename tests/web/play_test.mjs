@@ -166,6 +166,9 @@ try {
     assert.equal(s.music, null, 'music in the menu');
     step('tapping into chapter 1');
     await tapButton('Chapter1Button');
+    // The chapter opens on its title card; Begin goes on to its first level.
+    s = await waitFor('chapter 1\'s title card', (st) => st.scene === 'Lvl_1_title' && button(st, 'GoOnButton'));
+    await tapButton('GoOnButton');
     s = await waitFor('chapter 1', (st) => st.scene === 'Lvl_1_i');
   }
   assert.equal(s.scene, 'Lvl_1_i');
@@ -343,6 +346,7 @@ try {
   const sceneOf = () => mousePage.evaluate(() => window.crossroads.state().scene);
   step('going back with the browser\'s back button');
   // In a level, back pauses it first; the pause menu's Menu button leaves.
+  // (It clicks any shown button by name: the title card's Begin too.)
   const tapPauseButton = async (name) => {
     const b = await mousePage.waitForFunction((n) => window.crossroads.state().buttons.find((x) => x.name === n),
                                               name, { timeout: 5000 }).then((h) => h.jsonValue());
@@ -361,6 +365,8 @@ try {
     window.crossroads.state().buttons.find((b) => b.name === 'Chapter1Button'));
   await mousePage.mouse.click(canvasBox.left + chapter1.at[0] * canvasBox.width / CANVAS.w,
                               canvasBox.top + chapter1.at[1] * canvasBox.height / CANVAS.h);
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_title', null, { timeout: 5000 });
+  await tapPauseButton('GoOnButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   step('going back with Escape');
   await mousePage.keyboard.press('Escape');
@@ -373,6 +379,8 @@ try {
   // And once more with the back button: the page keeps its own entry.
   await mousePage.mouse.click(canvasBox.left + chapter1.at[0] * canvasBox.width / CANVAS.w,
                               canvasBox.top + chapter1.at[1] * canvasBox.height / CANVAS.h);
+  await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_title', null, { timeout: 5000 });
+  await tapPauseButton('GoOnButton');
   await mousePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   await mousePage.goBack();
   await mousePage.waitForFunction(() => window.crossroads.state().paused, null, { timeout: 5000 });
@@ -410,6 +418,10 @@ try {
   await menuUp();
   assert.ok(!(await saveState()).buttons.some((b) => b.name === 'ContinueButton'), 'a way on before any level');
   await clickButton('Chapter1Button');
+  await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_title', null, { timeout: 5000 });
+  await savePage.waitForFunction(() => window.crossroads.state().buttons.some((b) => b.name === 'GoOnButton'),
+                                 null, { timeout: 5000 });
+  await clickButton('GoOnButton');
   await savePage.waitForFunction(() => window.crossroads.state().scene === 'Lvl_1_i', null, { timeout: 5000 });
   assert.equal(JSON.parse(await stored('crossroads.save')).last_level, 'Lvl_1_i');
   await savePage.reload();

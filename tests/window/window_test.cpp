@@ -380,20 +380,20 @@ TEST_F(Window, ASecondRunOffersTheWayOnFromTheMenuToTheLevelTheFirstReached) {
     const Played first = play({"--seconds", "2", "--screenshot", shot(0.8, "first.png"),  //
                                "--tap-at", tap(1, kChapter1X, kChapter1Y)});
     ASSERT_EQ(first.status, 0) << first.output;
-    ASSERT_EQ(scenes_of(first), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << first.output;
+    ASSERT_EQ(scenes_of(first), (std::vector<std::string>{"Menu", "Lvl_1_title"})) << first.output;
     ASSERT_TRUE(fs::exists(save())) << "no save in " << data();
-    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << read_file(save());
+    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_title")"), std::string::npos) << read_file(save());
 
     const Played second = play({"--seconds", "2", "--screenshot", shot(0.8, "second.png"),  //
                                 "--tap-at", tap(1, 360, kContinueY)});
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.output.find("save"), std::string::npos) << "a whole save was complained of: " << second.output;
-    EXPECT_EQ(scenes_of(second), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << second.output;
+    EXPECT_EQ(scenes_of(second), (std::vector<std::string>{"Menu", "Lvl_1_title"})) << second.output;
     const auto taps = second.events("tap");
     ASSERT_EQ(taps.size(), 1u) << second.output;
     EXPECT_EQ(taps[0]["obj"], "ContinueButton");
     EXPECT_EQ(taps[0]["hit"], true);
-    EXPECT_EQ(second.events("scene", "name", "Lvl_1_i").at(0)["frame"], taps[0]["frame"]);
+    EXPECT_EQ(second.events("scene", "name", "Lvl_1_title").at(0)["frame"], taps[0]["frame"]);
 
     const Picture before(first.file("first.png")), after(second.file("second.png"));
     ASSERT_TRUE(before && after) << second.output;
@@ -410,7 +410,7 @@ TEST_F(Window, ASaveThatCannotBeReadIsSaidInALineKeptBesideAndTheGameStartsAnywa
     const Played r = play({"--seconds", "2", "--screenshot", shot(0.8, "menu.png"),  //
                            "--tap-at", tap(1, kChapter1X, kChapter1Y)});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(scenes_of(r), (std::vector<std::string>{"Menu", "Lvl_1_i"})) << r.output;
+    EXPECT_EQ(scenes_of(r), (std::vector<std::string>{"Menu", "Lvl_1_title"})) << r.output;
     // One line, naming the save, what is wrong and where it was kept.
     std::vector<std::string> said;
     std::istringstream lines(r.output);
@@ -422,7 +422,7 @@ TEST_F(Window, ASaveThatCannotBeReadIsSaidInALineKeptBesideAndTheGameStartsAnywa
     EXPECT_NE(said[0].find("kept as " + save().string() + ".unreadable"), std::string::npos) << said[0];
     EXPECT_EQ(read_file(save().string() + ".unreadable"), garbage);
     // The game saved afresh beside it, and offers no way on it cannot know.
-    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_i")"), std::string::npos) << read_file(save());
+    EXPECT_NE(read_file(save()).find(R"("last_level":"Lvl_1_title")"), std::string::npos) << read_file(save());
     const Picture menu(r.file("menu.png"));
     ASSERT_TRUE(menu) << r.output;
     EXPECT_FALSE(near(menu.at(kContinueFillX, kContinueY), kContinueFill));

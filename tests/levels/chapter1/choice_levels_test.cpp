@@ -49,7 +49,7 @@ const Timeline kTimelines[] = {
      "Lvl_1_v",
      "DoorButton",
      {hidden(0, "btnPanel"), param(0, "player", "door"), shown(6, "door"), interstitial(10), hidden(10, "door"),
-      loads(12, "Lvl_2_i")}},
+      loads(12, "Lvl_1_end")}},
     {"Cupboard",
      "Lvl_1_v",
      "CupboardButton",

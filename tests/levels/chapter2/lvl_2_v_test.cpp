@@ -31,12 +31,12 @@ const Answer kAnswers[] = {
     {"Lvl_2_v_david",
      "CakeButton",
      {hidden(0, "btnPanel"), param(0.8, "player", "cake"), param(1.8, "teacher", "cake1"), interstitial(8.8),
-      shown(8.8, "smoke"), hidden(8.8, "teacher"), shown(8.8, "rat"), loads(14.8, "Lvl_3_i")},
+      shown(8.8, "smoke"), hidden(8.8, "teacher"), shown(8.8, "rat"), loads(14.8, "Lvl_2_end")},
      {"player", "kneel", "failed"}},
     {"Lvl_2_v_harry",
      "CakeButton",
      {hidden(0, "btnPanel"), param(0.8, "teacher", "giant"), param(6.3, "player", "run"), interstitial(6.3),
-      shown(13.3, "doorSlam"), loads(15.3, "Lvl_3_i")},
+      shown(13.3, "doorSlam"), loads(15.3, "Lvl_2_end")},
      {"teacher", "smoke", "rat", "player", "kneel"}},
 };
 

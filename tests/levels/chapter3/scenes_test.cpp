@@ -1,4 +1,4 @@
-// The scenes of chapters 3 and 5 as the story needs them: each level holds
+// The scenes of chapters 2, 3 and 5 as the story needs them: each level holds
 // the ad controller it asks, and the outcome scenes lead where they should.
 #include <gtest/gtest.h>
 
@@ -24,22 +24,29 @@ TEST(ChapterScenes, EachLevelHoldsTheControllerItAsks) {
 struct Outcome {
     const char* scene;
     const char* picture;  // shown after a second
+    double leaves_at;     // when the scene goes on by itself
     const char* leads_to;
-    double leaves_at = 4;  // seconds from the scene's start
 };
 
+// The failures of chapters 2 and 3 and the end of chapter 3 wait long
+// enough to read them, as does the end of chapter 5 with its four lines.
 const Outcome kOutcomes[] = {
-    //  scene               picture    leads to     leaves at
-    {"Lvl_3_i_caught", "failed", "Lvl_3_i"},     {"Lvl_3_ii_failed", "failed", "Lvl_3_ii"},
-    {"Lvl_3_iii_failed", "failed", "Lvl_3_iii"}, {"Lvl_3_end", "success", "Chapter4"},
-    {"Lvl_5_end", "success", "Chapter6", 8},  // four lines to read
+    //  scene                     picture   leaves  leads to
+    {"Lvl_2_iii_david_failed", "failed", 8, "Lvl_2_iii_david"},
+    {"Lvl_2_iii_harry_failed", "failed", 8, "Lvl_2_iii_harry"},
+    {"Lvl_2_v_david_failed", "failed", 8, "Lvl_2_v_david"},
+    {"Lvl_2_v_harry_failed", "failed", 8, "Lvl_2_v_harry"},
+    {"Lvl_3_i_caught", "failed", 8, "Lvl_3_i"},
+    {"Lvl_3_ii_failed", "failed", 8, "Lvl_3_ii"},
+    {"Lvl_3_iii_failed", "failed", 8, "Lvl_3_iii"},
+    {"Lvl_3_end", "success", 10, "Chapter4"},
+    {"Lvl_5_end", "success", 8, "Chapter6"},  // four lines to read
 };
 
 TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {
     for (const Outcome& o : kOutcomes) {
         SCOPED_TRACE(o.scene);
         Play play(o.scene);
-        // The picture a second after the scene starts, the next scene when it has been read.
         const Beat beats[] = {hidden(0, o.picture), shown(1, o.picture), loads(o.leaves_at, o.leads_to)};
         expect_timeline(play, 0, beats);
         EXPECT_EQ(play.sdk("load_rewarded"), 0u);
