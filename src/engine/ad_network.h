@@ -77,6 +77,12 @@ public:
     // after each delivery. Events raised by the handlers wait for the next call.
     void deliver_due(const std::function<bool()>& keep_going);
     bool has_pending_events() const { return !pending_.empty(); }
+    // The events on their way are at most this many: a script that asks in a
+    // loop gets no answer past it (the calls are still made and counted).
+    static constexpr std::size_t kMaxPendingEvents = 4096;
+    std::size_t pending_events() const { return pending_.size(); }
+    // Events that were never scheduled because the queue was full.
+    std::uint64_t dropped_events() const { return dropped_events_; }
     // While an event is delivered: the number of the call it answers (0 for
     // what the player does to a shown ad).
     std::uint64_t answering() const { return answering_; }
@@ -149,6 +155,10 @@ private:
     void show(Format format, std::string_view unit);
     // Answers the latest call.
     void schedule(double delay_s, Pending p) {
+        if (pending_.size() >= kMaxPendingEvents) {
+            ++dropped_events_;
+            return;
+        }
         if (p.cause == 0) p.cause = calls_made_;
         pending_.push(now_ + delay_s, std::move(p));
     }
@@ -179,6 +189,7 @@ private:
     std::vector<std::uint64_t> open_showings_;
     std::uint64_t last_show_ = 0;
     std::uint64_t answering_ = 0;
+    std::uint64_t dropped_events_ = 0;
 };
 
 }  // namespace cr::engine
