@@ -79,7 +79,11 @@ $(WEB_BUILD)/CMakeCache.txt: | web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCROSSROADS_WEB_OUT=$(CURDIR)/$(WEB)
 
-web: web-deps $(WEB_BUILD)/CMakeCache.txt
+# The content is checked before it is published: what check refuses (a
+# sprite no browser could draw, a broken scene) never reaches a phone.
+web: deps $(RELEASE)/CMakeCache.txt web-deps $(WEB_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target crossroads
+	$(RELEASE)/src/crossroads check content
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@./scripts/web-sizes.sh $(WEB)
 
