@@ -18,6 +18,7 @@
 #include "front/canvas.h"
 #include "front/front_end.h"
 #include "front/pause_menu.h"
+#include "front/sprite_size.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
 #include "engine/game.h"
@@ -50,8 +51,8 @@ EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { cross
 EM_JS(void, page_text,
       (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float width),
       { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, width); });
-EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent),
-      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent); });
+EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent, float w, float h),
+      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent, w, h); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
 EM_JS(int, page_sprites_ready, (), { return crossroadsPage.spritesReady(); });
 EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound(id, UTF8ToString(url)); });
@@ -216,7 +217,18 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
     const std::string path = content_->sprite_file(asset->name).string();
     const std::string_view bytes = packed_bytes(path);
     const char* type = path.ends_with(".png") ? "image/png" : "image/svg+xml";
-    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent);
+    // Its size on an object of none, from the file's header, as the window
+    // takes it; a sprite no browser should decode goes to the page as
+    // nothing to draw.
+    std::string why;
+    const auto own = front::image_size(bytes, !path.ends_with(".png"), &why);
+    if (!own) {
+        page_problem(("crossroads: sprite " + path + ": " + why).c_str());
+        page_add_sprite(id, nullptr, 0, type, false, 0, 0);
+        return;
+    }
+    const platform::Vec2 box = front::natural_box(*own);
+    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent, box.x, box.y);
 }
 
 // Tells the page of every sound clip the scenes name, to fetch once the

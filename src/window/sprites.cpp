@@ -95,18 +95,24 @@ std::optional<platform::Vec2> read_sprite(const std::filesystem::path& file, std
     return front::image_size(bytes, file.extension() == ".svg", error);
 }
 
+SDL_Surface* rasterise_bytes(const std::string& bytes, bool svg, int box_w, int box_h, std::string* error) {
+    if (svg) return rasterise_svg(bytes, box_w, box_h, error);
+    // Its header must say it is no larger than a raster may be.
+    if (!front::image_size(bytes, false, error)) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        surface = IMG_LoadPNG_RW(in);
+        SDL_RWclose(in);
+    }
+    if (!surface && error) *error = IMG_GetError();
+    return surface;
+}
+
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error) {
     SDL_Surface* surface = nullptr;
     std::string bytes;
-    if (!read_sprite(file, bytes, error)) {
-    } else if (file.extension() == ".svg") {
-        surface = rasterise_svg(bytes, box_w, box_h, error);
-    } else if (SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
-        // Its header has said it is no larger than a raster may be.
-        surface = IMG_LoadPNG_RW(in);
-        SDL_RWclose(in);
-        if (!surface && error) *error = IMG_GetError();
-    }
+    if (read_sprite(file, bytes, error))
+        surface = rasterise_bytes(bytes, file.extension() == ".svg", box_w, box_h, error);
     if (!surface && error) *error = fmt::format("{}: {}", file.string(), *error);
     return surface;
 }

@@ -27,6 +27,8 @@ namespace cr::window {
 // be, and never past its header when that says it cannot be drawn.
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error);
 SDL_Surface* rasterise_svg(const std::string& svg, int box_w, int box_h, std::string* error);
+// The same from a file's bytes, an SVG or else a PNG.
+SDL_Surface* rasterise_bytes(const std::string& bytes, bool svg, int box_w, int box_h, std::string* error);
 // The SVG with every #rrggbbaa (and #rgba) paint turned into #rrggbb and an
 // opacity, which is what the rasteriser reads.
 // Reads a sprite file, as much as a sprite may hold, and its own size from
