@@ -14,6 +14,13 @@
 #include "front/sprite_size.h"
 #include "window/sprites.h"
 
+// SDL keeps its error message in a buffer it makes on first use and keeps
+// for the thread's life: made here, before any input, it is no input's leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SDL_SetError("%s", "none yet");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     // The first byte: SVG or PNG; the next two: the box, up to 65535 pixels a side.
