@@ -37,18 +37,30 @@ std::optional<platform::Vec2> png_size(std::string_view bytes, std::string* why)
 }
 
 // The value of an attribute of the root element's start tag, or nullopt.
+// Read pair by pair, so that a name inside another's quoted value (an
+// xmlns="...width=...") is never taken for the attribute.
 std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
-    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
-        std::size_t i = at + name.size();
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
-        if (!starts || i >= tag.size() || tag[i] != '=') continue;
+    const auto space = [&tag](std::size_t i) {
+        return i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]));
+    };
+    std::size_t i = 0;
+    while (i < tag.size()) {
+        while (space(i)) ++i;
+        const std::size_t name_start = i;
+        while (i < tag.size() && !space(i) && tag[i] != '=' && tag[i] != '/' && tag[i] != '"' && tag[i] != '\'') ++i;
+        const std::string_view found = tag.substr(name_start, i - name_start);
+        while (space(i)) ++i;
+        if (i >= tag.size() || tag[i] != '=') {
+            if (i == name_start) ++i;  // a stray character: past it
+            continue;
+        }
         ++i;
-        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        while (space(i)) ++i;
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
         const std::size_t end = tag.find(tag[i], i + 1);
         if (end == std::string_view::npos) return std::nullopt;
-        return tag.substr(i + 1, end - i - 1);
+        if (found == name) return tag.substr(i + 1, end - i - 1);
+        i = end + 1;
     }
     return std::nullopt;
 }

@@ -348,6 +348,7 @@ TEST(Command, OutputThatCannotBeWrittenFailsTheCommandInOneLine) {
         {"run --scene Menu --seconds 1 --trace - > /dev/full", "crossroads run: standard output cannot be written"},
         {"check > /dev/full", "crossroads check: standard output cannot be written"},
         {"graph > /dev/full", "crossroads graph: standard output cannot be written"},
+        {"run --scene Menu --seconds 1 --save /proc/version/save.json", "save.json: the save cannot be written"},
     };
     for (const auto& [line, says] : cases) {
         cr::test::RunOptions options;
