@@ -77,8 +77,9 @@ public:
     // after each delivery. Events raised by the handlers wait for the next call.
     void deliver_due(const std::function<bool()>& keep_going);
     bool has_pending_events() const { return !pending_.empty(); }
-    // The events on their way are at most this many: a script that asks in a
-    // loop gets no answer past it (the calls are still made and counted).
+    // The answers on their way are at most this many: a script that asks in
+    // a loop gets no answer past it (the calls are still made and counted).
+    // What a shown ad does (displayed, clicked, hidden) is never dropped.
     static constexpr std::size_t kMaxPendingEvents = 4096;
     std::size_t pending_events() const { return pending_.size(); }
     // Events that were never scheduled because the queue was full.
@@ -155,7 +156,9 @@ private:
     void show(Format format, std::string_view unit);
     // Answers the latest call.
     void schedule(double delay_s, Pending p) {
-        if (pending_.size() >= kMaxPendingEvents) {
+        // A showing's own events always go: there are no more of them than
+        // ads loaded, and a showing must end.
+        if (pending_.size() >= kMaxPendingEvents && p.show_id == 0) {
             ++dropped_events_;
             return;
         }

@@ -21,6 +21,7 @@
 #include "front/sprite_size.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
+#include "engine/format.h"
 #include "engine/game.h"
 #include "engine/trace.h"
 #include "registry.h"
@@ -383,14 +384,17 @@ std::string param(const char* name) {
 extern "C" {
 
 // The one function that catches (the build allows it no other): a content
-// problem is shown on the page and the console, every problem named, rather
+// problem is shown on the page and the console, the first hundred named, rather
 // than stopping the program blind.
 cr::engine::Content* crossroads_open_content() {
     try {
         return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes()).release();
     } catch (const cr::engine::ContentError& e) {
         std::string text = "The game's content has problems:";
-        for (const auto& p : e.problems()) text += "\n" + p;
+        const auto& problems = e.problems();
+        const std::size_t shown = std::min(problems.size(), cr::engine::kProblemsShown);
+        for (std::size_t i = 0; i < shown; ++i) text += "\n" + problems[i];
+        if (problems.size() > shown) text += "\n" + cr::engine::more_problems(problems.size() - shown);
         cr::web::page_fail(text.c_str());
         return nullptr;
     }
