@@ -53,7 +53,7 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         }
         taps.push_back({time, object});
     }
-    end_capped(problems, more);
+    if (more > 0) problems.push_back(engine::format("{}: {}", file, more_problems(more)));
     for (std::size_t i = before; i < problems.size(); ++i) problems[i] = printable(problems[i]);
     std::stable_sort(taps.begin(), taps.end(), [](const TimedTap& a, const TimedTap& b) { return a.time < b.time; });
     return taps;
