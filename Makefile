@@ -52,15 +52,16 @@ soak: sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(SANITIZE)/tests/crossroads_soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED) --every-scene
 
-# libFuzzer on the scene loader (with binding and play), the ad settings and
-# the taps file, each for FUZZ_SECONDS.
+# libFuzzer on the scene loader (with binding and play), sprite files as the
+# window rasterises them, the ad settings and the taps file, each for
+# FUZZ_SECONDS under libFuzzer's memory limits.
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	@./scripts/install-deps.sh $(PACKAGES) clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
-	cmake --build $(FUZZ) -j $(JOBS) --target scene_fuzz ad_settings_fuzz taps_fuzz
+	cmake --build $(FUZZ) -j $(JOBS) --target scene_fuzz ad_settings_fuzz taps_fuzz sprite_fuzz
 	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
 
 # The game for the browser, built by Debian's emscripten into $(WEB): one
@@ -82,7 +83,11 @@ $(WEB_BUILD)/CMakeCache.txt: | web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCROSSROADS_WEB_OUT=$(CURDIR)/$(WEB)
 
-web: web-deps $(WEB_BUILD)/CMakeCache.txt
+# The content is checked before it is published: what check refuses (a
+# sprite no browser could draw, a broken scene) never reaches a phone.
+web: deps $(RELEASE)/CMakeCache.txt web-deps $(WEB_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target crossroads
+	$(RELEASE)/src/crossroads check content
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@./scripts/web-sizes.sh $(WEB)
 

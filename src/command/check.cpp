@@ -1,11 +1,33 @@
 // `crossroads check`: every scene of a content folder loaded and bound to its
 // scripts, then the story graph played and checked.
+#include <SDL.h>
 #include <fmt/format.h>
+
+#include "engine/text.h"
+#include "window/sprites.h"
 
 #include "command/commands.h"
 #include "tools/story_graph.h"
 
 namespace cr::command {
+
+namespace {
+
+// Every sprite file read and rasterised as the window draws it: one the
+// window or the page could not draw (too large, unreadable, no image) is an
+// error that names the file, whether a scene shows it yet or not.
+std::vector<std::string> sprite_problems(const engine::Content& content) {
+    std::vector<std::string> problems;
+    for (const auto& name : content.sprite_names()) {
+        const auto file = content.sprite_file(name);
+        std::string error;
+        if (SDL_Surface* s = window::rasterise_sprite(file, 64, 64, &error)) SDL_FreeSurface(s);
+        else problems.push_back(engine::printable(error));
+    }
+    return problems;
+}
+
+}  // namespace
 
 int check_content(const std::string& dir, const std::string& given_start, bool strict) {
     auto content = open_content(dir);
@@ -16,12 +38,14 @@ int check_content(const std::string& dir, const std::string& given_start, bool s
     const auto names = content->scene_names();
     const tools::StoryGraph graph = tools::explore(*content, start);
     tools::GraphCheck result = tools::check_story(graph, *content);
+    const auto sprite_errors = sprite_problems(*content);
+    result.errors.insert(result.errors.begin(), sprite_errors.begin(), sprite_errors.end());
     if (strict) {
         result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
         result.warnings.clear();
     }
-    for (const auto& e : result.errors) fmt::print(stderr, "error: {}\n", e);
-    for (const auto& w : result.warnings) fmt::print(stderr, "warning: {}\n", w);
+    print_problems(result.errors, "error: ");
+    print_problems(result.warnings, "warning: ");
     std::size_t edges = 0;
     for (const auto& [name, scene] : graph.scenes) edges += scene.edges.size();
     fmt::print(
@@ -29,6 +53,7 @@ int check_content(const std::string& dir, const std::string& given_start, bool s
         "error{}, {} warning{}\n",
         dir, names.size(), names.size() == 1 ? "" : "s", start, edges, result.errors.size(),
         result.errors.size() == 1 ? "" : "s", result.warnings.size(), result.warnings.size() == 1 ? "" : "s");
+    if (!stdout_written("check")) return 1;
     return result.errors.empty() ? 0 : 1;
 }
 

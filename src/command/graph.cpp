@@ -1,5 +1,6 @@
 // `crossroads graph`: the story graph as Graphviz DOT, on standard output, in
 // a .dot file, or drawn as .svg by Graphviz's own dot.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,14 +38,18 @@ int write_graph(const std::string& dir, const std::string& given_start, const st
     if (!start) return 2;
     const std::string dot = tools::to_dot(tools::explore(*content, *start));
     if (out.empty() || out == "-") {
-        fmt::print("{}", dot);
-        return 0;
+        std::fwrite(dot.data(), 1, dot.size(), stdout);
+        return stdout_written("graph") ? 0 : 1;
     }
     const bool svg = out.size() > 4 && out.compare(out.size() - 4, 4, ".svg") == 0;
     const std::string dot_file = svg ? out + ".dot" : out;
     {
+        // Closed before it is judged: a full disk shows only as the last of
+        // it is written.
         std::ofstream file(dot_file, std::ios::binary);
-        if (!(file << dot)) {
+        file << dot;
+        file.close();
+        if (!file) {
             fmt::print(stderr, "crossroads graph: {}: cannot be written\n", dot_file);
             return 2;
         }

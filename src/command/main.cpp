@@ -47,6 +47,8 @@ CLI::App* add_play(CLI::App& cli, PlayArgs& play) {
                     "Press a key at a time: \"TIME KEY\", e.g. \"3 Escape\" (repeatable)");
     cmd->add_option("--resize-at", o.window.script.resizes_at,
                     "Resize the window at a time: \"TIME WIDTHxHEIGHT\" (repeatable)");
+    cmd->add_option("--minimise-at", o.window.script.minimises_at,
+                    "Minimise the window at a time, and restore it later: \"TIME SECONDS\" (repeatable)");
     cmd->add_option("--screenshot", o.window.script.screenshots,
                     "Save the canvas as a PNG at a time: \"TIME FILE\" (repeatable)");
     cmd->add_flag("--stats", o.window.stats, "At exit, print start-up time, peak memory and frames on stderr");

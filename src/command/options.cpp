@@ -1,10 +1,12 @@
 #include "command/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "engine/format.h"
 #include "registry.h"
 
 namespace cr::command {
@@ -26,7 +28,7 @@ std::unique_ptr<engine::Content> open_content(const std::string& dir) {
     try {
         return engine::Content::open(dir, script_classes());
     } catch (const engine::ContentError& e) {
-        for (const auto& p : e.problems()) fmt::print(stderr, "{}\n", p);
+        print_problems(e.problems());
         fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir),
                    e.problems().size(), e.problems().size() == 1 ? "" : "s");
         return nullptr;
@@ -40,8 +42,30 @@ std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const 
     return config;
 }
 
+void print_problems(const std::vector<std::string>& problems, std::string_view prefix) {
+    const std::size_t shown = std::min(problems.size(), engine::kProblemsShown);
+    for (std::size_t i = 0; i < shown; ++i) fmt::print(stderr, "{}{}\n", prefix, problems[i]);
+    if (problems.size() > shown) fmt::print(stderr, "{}{}\n", prefix, engine::more_problems(problems.size() - shown));
+}
+
+bool stdout_written(const char* command) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    fmt::print(stderr, "crossroads {}: standard output cannot be written (is the disk full?)\n", command);
+    return false;
+}
+
+bool TraceFile::flush(const char* command) const {
+    if (!file_) return true;
+    if (file_.get() == stdout) return stdout_written(command);
+    if (std::fflush(file_.get()) == 0 && !std::ferror(file_.get())) return true;
+    fmt::print(stderr, "crossroads {}: --trace {}: cannot be written (is the disk full?)\n", command,
+               engine::printable(path_));
+    return false;
+}
+
 bool TraceFile::open(const std::string& path, const char* command) {
     if (path.empty()) return true;
+    path_ = path;
     if (path == "-") {
         file_.reset(stdout);
         return true;

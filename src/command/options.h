@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/ad_network.h"
 #include "engine/content.h"
@@ -25,6 +27,15 @@ struct GameOptions {
 
 // --content, --ads and --trace, with the same help on either command.
 void add_game_options(CLI::App& command, GameOptions& options);
+
+// Prints problems on standard error, one a line after `prefix`: the first
+// engine::kProblemsShown, then how many more.
+void print_problems(const std::vector<std::string>& problems, std::string_view prefix = {});
+
+// Whether everything written to standard output has reached it; when it
+// has not (a full disk, a closed pipe), says so in one line on standard
+// error, naming the command.
+bool stdout_written(const char* command);
 
 // The content folder when none is given: $CROSSROADS_CONTENT, else the
 // folder the game was built with.
@@ -48,9 +59,9 @@ public:
     // False, with a message printed, when the file cannot be written.
     bool open(const std::string& path, const char* command);
     std::FILE* get() const { return file_.get(); }
-    void flush() const {
-        if (file_) std::fflush(file_.get());
-    }
+    // Whether every line written has reached the file: false, with a
+    // message printed, when any could not be (a full disk).
+    bool flush(const char* command) const;
 
 private:
     struct Closer {
@@ -59,6 +70,7 @@ private:
         }
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string path_;
 };
 
 }  // namespace cr::command

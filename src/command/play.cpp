@@ -24,7 +24,7 @@ int play_window(const PlayOptions& o) {
     TraceFile out;
     if (!out.open(o.trace, "play")) return 2;
     const int status = window::play(*content, *config, out.get(), *scene, home, o.window);
-    out.flush();
+    if (!out.flush("play")) return status == 0 ? 1 : status;
     return status;
 }
 

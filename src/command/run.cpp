@@ -10,6 +10,7 @@
 
 #include "command/commands.h"
 #include "engine/content.h"
+#include "engine/format.h"
 #include "engine/game.h"
 #include "engine/taps.h"
 #include "front/progress.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr double kMaxRunSeconds = 1e6;  // eleven days of the game's clock
 constexpr long long kMaxRunFrames = 100'000'000;
 constexpr std::uintmax_t kMaxTapsFileBytes = 16 * 1024 * 1024;
-
-void print_problems(const std::vector<std::string>& problems) {
-    for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
-}
 
 // A run must end: NaN, infinity or a length beyond any real use would not,
 // and neither would a reasonable length in frames too short to count. Says
@@ -64,15 +61,21 @@ std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, cons
     std::vector<std::string> problems;
     auto taps = engine::parse_taps(text, engine::printable(o.taps), problems);
     // A tap may name a button of any scene the run reaches, but a name no
-    // scene has is a typo that would silently do nothing.
+    // scene has is a typo that would silently do nothing. Each list is
+    // already cut to its first hundred.
     std::set<std::string> known;
     for (const auto& name : content.scene_names())
         for (const auto& node : content.scene(name)->nodes) known.insert(node.name);
+    std::vector<std::string> unknown;
+    std::size_t more = 0;
     for (const auto& tap : taps)
         if (!known.count(tap.object))
-            problems.push_back(fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object));
-    if (!problems.empty()) {
-        print_problems(problems);
+            engine::add_capped(
+                unknown, fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object), more);
+    engine::end_capped(unknown, more);
+    if (!problems.empty() || !unknown.empty()) {
+        for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
+        for (const auto& p : unknown) fmt::print(stderr, "{}\n", p);
         return std::nullopt;
     }
     return taps;
@@ -117,14 +120,17 @@ int run_headless(const RunOptions& o) {
     // Without --save the run keeps nothing, and so plays the same every time.
     std::optional<front::SaveFile> save_file;
     std::optional<front::Progress> progress;
+    bool save_failed = false;
     if (!o.save.empty()) {
         save_file.emplace(o.save);
         progress.emplace(*content, *save_file);
         const std::string label = engine::printable(o.save);
         if (const std::string note = progress->load(); !note.empty())
             fmt::print(stderr, "crossroads run: {}: {}\n", label, note);
-        progress->on_write_problem = [label](const std::string& why) {
+        // The run plays on, as the game does, but does not end as if saved.
+        progress->on_write_problem = [label, &save_failed](const std::string& why) {
             fmt::print(stderr, "crossroads run: {}: {}\n", label, why);
+            save_failed = true;
         };
         progress->attach(game);
     }
@@ -134,8 +140,8 @@ int run_headless(const RunOptions& o) {
         return 2;
     }
     play(game, o, *taps);
-    out.flush();
-    return 0;
+    if (!out.flush("run")) return 1;
+    return save_failed ? 1 : 0;
 }
 
 }  // namespace cr::command

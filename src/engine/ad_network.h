@@ -83,6 +83,13 @@ public:
     // events on their way (due times from now), the ads ready, the ads shown.
     double next_event_due() const { return pending_.next_due(); }
     void describe_state(std::string& out) const;
+    // The answers on their way are at most this many: a script that asks in
+    // a loop gets no answer past it (the calls are still made and counted).
+    // What a shown ad does (displayed, clicked, hidden) is never dropped.
+    static constexpr std::size_t kMaxPendingEvents = 4096;
+    std::size_t pending_events() const { return pending_.size(); }
+    // Events that were never scheduled because the queue was full.
+    std::uint64_t dropped_events() const { return dropped_events_; }
     // While an event is delivered: the number of the call it answers (0 for
     // what the player does to a shown ad).
     std::uint64_t answering() const { return answering_; }
@@ -155,6 +162,12 @@ private:
     void show(Format format, std::string_view unit);
     // Answers the latest call.
     void schedule(double delay_s, Pending p) {
+        // A showing's own events always go: there are no more of them than
+        // ads loaded, and a showing must end.
+        if (pending_.size() >= kMaxPendingEvents && p.show_id == 0) {
+            ++dropped_events_;
+            return;
+        }
         if (p.cause == 0) p.cause = calls_made_;
         pending_.push(now_ + delay_s, std::move(p));
     }
@@ -185,6 +198,7 @@ private:
     std::vector<std::uint64_t> open_showings_;
     std::uint64_t last_show_ = 0;
     std::uint64_t answering_ = 0;
+    std::uint64_t dropped_events_ = 0;
 };
 
 }  // namespace cr::engine

@@ -251,7 +251,15 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
         source.scenes.emplace(name, std::move(text));
         source.scene_files.emplace(name, shown);
     }
-    for (const auto& [name, path] : files.sprites) source.sprites.push_back(name);
+    // A sprite is read whole by whoever draws it, so it is held to a size
+    // here, as scene files are; whether it can be drawn is check's to say.
+    for (const auto& [name, path] : files.sprites) {
+        const std::string shown = engine::format("{}/sprites/{}", label, fs::path(path).filename().string());
+        std::string bytes;
+        if (const std::string why = read(path, kMaxSpriteFileBytes, bytes); !why.empty())
+            problems.push_back(engine::format("{}: {}", shown, why));
+        source.sprites.push_back(name);  // scenes naming it are not told twice
+    }
     for (const auto& [name, path] : files.sounds) source.sounds.push_back(name);
     const std::string ads_shown = engine::format("{}/ads.json", label);
     std::string ads_text;
@@ -353,6 +361,12 @@ std::vector<std::string> Content::scene_names() const {
     std::vector<std::string> out;
     for (const auto& [name, def] : scenes_) out.push_back(name);
     return out;
+}
+
+std::vector<std::string> Content::sprite_names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, asset] : sprites_) names.push_back(name);
+    return names;
 }
 
 const platform::SpriteAsset* Content::sprite(std::string_view name) const {

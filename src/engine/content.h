@@ -66,6 +66,7 @@ public:
     const SceneDef* scene(std::string_view name) const;
     std::vector<std::string> scene_names() const;
     const platform::SpriteAsset* sprite(std::string_view name) const;
+    std::vector<std::string> sprite_names() const;
     const platform::SoundClip* sound(std::string_view name) const;
     const platform::AdSettings& ad_settings() const { return ads_; }
     // The scene game.json names to start the game at, one of the content's;
@@ -119,6 +120,9 @@ struct Catalogue {
 // A scene file may be no larger than this: far more than any scene needs,
 // and small enough that no file can take the game's memory.
 inline constexpr std::size_t kMaxSceneFileBytes = 1024 * 1024;
+// And so may a sprite file (an SVG or PNG): a full-canvas background in PNG
+// fits, and no file can take the game's memory to read.
+inline constexpr std::size_t kMaxSpriteFileBytes = 1024 * 1024;
 
 // Parses and binds one scene file; appends what is wrong to `problems`.
 SceneDef load_scene_file(const std::string& name, const std::string& file, const std::string& text,

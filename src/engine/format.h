@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace cr::engine {
 
@@ -88,5 +90,24 @@ std::string format(FormatPattern<std::type_identity_t<Args>...> pattern, const A
 // The shortest text that reads back as exactly this number, as format() writes it.
 std::string shortest(double value);
 std::string shortest(float value);
+
+// A list of problems shows the first kProblemsShown, then how many more:
+// a file of junk tells of its first hundred faults, not of its millions.
+inline constexpr std::size_t kProblemsShown = 100;
+
+// The line that ends a list cut short: "... and 12 more problems".
+inline std::string more_problems(std::size_t more) {
+    return format("... and {} more problem{}", more, more == 1 ? "" : "s");
+}
+
+// Adds a problem to a list that keeps only the first kProblemsShown and
+// counts the rest in `more` (close it with end_capped).
+inline void add_capped(std::vector<std::string>& problems, std::string problem, std::size_t& more) {
+    if (problems.size() < kProblemsShown) problems.push_back(std::move(problem));
+    else ++more;
+}
+inline void end_capped(std::vector<std::string>& problems, std::size_t more) {
+    if (more > 0) problems.push_back(more_problems(more));
+}
 
 }  // namespace cr::engine

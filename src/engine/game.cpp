@@ -93,13 +93,13 @@ bool Game::apply_pending_load() {
         pending_.reset();
         const SceneDef* def = content_.scene(name);
         if (!def) {
-            errors_.push_back(engine::format("{}: load of {}; staying here", scene_name(),
-                                             not_a_scene(name, "which the content does not have")));
+            add_error(engine::format("{}: load of {}; staying here", scene_name(),
+                                     not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {
-            errors_.push_back(engine::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
-                                             scene_name(), name));
+            add_error(engine::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
+                                     scene_name(), name));
             return replaced;
         }
         scene_.reset();
@@ -116,6 +116,13 @@ bool Game::apply_pending_load() {
         scene_->start_scripts();
     }
     return replaced;
+}
+
+void Game::add_error(std::string error) {
+    // A scene that fails the same way every frame tells of it a hundred times,
+    // not for ever.
+    if (errors_.size() < kProblemsShown) errors_.push_back(std::move(error));
+    else if (untold_errors_++ == 0) errors_.push_back("... and more problems of this run, not told");
 }
 
 void Game::tap(std::string_view object) { taps_.push_back({std::string(object), {}, true}); }
@@ -152,6 +159,15 @@ void Game::frame(double game_dt, double real_dt) {
     ads_.advance(real_dt);
     if (!scene_) return;
 
+    run_scene_steps();
+    // Whatever the scripts did, the ad network delivers what is due in every
+    // frame, to the scene that is up by now: a scene loaded in every frame
+    // must not hold its ads' answers back until they pile up.
+    ads_.deliver_due([this] { return !load_pending(); });
+    apply_pending_load();
+}
+
+void Game::run_scene_steps() {
     // Each step stops the frame as soon as something loads a scene: no further
     // code of the old scene runs, and the new scene's first frame is the next.
     // A finger cannot tap a button that was not on the screen it touched:
@@ -170,9 +186,6 @@ void Game::frame(double game_dt, double real_dt) {
     if (apply_pending_load()) return;
 
     scene_->run_due_calls(clock_);
-    if (apply_pending_load()) return;
-
-    ads_.deliver_due([this] { return !load_pending(); });
     apply_pending_load();
 }
 

@@ -95,7 +95,10 @@ public:
     bool reduced_motion() const { return progress_ && progress_->reduced_motion(); }
     // Problems met while playing (a load of a scene that does not exist);
     // the game stays where it is.
+    // The first kProblemsShown errors, then one line saying that more are
+    // not told; how many were left out of it.
     const std::vector<std::string>& errors() const { return errors_; }
+    std::size_t untold_errors() const { return untold_errors_; }
 
     // The scene's calls.
     void request_load(std::string_view scene);
@@ -133,6 +136,11 @@ private:
     std::optional<std::string> pending_;
     std::vector<Tap> taps_;
     std::vector<std::string> errors_;
+    std::size_t untold_errors_ = 0;
+    void add_error(std::string error);
+    // A frame's taps, per-frame steps, sequences and delayed calls, until one
+    // of them loads a scene.
+    void run_scene_steps();
     double clock_ = 0;
     std::uint64_t frame_ = 0;
     float frame_time_ = 0;

@@ -163,14 +163,25 @@ private:
 
     // ---- values -----------------------------------------------------------------
 
-    std::optional<platform::Vec2> as_pair(const json* v, const std::string& where) {
+    // Places and sizes on the canvas (720 x 1280) may reach far off it, but
+    // never so far that drawing them overflows: a float holds them exactly.
+    static constexpr double kMaxCanvasSpan = 20000;
+
+    // Two numbers, each from -kMaxCanvasSpan (or `low`) to kMaxCanvasSpan.
+    std::optional<platform::Vec2> as_pair(const json* v, const std::string& where, double low = -kMaxCanvasSpan) {
         if (!v) return std::nullopt;
-        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
-            !std::isfinite((*v)[0].get<double>()) || !std::isfinite((*v)[1].get<double>())) {
+        if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
             problem(where, engine::format("expected two numbers [x, y], got {}", type_of(*v)));
             return std::nullopt;
         }
-        return platform::Vec2{(*v)[0].get<float>(), (*v)[1].get<float>()};
+        const double x = (*v)[0].get<double>(), y = (*v)[1].get<double>();
+        const auto in_range = [low](double d) { return std::isfinite(d) && d >= low && d <= kMaxCanvasSpan; };
+        if (!in_range(x) || !in_range(y)) {
+            problem(where, engine::format("expected two numbers [x, y], each from {} to {}, got {}", low,
+                                          kMaxCanvasSpan, v->dump()));
+            return std::nullopt;
+        }
+        return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
     }
 
     const std::string* as_string(const json* v, const std::string& where) {
@@ -297,10 +308,12 @@ private:
     }
 
     void read_size(const Into& into, const json* v, const std::string& where) {
-        auto size = as_pair(v, where);
-        if (!size) return;
-        if (size->x < 0 || size->y < 0) problem(where, "expected a width and height of 0 or more");
-        else node_at(into.node).size = *size;
+        if (v && v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number() &&
+            ((*v)[0].get<double>() < 0 || (*v)[1].get<double>() < 0)) {
+            problem(where, "expected a width and height of 0 or more");
+            return;
+        }
+        if (auto size = as_pair(v, where, 0)) node_at(into.node).size = *size;
     }
 
     void read_node_sprite(const Into& into, const json* v, const std::string& where) {
@@ -692,7 +705,10 @@ private:
             problem(where,
                     "bool parameters are only ever set to true, so a condition on false "
                     "never holds");
-        } else if (v->is_number_integer() && v->get<long long>() >= std::numeric_limits<int>::min() &&
+        } else if (v->is_number_integer() &&
+                   !(v->is_number_unsigned() &&
+                     v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) &&
+                   v->get<long long>() >= std::numeric_limits<int>::min() &&
                    v->get<long long>() <= std::numeric_limits<int>::max()) {
             tr.is_bool = false;
             tr.equals = v->get<int>();
@@ -1060,6 +1076,10 @@ private:
     }
 
     bool bind_integer(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out) {
+        // Read as a long long, a number past one would wrap round to another.
+        if (v.is_number_unsigned() &&
+            v.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+            return expected(v, where, decl);
         const auto n = v.get<long long>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return expected(v, where, decl);
         out.value.integer = static_cast<int>(n);

@@ -30,6 +30,10 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
     std::vector<TimedTap> taps;
     std::istringstream in(text);
     std::string line;
+    // Problems are kept to the first hundred, whatever the file's size.
+    const std::size_t before = problems.size();
+    std::size_t more = 0;
+    auto problem = [&](std::string p) { add_capped(problems, std::move(p), more); };
     for (int number = 1; std::getline(in, line); ++number) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
@@ -38,18 +42,19 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         words >> object >> extra;
         double time = 0;
         if (!read_seconds(time_word, time) || !std::isfinite(time) || time < 0) {
-            problems.push_back(
+            problem(
                 engine::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number, time_word));
             continue;
         }
         if (object.empty() || !extra.empty() || !is_plain_name(object)) {
-            problems.push_back(
+            problem(
                 engine::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file, number, line));
             continue;
         }
         taps.push_back({time, object});
     }
-    for (auto& p : problems) p = printable(p);
+    if (more > 0) problems.push_back(engine::format("{}: {}", file, more_problems(more)));
+    for (std::size_t i = before; i < problems.size(); ++i) problems[i] = printable(problems[i]);
     std::stable_sort(taps.begin(), taps.end(), [](const TimedTap& a, const TimedTap& b) { return a.time < b.time; });
     return taps;
 }

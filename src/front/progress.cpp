@@ -69,9 +69,12 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
         why = "it has no version";
         return false;
     }
-    if (version->get<long long>() > kSaveVersion) {
-        why = engine::format("it is of version {}, newer than this game's {}", version->get<long long>(), kSaveVersion);
-        return false;
+    // Past a long long, read as one it would wrap round to a negative.
+    if (version->is_number_unsigned() || version->get<long long>() > kSaveVersion) {
+        if (version->get<unsigned long long>() > static_cast<unsigned long long>(kSaveVersion)) {
+            why = engine::format("it is of version {}, newer than this game's {}", version->dump(), kSaveVersion);
+            return false;
+        }
     }
     if (version->get<long long>() < 1) {
         why = engine::format("its version {} is no version", version->get<long long>());

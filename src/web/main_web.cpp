@@ -19,8 +19,10 @@
 #include "front/canvas.h"
 #include "front/front_end.h"
 #include "front/pause_menu.h"
+#include "front/sprite_size.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
+#include "engine/format.h"
 #include "engine/game.h"
 #include "engine/trace.h"
 #include "registry.h"
@@ -51,8 +53,8 @@ EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { cross
 EM_JS(void, page_text,
       (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float width),
       { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, width); });
-EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent),
-      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent); });
+EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent, float w, float h),
+      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent, w, h); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
 EM_JS(int, page_sprites_ready, (), { return crossroadsPage.spritesReady(); });
 EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound(id, UTF8ToString(url)); });
@@ -313,7 +315,18 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
     const std::string path = content_->sprite_file(asset->name).string();
     const std::string_view bytes = packed_bytes(path);
     const char* type = path.ends_with(".png") ? "image/png" : "image/svg+xml";
-    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent);
+    // Its size on an object of none, from the file's header, as the window
+    // takes it; a sprite no browser should decode goes to the page as
+    // nothing to draw.
+    std::string why;
+    const auto own = front::image_size(bytes, !path.ends_with(".png"), &why);
+    if (!own) {
+        page_problem(("crossroads: sprite " + path + ": " + why).c_str());
+        page_add_sprite(id, nullptr, 0, type, false, 0, 0);
+        return;
+    }
+    const platform::Vec2 box = front::natural_box(*own);
+    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent, box.x, box.y);
 }
 
 // Tells the page of every sound clip the game may play, to fetch once the
@@ -480,14 +493,17 @@ std::string param(const char* name) {
 extern "C" {
 
 // The one function that catches (the build allows it no other): a content
-// problem is shown on the page and the console, every problem named, rather
+// problem is shown on the page and the console, the first hundred named, rather
 // than stopping the program blind.
 cr::engine::Content* crossroads_open_content() {
     try {
         return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes()).release();
     } catch (const cr::engine::ContentError& e) {
         std::string text = "The game's content has problems:";
-        for (const auto& p : e.problems()) text += "\n" + p;
+        const auto& problems = e.problems();
+        const std::size_t shown = std::min(problems.size(), cr::engine::kProblemsShown);
+        for (std::size_t i = 0; i < shown; ++i) text += "\n" + problems[i];
+        if (problems.size() > shown) text += "\n" + cr::engine::more_problems(problems.size() - shown);
         cr::web::page_fail(text.c_str());
         return nullptr;
     }

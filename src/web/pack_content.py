@@ -6,6 +6,11 @@ sound files beside itself once the first scene is up, so they never hold it
 back).
 
     pack_content.py CONTENT_DIR OUT.cpp
+    pack_content.py --inside CONTENT_DIR FILE   (before a file is copied beside the page)
+
+Nothing outside the content folder is ever published: a file that is a link
+leading out of it, or no plain file, is refused with the game loader's own
+words, and nothing is written.
 """
 import json
 import sys
@@ -36,14 +41,40 @@ def compact_scene(data: bytes) -> bytes:
         return data
 
 
+class Refused(Exception):
+    pass
+
+
+def refusal(content: Path, file: Path):
+    """Why the file may not be published, as the loader says it, or None."""
+    label = str(content)
+    shown = f"{label}/{file.relative_to(content).as_posix()}"
+    real = file.resolve()
+    root = content.resolve()
+    if real != root and root not in real.parents:
+        return f"{shown}: leads outside the content folder {label}; refused"
+    if not real.is_file():
+        return f"{shown}: not a file"
+    return None
+
+
+def read_inside(content: Path, file: Path) -> bytes:
+    why = refusal(content, file)
+    if why:
+        raise Refused(why)
+    return file.read_bytes()
+
+
 def packed_files(content: Path):
-    yield "ads.json", (content / "ads.json").read_bytes()
-    if (content / "game.json").exists():
-        yield "game.json", (content / "game.json").read_bytes()
+    yield "ads.json", read_inside(content, content / "ads.json")
+    if (content / "game.json").exists() or (content / "game.json").is_symlink():
+        yield "game.json", read_inside(content, content / "game.json")
     for folder, extensions in FOLDERS.items():
         for file in sorted((content / folder).glob("*")):
-            if file.is_file() and file.suffix in extensions:
-                data = b"" if folder in BYTES_LEFT_OUT else file.read_bytes()
+            if file.suffix in extensions:
+                data = read_inside(content, file)
+                if folder in BYTES_LEFT_OUT:
+                    data = b""
                 if folder == "scenes":
                     data = compact_scene(data)
                 yield f"{folder}/{file.name}", data
@@ -73,10 +104,24 @@ def literal(data: bytes) -> str:
 
 
 def main() -> int:
+    if len(sys.argv) == 4 and sys.argv[1] == "--inside":
+        why = refusal(Path(sys.argv[2]), Path(sys.argv[3]))
+        if why:
+            print(f"pack_content.py: {why}", file=sys.stderr)
+            return 1
+        return 0
     if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     content, out = Path(sys.argv[1]), Path(sys.argv[2])
+    try:
+        return write_pack(content, out)
+    except Refused as e:
+        print(f"pack_content.py: {e}", file=sys.stderr)
+        return 1
+
+
+def write_pack(content: Path, out: Path) -> int:
     parts = [
         f"// Generated from {content.name}/ by src/web/pack_content.py; do not edit.",
         '#include "web/packed_content.h"',

@@ -50,13 +50,19 @@ var crossroadsPage = (function () {
     return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
   }
 
+  // A sprite is rasterised at the size it is drawn, but never more than
+  // MAX_RASTER pixels on a side (the engine's bound, front/sprite_size.h):
+  // past it, the raster is drawn stretched.
+  var MAX_RASTER = 4096;
   function raster(s, pw, ph) {
-    var key = pw + 'x' + ph, r = s.rasters.get(key);
+    var fit = Math.min(1, MAX_RASTER / pw, MAX_RASTER / ph);
+    var rw = Math.max(1, Math.round(pw * fit)), rh = Math.max(1, Math.round(ph * fit));
+    var key = rw + 'x' + rh, r = s.rasters.get(key);
     if (!r) {
       r = document.createElement('canvas');
-      r.width = pw;
-      r.height = ph;
-      r.getContext('2d').drawImage(s.img, 0, 0, pw, ph);
+      r.width = rw;
+      r.height = rh;
+      r.getContext('2d').drawImage(s.img, 0, 0, rw, rh);
       s.rasters.set(key, r);
     }
     return r;
@@ -172,14 +178,14 @@ var crossroadsPage = (function () {
       ctx.fillStyle = rgba(r, g, b, a);
       ctx.fillRect(x0, y0, px(cx + w / 2) - x0, px(cy + h / 2) - y0);
     },
-    // A sprite in a box of w x h canvas units, or at its own size when the
-    // box is empty.
+    // A sprite in a box of w x h canvas units, or at its own size (as the
+    // game reads it from the file, fitted to the canvas) when the box is empty.
     sprite: function (id, cx, cy, w, h) {
       var s = sprites[id];
       if (!s || !s.ready) return;
-      if (!(w > 0 && h > 0)) { w = s.img.naturalWidth; h = s.img.naturalHeight; }
+      if (!(w > 0 && h > 0)) { w = s.w; h = s.h; }
       var x0 = px(cx - w / 2), y0 = px(cy - h / 2), pw = px(cx + w / 2) - x0, ph = px(cy + h / 2) - y0;
-      if (pw > 0 && ph > 0) ctx.drawImage(raster(s, pw, ph), x0, y0);
+      if (pw > 0 && ph > 0) ctx.drawImage(raster(s, pw, ph), x0, y0, pw, ph);
     },
     // A caption the game has broken into its lines already, as it breaks
     // them for every screen; `width` is its widest line in the game's own
@@ -197,14 +203,16 @@ var crossroadsPage = (function () {
 
     // Sprite files come from the packed content; the first scene's are
     // `urgent`: nothing is drawn until they are ready.
-    addSprite: function (id, bytes, type, urgent) {
-      var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map() };
+    addSprite: function (id, bytes, type, urgent, w, h) {
+      var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map(), w: w, h: h };
       sprites[id] = s;
+      if (!(w > 0 && h > 0)) { s.urgent = false; s.failed = true; return; }  // the game has told why
       if (urgent) ++urgentLeft;
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
       var done = function (ok) {
         if (!ok) console.error('crossroads: cannot draw sprite ' + id);
         s.ready = ok;
+        s.failed = !ok;
         if (ok) stale = true;
         if (s.urgent) { s.urgent = false; --urgentLeft; }
         URL.revokeObjectURL(url);
@@ -215,7 +223,8 @@ var crossroadsPage = (function () {
     },
     urgent: function (id) {
       var s = sprites[id];
-      if (s && !s.ready && !s.urgent) { s.urgent = true; ++urgentLeft; }
+      // One that cannot be drawn is waited for no longer.
+      if (s && !s.ready && !s.urgent && !s.failed) { s.urgent = true; ++urgentLeft; }
     },
     spritesReady: function () { return urgentLeft === 0; },
 

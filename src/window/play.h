@@ -18,11 +18,12 @@ namespace cr::window {
 // (seconds since the first frame; it goes on under a full-screen ad), each
 // as its option was given:
 struct ScriptOptions {
-    std::vector<std::string> taps_at;      // "TIME X Y": a click at a canvas point
-    std::vector<std::string> touches_at;   // "TIME X Y": a finger's tap there
-    std::vector<std::string> presses_at;   // "TIME KEY": a key by SDL's name for it ("Escape", "AC Back")
-    std::vector<std::string> resizes_at;   // "TIME WIDTHxHEIGHT": the window's new size in points
-    std::vector<std::string> screenshots;  // "TIME FILE": the canvas as a PNG
+    std::vector<std::string> taps_at;       // "TIME X Y": a click at a canvas point
+    std::vector<std::string> touches_at;    // "TIME X Y": a finger's tap there
+    std::vector<std::string> presses_at;    // "TIME KEY": a key by SDL's name for it ("Escape", "AC Back")
+    std::vector<std::string> resizes_at;    // "TIME WIDTHxHEIGHT": the window's new size in points
+    std::vector<std::string> screenshots;   // "TIME FILE": the canvas as a PNG
+    std::vector<std::string> minimises_at;  // "TIME SECONDS": minimised, then restored that much later
 };
 
 struct WindowOptions {

@@ -24,7 +24,7 @@ bool parse_number(const std::string& word, double& out) {
 }  // namespace
 
 bool parse_script(const ScriptOptions& o, ScriptedInput& script) {
-    auto& [taps, keys, resizes, shots] = script;
+    auto& [taps, keys, resizes, shots, minimises] = script;
     auto parse_taps = [&taps](const std::vector<std::string>& options_given, const char* option, bool touch) {
         for (const auto& given : options_given) {
             std::istringstream words(given);
@@ -85,6 +85,18 @@ bool parse_script(const ScriptOptions& o, ScriptedInput& script) {
         shot.file = file;
         shots.push_back(std::move(shot));
     }
+    for (const auto& given : o.minimises_at) {
+        std::istringstream words(given);
+        std::string t, seconds, extra;
+        words >> t >> seconds >> extra;
+        double at = 0, away = 0;
+        if (!parse_number(t, at) || at < 0 || !parse_number(seconds, away) || away < 0 || !extra.empty()) {
+            fmt::print(stderr, "crossroads play: --minimise-at \"{}\": expected \"TIME SECONDS\"\n", given);
+            return false;
+        }
+        minimises.push_back({at, away});
+    }
+    std::stable_sort(minimises.begin(), minimises.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     std::stable_sort(taps.begin(), taps.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     std::stable_sort(resizes.begin(), resizes.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
@@ -137,6 +149,29 @@ void ScriptPlayer::push_due(double now, Window& window) {
         e.type = SDL_KEYUP;
         e.key.state = SDL_RELEASED;
         SDL_PushEvent(&e);
+    }
+    // As the window system tells of the player minimising the window and
+    // bringing it back (a desktop without a window manager has no such
+    // button). The time away is the wall clock's: the script's own clock
+    // stands still with the game while the window is minimised.
+    const double wall =
+        static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    auto tell = [&window](std::uint8_t event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window.id();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    if (restore_at_ >= 0 && wall >= restore_at_) {
+        tell(SDL_WINDOWEVENT_RESTORED);
+        restore_at_ = -1;
+    }
+    const auto& minimises = script_.minimises;
+    for (; restore_at_ < 0 && next_minimise_ < minimises.size() && minimises[next_minimise_].time <= now;
+         ++next_minimise_) {
+        tell(SDL_WINDOWEVENT_MINIMIZED);
+        restore_at_ = wall + minimises[next_minimise_].away_s;
     }
     // As a player drags the window's edge: the window system answers with
     // the size events that the window then follows.

@@ -1,5 +1,5 @@
 // Scripted input for tests and measurements of the window: clicks, touches,
-// keys, resizes and screenshots at times on the window's real clock, parsed
+// keys, resizes, minimising and screenshots at times on the window's real clock, parsed
 // from `play`'s options and pushed through SDL's own queue, so that they take
 // the path a player's input takes.
 #pragma once
@@ -30,6 +30,10 @@ struct ScriptedResize {
     double time;
     int width, height;
 };
+struct ScriptedMinimise {
+    double time;
+    double away_s;  // restored after this many seconds of the wall clock
+};
 struct ScriptedShot {
     double time;
     std::string file;
@@ -40,6 +44,7 @@ struct ScriptedInput {
     std::vector<ScriptedKey> keys;
     std::vector<ScriptedResize> resizes;
     std::vector<ScriptedShot> shots;
+    std::vector<ScriptedMinimise> minimises;
 };
 
 // False, with the reason printed, when an option is not what it should be.
@@ -57,7 +62,8 @@ public:
 
 private:
     ScriptedInput script_;
-    std::size_t next_tap_ = 0, next_key_ = 0, next_resize_ = 0, next_shot_ = 0;
+    std::size_t next_tap_ = 0, next_key_ = 0, next_resize_ = 0, next_shot_ = 0, next_minimise_ = 0;
+    double restore_at_ = -1;  // the wall clock's seconds, while minimised
 };
 
 }  // namespace cr::window

@@ -1,20 +1,24 @@
 #include "window/sprites.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <tuple>
 #include <string_view>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include "engine/folder.h"
+#include "front/sprite_size.h"
+
 namespace cr::window {
 
 namespace {
 
-int round_px(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+// A size in whole pixels, at least one, and never past what an int holds.
+int round_px(float v) { return static_cast<int>(std::clamp(std::lround(std::min(v, 1e8f)), 1L, 100'000'000L)); }
 
 }  // namespace
 
@@ -61,31 +65,54 @@ std::string with_alpha_as_opacity(std::string svg) {
 }
 
 SDL_Surface* rasterise_svg(const std::string& text, int box_w, int box_h, std::string* error) {
+    // The SVG's own width and height count only for its proportions: it is
+    // always rasterised to fit a box, and never larger than the bound.
+    const auto own = front::image_size(text, true, error);
+    if (!own) return nullptr;
+    if (box_w <= 0 || box_h <= 0) {
+        const platform::Vec2 box = front::natural_box(*own);
+        std::tie(box_w, box_h) = front::raster_size(box.x, box.y);
+    } else {
+        std::tie(box_w, box_h) = front::raster_size(static_cast<float>(box_w), static_cast<float>(box_h));
+    }
     // The rasteriser reads #rrggbb only, and would draw an 8-digit colour
     // opaque: its alpha is handed over as an opacity instead.
     const std::string svg = with_alpha_as_opacity(text);
     SDL_RWops* in = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     // Rasterised at the size it is drawn, so that it is sharp at any scale;
     // the rasteriser keeps the proportions inside the box.
-    SDL_Surface* surface = nullptr;
-    if (in) surface = box_w > 0 && box_h > 0 ? IMG_LoadSizedSVG_RW(in, box_w, box_h) : IMG_LoadSVG_RW(in);
+    SDL_Surface* surface = in ? IMG_LoadSizedSVG_RW(in, box_w, box_h) : nullptr;
     if (in) SDL_RWclose(in);
+    if (!surface && error) *error = IMG_GetError();
+    return surface;
+}
+
+std::optional<platform::Vec2> read_sprite(const std::filesystem::path& file, std::string& bytes, std::string* error) {
+    if (const std::string why = engine::read_small_file(file, engine::kMaxSpriteFileBytes, bytes); !why.empty()) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    return front::image_size(bytes, file.extension() == ".svg", error);
+}
+
+SDL_Surface* rasterise_bytes(const std::string& bytes, bool svg, int box_w, int box_h, std::string* error) {
+    if (svg) return rasterise_svg(bytes, box_w, box_h, error);
+    // Its header must say it is no larger than a raster may be.
+    if (!front::image_size(bytes, false, error)) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        surface = IMG_LoadPNG_RW(in);
+        SDL_RWclose(in);
+    }
     if (!surface && error) *error = IMG_GetError();
     return surface;
 }
 
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error) {
     SDL_Surface* surface = nullptr;
-    if (file.extension() == ".svg") {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in) surface = rasterise_svg(text.str(), box_w, box_h, error);
-        else if (error) *error = "cannot be read";
-    } else {
-        surface = IMG_Load(file.c_str());
-        if (!surface && error) *error = IMG_GetError();
-    }
+    std::string bytes;
+    if (read_sprite(file, bytes, error))
+        surface = rasterise_bytes(bytes, file.extension() == ".svg", box_w, box_h, error);
     if (!surface && error) *error = fmt::format("{}: {}", file.string(), *error);
     return surface;
 }
@@ -100,11 +127,10 @@ void SpriteTextures::clear() {
 
 platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite) {
     if (auto it = natural_.find(sprite); it != natural_.end()) return it->second;
-    platform::Vec2 size;
-    if (SDL_Surface* s = rasterise_sprite(content_.sprite_file(sprite->name), 0, 0, nullptr)) {
-        size = {static_cast<float>(s->w), static_cast<float>(s->h)};
-        SDL_FreeSurface(s);
-    }
+    // Read from the file's header, never by rasterising it at its own size.
+    std::string bytes;
+    const auto own = read_sprite(content_.sprite_file(sprite->name), bytes, nullptr);
+    const platform::Vec2 size = own ? front::natural_box(*own) : platform::Vec2{};
     natural_[sprite] = size;
     return size;
 }
@@ -112,6 +138,8 @@ platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite)
 const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box,
                                    float scale) {
     const platform::Vec2 units = box ? *box : natural_size(sprite);
+    // Drawn at the box's size on the screen; the raster is bounded, and the
+    // renderer stretches it beyond that.
     const int box_w = round_px(units.x * scale), box_h = round_px(units.y * scale);
     auto [it, inserted] = textures_.try_emplace({sprite, box_w, box_h});
     if (!inserted) return it->second;
@@ -125,11 +153,12 @@ const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::opt
         return t;
     }
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (file.extension() == ".svg") {
+    if (file.extension() == ".svg" && box_w <= front::kMaxRasterSide && box_h <= front::kMaxRasterSide) {
         t.w = surface->w;
         t.h = surface->h;
     } else {
-        // A bitmap is stretched by the renderer to fit its box, proportions kept.
+        // A bitmap (or a bounded raster) is stretched by the renderer to fit
+        // its box, proportions kept.
         const float fit = std::min(static_cast<float>(box_w) / static_cast<float>(surface->w),
                                    static_cast<float>(box_h) / static_cast<float>(surface->h));
         t.w = round_px(static_cast<float>(surface->w) * fit);

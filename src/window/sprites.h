@@ -20,12 +20,21 @@ struct SDL_Texture;
 namespace cr::window {
 
 // Rasterises a sprite file to fit within box_w x box_h pixels, keeping its
-// proportions; with a box of 0 x 0, at its own size. Null, with the reason in
+// proportions; with a box of 0 x 0, at its own size fitted to the canvas.
+// Never larger than front::kMaxRasterSide on a side, whatever the box. Null, with the reason in
 // `error`, when it cannot be read. The caller frees the surface.
+// Every sprite file is read whole, but no more than the size a sprite may
+// be, and never past its header when that says it cannot be drawn.
 SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int box_h, std::string* error);
 SDL_Surface* rasterise_svg(const std::string& svg, int box_w, int box_h, std::string* error);
+// The same from a file's bytes, an SVG or else a PNG.
+SDL_Surface* rasterise_bytes(const std::string& bytes, bool svg, int box_w, int box_h, std::string* error);
 // The SVG with every #rrggbbaa (and #rgba) paint turned into #rrggbb and an
 // opacity, which is what the rasteriser reads.
+// Reads a sprite file, as much as a sprite may hold, and its own size from
+// its header: nullopt, with why in `error`, when it is too large, cannot be
+// read or is not an image that can be drawn.
+std::optional<platform::Vec2> read_sprite(const std::filesystem::path& file, std::string& bytes, std::string* error);
 std::string with_alpha_as_opacity(std::string svg);
 
 struct Texture {

@@ -287,6 +287,36 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
                                          << std::string(2 * 1024 * 1024, ' ') << "{}";
                                  }),
          "/scenes/Huge.json: is 2097154 bytes; it may be at most 1048576"},
+        // sprites: held to a size, and drawn or refused by name, whether a scene shows them or not
+        {"check " + content_with("huge_sprite",
+                                 [](const fs::path& dir) {
+                                     std::ofstream(dir / "sprites" / "huge.svg")
+                                         << "<svg width=\"9\" height=\"9\">" << std::string(2 * 1024 * 1024, ' ')
+                                         << "</svg>";
+                                 }),
+         "/sprites/huge.svg: is 2097184 bytes; it may be at most 1048576"},
+        {"check " + content_with("sprite_not_svg",
+                                 [](const fs::path& dir) { std::ofstream(dir / "sprites" / "notes.svg") << "notes"; }),
+         "/sprites/notes.svg: is not an SVG image"},
+        {"check " + content_with("sprite_of_no_size",
+                                 [](const fs::path& dir) {
+                                     std::ofstream(dir / "sprites" / "nosize.svg") << "<svg><rect/></svg>";
+                                 }),
+         "/sprites/nosize.svg: is an SVG image of no size"},
+        {"check " + content_with("sprite_not_png",
+                                 [](const fs::path& dir) { std::ofstream(dir / "sprites" / "photo.png") << "GIF89a"; }),
+         "/sprites/photo.png: is not a PNG image"},
+        {"check " + content_with("png_bomb",
+                                 [](const fs::path& dir) {
+                                     // A header that claims 100000 x 100000 pixels, 40 GB decoded.
+                                     std::ofstream(dir / "sprites" / "bomb.png", std::ios::binary) << std::string(
+                                         "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0"
+                                         "\x08\x06\0\0\0",
+                                         29);
+                                 }),
+         "/sprites/bomb.png: is 100000 x 100000 pixels; a PNG sprite may be at most 4096 x 4096"},
+        {"run --scene Lvl_1_i --seconds 1 --trace /dev/full", "--trace /dev/full: cannot be written"},
+        {"graph -o /dev/full", "/dev/full: cannot be written"},
     };
     for (const auto& c : cases) {
         const Ran r = run(c.args);
@@ -295,12 +325,64 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         EXPECT_THAT(r.out, HasSubstr(c.says)) << args;
         EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 2) << args << "\n" << r.out;
     }
+    // A PNG whose header is good but whose data is not (the image library
+    // tells of it in a line of its own, too).
+    const Ran broken = run("check " + content_with("broken_png", [](const fs::path& dir) {
+                               std::ofstream(dir / "sprites" / "broken.png", std::ios::binary) << std::string(
+                                   "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29);
+                           }));
+    EXPECT_NE(broken.status, 0);
+    EXPECT_THAT(broken.out, HasSubstr("/sprites/broken.png: Error reading the PNG file"));
     const Ran taps = run("run --scene Lvl_1_i --taps " + bad_taps);
     EXPECT_NE(taps.status, 0);
     EXPECT_THAT(taps.out, HasSubstr("bad.taps:1: expected a time"));
     const Ran ghost = run("run --scene Lvl_1_i --taps " + ghost_taps);
     EXPECT_NE(ghost.status, 0);
     EXPECT_THAT(ghost.out, HasSubstr("\"NoSuchButton\" is the name of no object"));
+}
+
+// A list of problems shows its first hundred and how many more, and fails
+// the command as the whole list would.
+TEST(Command, AListOfProblemsShowsItsFirstHundredThenHowManyMore) {
+    std::string junk, ghosts;
+    for (int i = 0; i < 5000; ++i) junk += fmt::format("junk line {}\n", i);
+    for (int i = 0; i < 300; ++i) ghosts += fmt::format("{} Ghost{}\n", i, i);
+    const struct {
+        std::string file;
+        const char* hundredth;
+        const char* next;
+        const char* last;
+    } cases[] = {
+        {temp_file("junk.taps", junk), ":100: ", ":101: ", "... and 4900 more problems"},
+        {temp_file("ghosts.taps", ghosts), "\"Ghost99\"", "\"Ghost100\"", "... and 200 more problems"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = run("run --scene Lvl_1_i --taps " + c.file);
+        EXPECT_NE(r.status, 0) << c.file;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 101) << c.file;
+        EXPECT_THAT(r.out, HasSubstr(c.hundredth)) << c.file;
+        EXPECT_THAT(r.out, Not(HasSubstr(c.next))) << c.file;
+        EXPECT_THAT(r.out, ::testing::EndsWith(std::string(c.last) + "\n")) << c.file;
+    }
+}
+
+// Output a command cannot write (a full disk) fails it with one line on
+// standard error, whatever it writes to.
+TEST(Command, OutputThatCannotBeWrittenFailsTheCommandInOneLine) {
+    const char* cases[][2] = {
+        {"run --scene Menu --seconds 1 --trace - > /dev/full", "crossroads run: standard output cannot be written"},
+        {"check > /dev/full", "crossroads check: standard output cannot be written"},
+        {"graph > /dev/full", "crossroads graph: standard output cannot be written"},
+        {"run --scene Menu --seconds 1 --save /proc/version/save.json", "save.json: the save cannot be written"},
+    };
+    for (const auto& [line, says] : cases) {
+        cr::test::RunOptions options;
+        options.env = {std::string("CROSSROADS_CONTENT=") + CROSSROADS_CONTENT_DIR};
+        const Ran r = cr::test::run({"/bin/sh", "-c", std::string("\"$0\" ") + line, CROSSROADS_BIN}, options);
+        EXPECT_NE(r.status, 0) << line;
+        EXPECT_THAT(r.err, HasSubstr(says)) << line;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << "\n" << r.err;
+    }
 }
 
 TEST(Command, PlayWithoutADisplaySaysHowToPlayHeadless) {

@@ -15,6 +15,7 @@
 #include "engine/content.h"
 #include "support/files.h"
 #include "support/play.h"
+#include "support/process.h"
 
 namespace cr::test {
 namespace {
@@ -261,6 +262,46 @@ TEST(GameFile, OnDiskOnlyAPlainFileInsideTheFolderIsRead) {
             EXPECT_THAT(e.problems(), ElementsAre(HasSubstr(dir.string() + "/game.json: " + problem)));
         }
     }
+    fs::remove_all(root);
+}
+
+// The web build publishes only what the folder holds: the packer and the
+// copy of each sound refuse a link that leads out, in the loader's words,
+// and write nothing.
+TEST(ContentPack, ThePackerRefusesALinkOutOfTheFolderInTheLoadersWords) {
+    const fs::path root = fs::temp_directory_path() / ("crossroads_packer_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "secret.svg") << "<svg width='1' height='1'>the operator's secret</svg>";
+    const char* cases[] = {"sprites/leak.svg", "scenes/Leak.json", "sounds/leak.wav", "ads.json"};
+    int n = 0;
+    for (const std::string linked : cases) {
+        SCOPED_TRACE(linked);
+        const fs::path dir = root / std::to_string(n++);
+        fs::copy(CROSSROADS_CONTENT_DIR, dir, fs::copy_options::recursive);
+        fs::remove(dir / linked);
+        fs::create_symlink(root / "outside" / "secret.svg", dir / linked);
+        const std::string refusal =
+            dir.string() + "/" + linked + ": leads outside the content folder " + dir.string() + "; refused";
+        try {
+            engine::Content::open(dir, classes_with_probes());
+            ADD_FAILURE() << "the loader opened it";
+        } catch (const engine::ContentError& e) {
+            EXPECT_THAT(e.problems(), ::testing::Contains(::testing::StartsWith(refusal)));
+        }
+        const fs::path out = root / "packed.cpp";
+        const Ran packed = run({CROSSROADS_PYTHON, CROSSROADS_PACKER, dir.string(), out.string()});
+        EXPECT_EQ(packed.status, 1);
+        EXPECT_EQ(packed.err, "pack_content.py: " + refusal + "\n");
+        EXPECT_FALSE(fs::exists(out));
+        const Ran copied =
+            run({CROSSROADS_PYTHON, CROSSROADS_PACKER, "--inside", dir.string(), (dir / linked).string()});
+        EXPECT_EQ(copied.status, 1);
+        EXPECT_EQ(copied.err, "pack_content.py: " + refusal + "\n");
+    }
+    const Ran good = run({CROSSROADS_PYTHON, CROSSROADS_PACKER, CROSSROADS_CONTENT_DIR, (root / "good.cpp").string()});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(fs::exists(root / "good.cpp"));
     fs::remove_all(root);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include "ads/interstitial.h"
@@ -58,6 +60,13 @@ std::unique_ptr<engine::Content> lifetime_scenes() {
         {"Listeners", R"({ "objects": [ { "name": "listen", "on_tap": ["first.ListenAndLoad", "second.Listen"] } ],
             "scripts": [ { "id": "first", "class": "LifeProbe", "fields": { "next": "Plain" } },
                          { "id": "second", "class": "LifeProbe", "fields": { "next": "Plain" } } ] })"},
+        // Scenes that load each other in every frame, asking for ads as they go.
+        {"ChurnA", R"({ "objects": [], "scripts": [ { "id": "life", "class": "LifeProbe",
+                                                     "fields": { "next": "ChurnB", "churn": 1 } } ] })"},
+        {"ChurnB", R"({ "objects": [], "scripts": [ { "id": "life", "class": "LifeProbe",
+                                                     "fields": { "next": "ChurnA", "churn": 1 } } ] })"},
+        {"Flood", R"({ "objects": [], "scripts": [ { "id": "life", "class": "LifeProbe",
+                                                    "fields": { "next": "Flood", "churn": 500 } } ] })"},
         // A door whose opening calls the probe a second later.
         {"Animated",
          life_scene("Plain", R"(, { "id": "anim", "class": "AnimProbe", "fields": { "target": "door" } })", "1",
@@ -274,6 +283,40 @@ TEST_F(Lifetime, AScriptThatLeavesAtSceneStartLeavesNothingOfItsSceneRunning) {
     // The interstitial it asked for is answered to the controller of the scene there is now.
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
     EXPECT_EQ(play.sdk("show_interstitial"), 1u);
+}
+
+// The ad network's answers come in every frame, whatever the scripts do:
+// scenes that load one another in every frame still hear of their ads as
+// they fall due, and what waits to be delivered stays bounded.
+TEST_F(Lifetime, AdEventsArriveInEveryFrameThoughEveryFrameLoadsAScene) {
+    const struct {
+        const char* scene;
+        std::size_t at_most_waiting;
+        std::size_t frames_delivering;  // at least
+    } cases[] = {
+        // A load a frame, answered half a second later: some fifty on their way.
+        {"ChurnA", 100, 500},
+        // Five hundred a frame: the queue fills, and what is asked past it
+        // goes unanswered, until the answers drain it.
+        {"Flood", engine::AdNetwork::kMaxPendingEvents, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Play play(*content_, c.scene);
+        std::size_t most_waiting = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            play.frames(1);
+            most_waiting = std::max(most_waiting, play.ads().pending_events());
+        }
+        EXPECT_LE(most_waiting, c.at_most_waiting);
+        // Ten seconds of a load a frame: the answers to all but the last
+        // half second's loads have been delivered, spread over the frames.
+        const auto loaded = play.events("ad", "interstitial_loaded");
+        ASSERT_GT(loaded.size(), 500u);
+        std::set<std::uint64_t> frames;
+        for (const auto& e : loaded) frames.insert(e.frame);
+        EXPECT_GE(frames.size(), c.frames_delivering);
+    }
 }
 
 TEST_F(Lifetime, AnAnimationEventOfAReplacedSceneIsDropped) {

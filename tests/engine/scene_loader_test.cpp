@@ -169,6 +169,19 @@ const BadScene kBadScenes[] = {
           "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Scene" } } ],
           "solution": ["a"] })",
      R"(/solution/0: "a" is not a button: it has no "on_tap")"},
+    // Numbers: each in a range that makes sense for it, so that none turns
+    // infinite as a float or wraps round as an integer.
+    {"a place no float holds", R"({ "objects": [ { "name": "a", "at": [1e300, 0] } ] })",
+     "/objects/0/at: expected two numbers [x, y], each from -20000 to 20000, got [1e+300,0]"},
+    {"a size far past the canvas", R"({ "objects": [ { "name": "a", "size": [38400, 38400] } ] })",
+     "/objects/0/size: expected two numbers [x, y], each from 0 to 20000, got [38400,38400]"},
+    {"a move far past the canvas",
+     R"({ "objects": [ { "name": "a", "animator": { "states": [ { "name": "s", "move": [0, -1e9], "move_time": 1 } ] } } ] })",
+     "/objects/0/animator/states/0/move: expected two numbers [x, y], each from -20000 to 20000"},
+    {"a condition that wraps round as an integer",
+     R"({ "objects": [ { "name": "a", "animator": { "states": [ { "name": "s" } ],
+          "transitions": [ { "from": "s", "to": "s", "param": "p", "equals": 18446744073709551615 } ] } } ] })",
+     "/objects/0/animator/transitions/0/equals: expected true or an integer"},
     // Size.
     {"deep in objects, not lists", nullptr, "nest deeper than 64"},
     {"huge", nullptr, "Scene.json: is 1048577 bytes; a scene file may be at most 1048576"},

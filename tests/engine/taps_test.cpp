@@ -30,6 +30,17 @@ struct BadTap {
     const char* says;  // after "t.taps:1: "
 };
 
+TEST(Taps, KeepsTheFirstHundredProblemsAndCountsTheRestWithTheGoodTapsAllRead) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += "junk\n1 PhoneButton\n";
+    std::vector<std::string> problems;
+    const auto taps = parse_taps(text, "t.taps", problems);
+    EXPECT_EQ(taps.size(), 250u);
+    ASSERT_EQ(problems.size(), 101u);
+    EXPECT_THAT(problems[99], ::testing::StartsWith("t.taps:199:"));
+    EXPECT_EQ(problems[100], "t.taps: ... and 150 more problems");
+}
+
 TEST(Taps, RefusesEveryKindOfBadLineSayingWhatItExpected) {
     const BadTap cases[] = {
         {"soon PhoneButton", "expected a time in seconds (0 or more), got \"soon\""},

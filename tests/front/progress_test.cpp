@@ -177,6 +177,8 @@ const Broken kBroken[] = {
     {"no version", R"({"reached":[],"last_level":"Lvl_1_i"})", "cannot be read (it has no version)", ""},
     {"a newer version", R"({"version":2,"last_level":"Lvl_1_i"})", "it is of version 2, newer than this game's 1", ""},
     {"version zero", R"({"version":0,"last_level":"Lvl_1_i"})", "its version 0 is no version", ""},
+    {"a version past a long long", R"({"version":18446744073709551615,"last_level":"Lvl_1_i"})",
+     "it is of version 18446744073709551615, newer than this game's 1", ""},
     {"nested deep", "{\"version\":1,\"x\":" + std::string(100, '[') + std::string(100, ']') + "}",
      "nests deeper than a save does", ""},
     {"far too large", R"({"version":1,"last_level":"Lvl_1_i"})" + std::string(300 * 1024, ' '), "cannot be read", ""},

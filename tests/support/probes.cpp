@@ -96,6 +96,7 @@ void LifeProbe::log(const std::string& what) { life_log().push_back(std::to_stri
 void LifeProbe::describe(platform::Contract<LifeProbe>& c) {
     c.field("next", &LifeProbe::next)
         .optional("delay", &LifeProbe::delay)
+        .optional("churn", &LifeProbe::churn)
         .handler("Wait", &LifeProbe::Wait)
         .handler("Later", &LifeProbe::Later)
         .handler("Ping", &LifeProbe::Ping)
@@ -121,6 +122,9 @@ void LifeProbe::on_scene_start() {
 void LifeProbe::on_frame() {
     if (!framed_) log("frame");  // the first is enough to see when they begin
     framed_ = true;
+    if (churn <= 0) return;
+    for (int i = 0; i < churn; ++i) request_interstitial();
+    load_scene(next);
 }
 
 void LifeProbe::Wait() { start(WaitThenLog()); }

@@ -72,6 +72,7 @@ class LifeProbe : public levels::Level {
 public:
     platform::SceneName next;
     float delay = 1;  // of its waits and delayed calls; below 0, it leaves at scene start
+    int churn = 0;    // when above 0: in every frame, asks for that many interstitials and loads `next`
 
     LifeProbe();
     ~LifeProbe() override;

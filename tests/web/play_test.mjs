@@ -249,6 +249,22 @@ try {
   assert.equal(s.ad, 'interstitial', 'the ad closed before its countdown');
   assert.equal(s.clock, heldAt, 'the game clock ran under a full-screen ad');
   if (music && hasMenu) assert.ok(!s.musicSounding, 'the music played on under a full-screen ad');
+  // A page hidden for longer than the countdown finds it where it was.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(4000);
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(100);
+  s = await state();
+  assert.equal(s.ad, 'interstitial', 'the ad went while the page was hidden');
+  assert.ok(!s.adClosable, "the ad's countdown ran while the page was hidden");
   s = await waitFor('the close button', (st) => st.adClosable, 10000);
   step('closing the test ad');
   await tapAt(s.closeButton);

@@ -3,6 +3,8 @@
 // understands (what it does not know it skips in silence, or draws black).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -150,6 +152,55 @@ TEST(Art, AColourWithAlphaDrawsSeeThrough) {
     EXPECT_NEAR(p[3], 128, 2);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
+}
+
+// Whatever a sprite file or a scene says, a raster is never larger than
+// what it is drawn at, nor than the bound; a file that could not be drawn
+// is refused by name, before anything is decoded.
+TEST(Art, ASpriteIsNeverRasterisedPastItsBoundWhateverItsFileOrSceneSays) {
+    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-art-{}", ::getpid());
+    fs::create_directories(dir);
+    const auto file = [&dir](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    const std::string red = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24000" height="12000">)"
+                            R"(<rect width="24000" height="12000" fill="#ff0000"/></svg>)";
+    const std::string png_header = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    const struct {
+        const char* what;
+        fs::path file;
+        int box_w, box_h;
+        int w, h;             // the raster's size; 0 when it is refused
+        const char* refusal;  // what the refusal says after the file's name
+    } cases[] = {
+        {"its own size is a ratio, fitted to the canvas", file("wide.svg", red), 0, 0, 720, 360, ""},
+        {"a box past the bound", file("red.svg", red), 38400, 19200, 4096, 2048, ""},
+        {"a box far past the bound", file("red2.svg", red), 100000, 50000, 4096, 2048, ""},
+        {"a box drawn small", file("red3.svg", red), 100, 50, 100, 50, ""},
+        {"too large a file", file("huge.svg", "<svg width='1' height='1'>" + std::string(2 << 20, ' ') + "</svg>"), 10,
+         10, 0, 0, ": is 2097184 bytes; it may be at most 1048576"},
+        {"no image at all", file("notes.svg", "notes"), 10, 10, 0, 0, ": is not an SVG image (no <svg> element)"},
+        {"a PNG that says it is 100000 pixels square",
+         file("bomb.png", png_header + std::string("\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 13)), 10, 10, 0, 0,
+         ": is 100000 x 100000 pixels; a PNG sprite may be at most 4096 x 4096"},
+        {"not a PNG", file("gif.png", "GIF89a"), 10, 10, 0, 0, ": is not a PNG image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        SDL_Surface* s = rasterise_sprite(c.file, c.box_w, c.box_h, &error);
+        if (c.w == 0) {
+            EXPECT_EQ(s, nullptr);
+            EXPECT_EQ(error, c.file.string() + c.refusal);
+        } else {
+            ASSERT_NE(s, nullptr) << error;
+            EXPECT_NEAR(s->w, c.w, 1);
+            EXPECT_NEAR(s->h, c.h, 1);
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -278,6 +278,59 @@ TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
     EXPECT_FALSE(near(closed.at(100, 120), kTestAdYellow));
 }
 
+TEST_F(Window, ASpriteBombDrawsWithinItsBoundAndTheWindowPlaysOn) {
+    // A 150-byte SVG that says it is 24000 pixels square, on an object with
+    // no size, and a plain one on the largest object a scene may have.
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "sprites");
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", content / "ads.json");
+    std::ofstream(content / "sprites" / "bomb.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="24000" height="24000">)"
+           R"(<rect width="24000" height="24000" fill="#ff0000"/></svg>)";
+    std::ofstream(content / "sprites" / "blue.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+           R"(<rect width="10" height="10" fill="#0000ff"/></svg>)";
+    std::ofstream(content / "scenes" / "Bombs.json") << R"({
+        "objects": [ { "name": "huge", "sprite": "blue", "at": [360, 300], "size": [20000, 20000] },
+                     { "name": "bomb", "sprite": "bomb", "at": [360, 900] } ] })";
+    const Played r = play({"Bombs", "--content", content.string(), "--size", "360x640", "--seconds", "1", "--stats",
+                           "--screenshot", shot(0.5, "bombs.png")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto stats = r.output.find("\"peak_rss_kb\":");
+    ASSERT_NE(stats, std::string::npos) << r.output;
+    // Two rasters of at most 4096 pixels square: 64 MB each at the very most.
+    EXPECT_LT(std::stol(r.output.substr(stats + 14)), 400 * 1024) << r.output;
+    const Picture p(r.file("bombs.png"));
+    ASSERT_TRUE(p) << r.output;
+    EXPECT_TRUE(near(p.at(360, 100), 0x0000ff)) << std::hex << p.at(360, 100);
+    // The bomb, fitted to the canvas: 720 units square about its place.
+    EXPECT_TRUE(near(p.at(360, 900), 0xff0000)) << std::hex << p.at(360, 900);
+    EXPECT_TRUE(near(p.at(20, 1200), 0xff0000)) << std::hex << p.at(20, 1200);
+}
+
+TEST_F(Window, AMinimisedWindowHoldsAFullScreenAdsCountdown) {
+    // The ad shows at about 11.5 s and its close button comes 3 s of its
+    // showing later. Minimised for 4 s half a second in, the player who comes
+    // back finds the countdown where it was: a tap at once closes nothing.
+    const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21", "--tap-at", "4 360 1060",  //
+                           "--minimise-at", "12 4",                                                      //
+                           "--tap-at", "12.3 650 70",  // just back: the countdown has 2 s and more to go
+                           "--tap-at", "15 650 70"});  // closes it
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto displayed = r.events("ad", "event", "interstitial_displayed");
+    const auto hidden = r.events("ad", "event", "interstitial_hidden");
+    ASSERT_EQ(displayed.size(), 1u) << r.output;
+    ASSERT_EQ(hidden.size(), 1u) << r.output;
+    // No frame runs while minimised: the ad was up for 3.5 s of frames, not
+    // closed by the tap just after the window came back.
+    EXPECT_GT(hidden[0]["frame"].get<int>() - displayed[0]["frame"].get<int>(), 180) << r.output;
+    EXPECT_LT(hidden[0]["t"].get<double>() - displayed[0]["t"].get<double>(), 0.1);
+    const auto next = r.events("scene", "name", "Lvl_1_iv");
+    ASSERT_EQ(next.size(), 1u) << r.output;
+    EXPECT_NEAR(next[0]["t"].get<double>(), 17.0, 0.1);
+}
+
 TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
     // A content folder of one white scene with the ad start-up on it.
     const fs::path content = dir_ / "content";
