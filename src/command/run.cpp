@@ -65,8 +65,10 @@ std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, cons
     // A tap may name a button of any scene the run reaches, but a name no
     // scene has is a typo that would silently do nothing.
     std::set<std::string> known;
+    // (This reads every scene file: a run with taps is a test's.)
     for (const auto& name : content.scene_names())
-        for (const auto& node : content.scene(name)->nodes) known.insert(node.name);
+        if (const engine::SceneDef* def = content.scene(name))
+            for (const auto& node : def->nodes) known.insert(node.name);
     for (const auto& tap : taps)
         if (!known.count(tap.object))
             problems.push_back(fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object));
@@ -89,6 +91,7 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
         while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
             game.tap(taps[next_tap++].object);
         game.frame(o.dt);
+        game.prepare_ahead();
         for (; errors_shown < game.errors().size(); ++errors_shown)
             fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
     }
@@ -98,7 +101,7 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
 
 int run_headless(const RunOptions& o) {
     if (!check_length(o)) return 2;
-    auto content = open_content(o.content);
+    auto content = open_content(o.content, engine::SceneLoading::WhenNeeded);
     if (!content) return 1;
     const auto taps = read_taps(o, *content);
     if (!taps) return 2;

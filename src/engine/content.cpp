@@ -168,7 +168,8 @@ int AnimatorDef::find_state(std::string_view state_name) const {
     return -1;
 }
 
-std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes) {
+std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes,
+                                       SceneLoading loading) {
     std::vector<std::string> problems;
     const std::string label = printable(dir.string());
     std::error_code ec;
@@ -187,16 +188,18 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     // that leads nowhere or outside, a folder.
     if (fs::symlink_status(dir / "game.json", ec).type() != fs::file_type::not_found)
         files.game = (dir / "game.json").string();
-    const auto read = [&folder](const std::string& path, std::size_t max_bytes, std::string& text) {
+    auto read = [folder](const std::string& path, std::size_t max_bytes, std::string& text) {
         return read_folder_file(folder, path, max_bytes, text);
     };
-    auto content = assemble(label, files, read, std::move(problems), classes);
+    // A folder's files are there to read whenever a scene is needed.
+    if (loading == SceneLoading::Served) loading = SceneLoading::WhenNeeded;
+    auto content = assemble(label, files, std::move(read), std::move(problems), classes, loading);
     content->dir_ = dir;
     return content;
 }
 
 std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<const PackedFile> pack,
-                                            std::span<const platform::ScriptClass> classes) {
+                                            std::span<const platform::ScriptClass> classes, SceneLoading loading) {
     std::vector<std::string> problems;
     Listing files;
     list_packed(pack, "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
@@ -205,7 +208,7 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
     files.ads = "ads.json";
     if (std::any_of(pack.begin(), pack.end(), [](const PackedFile& f) { return f.path == "game.json"; }))
         files.game = "game.json";
-    const auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
+    auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
         for (const PackedFile& f : pack)
             if (f.path == path) {
                 if (f.bytes.size() > max_bytes)
@@ -215,26 +218,18 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
             }
         return "cannot be read (it does not exist)";
     };
-    return assemble(label, files, read, std::move(problems), classes);
+    return assemble(label, files, std::move(read), std::move(problems), classes, loading);
 }
 
-std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, const ReadFile& read,
+std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, ReadFile read,
                                            std::vector<std::string> problems,
-                                           std::span<const platform::ScriptClass> classes) {
+                                           std::span<const platform::ScriptClass> classes, SceneLoading loading) {
     ContentSource source;
     source.label = label;
     if (files.scenes.empty() && problems.empty())
         problems.push_back(engine::format("{}/scenes: no scene files (*.json)", label));
-    for (const auto& [name, path] : files.scenes) {
-        std::string text;
-        const std::string shown = engine::format("{}/scenes/{}.json", label, name);
-        if (const std::string why = read(path, kMaxSceneFileBytes, text); !why.empty()) {
-            problems.push_back(engine::format("{}: {}", shown, why));
-            continue;
-        }
-        source.scenes.emplace(name, std::move(text));
-        source.scene_files.emplace(name, shown);
-    }
+    for (const auto& [name, path] : files.scenes)
+        source.scene_files.emplace(name, engine::format("{}/scenes/{}.json", label, name));
     for (const auto& [name, path] : files.sprites) source.sprites.push_back(name);
     for (const auto& [name, path] : files.sounds) source.sounds.push_back(name);
     const std::string ads_shown = engine::format("{}/ads.json", label);
@@ -251,12 +246,14 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     }
     for (auto& p : problems) p = printable(p);
 
-    std::unique_ptr<Content> content;
-    try {
-        content = from_source(std::move(source), classes);
-    } catch (const ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
-    }
+    std::unique_ptr<Content> content(new Content());
+    content->classes_ = classes;
+    // Served, the page gives each scene file's text as it comes.
+    if (loading != SceneLoading::Served) content->read_ = std::move(read);
+    for (const auto& [name, path] : files.scenes)
+        content->entries_.emplace(name, SceneEntry{path, source.scene_files[name], {}, {}, {}, false});
+    content->adopt(std::move(source), problems);
+    if (loading == SceneLoading::AtOpen) content->bind_into(problems);
     if (!problems.empty()) throw ContentError(std::move(problems));
     content->sprite_files_.insert(files.sprites.begin(), files.sprites.end());
     content->sound_files_.insert(files.sounds.begin(), files.sounds.end());
@@ -265,39 +262,76 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
 
 std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<const platform::ScriptClass> classes) {
     std::unique_ptr<Content> content(new Content());
+    content->classes_ = classes;
     std::vector<std::string> problems;
-    for (const auto& name : source.sprites)
-        content->sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
-    for (const auto& name : source.sounds)
-        content->sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
-    content->ads_ = source.ads;
-
-    std::map<std::string, std::string> names;
-    for (const auto& [name, text] : source.scenes) {
+    for (auto& [name, text] : source.scenes) {
         auto file = source.scene_files.find(name);
-        names.emplace(name, file != source.scene_files.end() ? file->second : name + ".json");
-    }
-    const Catalogue catalogue{classes, content.get(), &names};
-    for (const auto& [name, text] : source.scenes) {
+        std::string shown = file != source.scene_files.end() ? file->second : name + ".json";
         if (!is_plain_name(name)) {
             problems.push_back(
                 printable(engine::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name)));
             continue;
         }
-        content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
+        content->entries_.emplace(name, SceneEntry{{}, shown, std::move(text), {}, {}, false});
     }
-    if (!source.start.empty() && !names.count(source.start))
+    source.scene_files.clear();
+    content->adopt(std::move(source), problems);
+    content->bind_into(problems);
+    if (!problems.empty()) throw ContentError(std::move(problems));
+    return content;
+}
+
+// What the content holds beside its scenes, checked against the scenes it
+// lists: sprites, sounds, ad settings, the start and the chapters.
+void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
+    for (const auto& name : source.sprites)
+        sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
+    for (const auto& name : source.sounds)
+        sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
+    ads_ = source.ads;
+    for (const auto& [name, entry] : entries_) scene_files_.emplace(name, entry.file);
+    if (!source.start.empty() && !entries_.count(source.start))
         problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
-    content->start_ = std::move(source.start);
+    start_ = std::move(source.start);
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
         for (const std::string* name : {&source.chapters[i].first, &source.chapters[i].end})
-            if (!names.count(*name))
+            if (!entries_.count(*name))
                 problems.push_back(printable(
                     engine::format("{}/game.json: /chapters/{}/{}: names scene \"{}\", which the content does not have",
                                    source.label, i, name == &source.chapters[i].first ? "first" : "end", *name)));
-    content->chapters_ = std::move(source.chapters);
+    chapters_ = std::move(source.chapters);
+}
+
+void Content::bind(const std::string& name, SceneEntry& entry) const {
+    if (entry.tried) return;
+    if (!entry.text) {
+        if (!read_) return;  // served, and not come yet
+        std::string text;
+        if (const std::string why = read_(entry.path, kMaxSceneFileBytes, text); !why.empty()) {
+            entry.tried = true;
+            entry.problems.push_back(printable(engine::format("{}: {}", entry.file, why)));
+            return;
+        }
+        entry.text = std::move(text);
+    }
+    entry.tried = true;
+    const Catalogue catalogue{classes_, this, &scene_files_};
+    SceneDef def = load_scene_file(name, entry.file, *entry.text, catalogue, entry.problems);
+    entry.text.reset();  // bound, the text is of no more use
+    if (entry.problems.empty()) entry.def = std::move(def);
+}
+
+void Content::bind_into(std::vector<std::string>& problems) const {
+    for (auto& [name, entry] : entries_) {
+        bind(name, entry);
+        problems.insert(problems.end(), entry.problems.begin(), entry.problems.end());
+    }
+}
+
+void Content::bind_all() const {
+    std::vector<std::string> problems;
+    bind_into(problems);
     if (!problems.empty()) throw ContentError(std::move(problems));
-    return content;
 }
 
 int Content::chapter_of(std::string_view scene) const {
@@ -311,13 +345,39 @@ int Content::chapter_of(std::string_view scene) const {
 }
 
 const SceneDef* Content::scene(std::string_view name) const {
-    auto it = scenes_.find(name);
-    return it == scenes_.end() ? nullptr : &it->second;
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    bind(it->first, it->second);
+    return it->second.def ? &*it->second.def : nullptr;
+}
+
+bool Content::has_scene(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+bool Content::bound(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && it->second.tried;
+}
+
+bool Content::waiting_for(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && !it->second.tried && !it->second.text && !read_;
+}
+
+void Content::supply(std::string_view name, std::string text) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.tried || it->second.text) return;
+    it->second.text = std::move(text);
+}
+
+const std::vector<std::string>& Content::scene_problems(std::string_view name) const {
+    static const std::vector<std::string> none;
+    auto it = entries_.find(name);
+    return it == entries_.end() ? none : it->second.problems;
 }
 
 std::vector<std::string> Content::scene_names() const {
     std::vector<std::string> out;
-    for (const auto& [name, def] : scenes_) out.push_back(name);
+    for (const auto& [name, entry] : entries_) out.push_back(name);
     return out;
 }
 

@@ -1,12 +1,14 @@
-// The game as data: every scene of a content folder, checked and bound at
-// start-up, the sprites and sound clips they may name, the ad settings, and
-// the scene the game starts at.
+// The game as data: the scenes of a content folder, each parsed and bound
+// against the scripts' contracts (at start-up, or when first needed), the
+// sprites and sound clips they may name, the ad settings, and the scene the
+// game starts at.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,21 +48,49 @@ struct PackedFile {
     std::string_view bytes;
 };
 
+// When the scene files are read, parsed and bound.
+enum class SceneLoading {
+    AtOpen,      // every one, before open returns: its problems are open's (check, graph, tests)
+    WhenNeeded,  // each when first asked for: the game starts at the cost of the scene it shows
+    Served,      // each when first asked for, once its text has been given (supply): the web page
+                 // fetches scene files as the game comes near them
+};
+
 class Content {
 public:
     // Reads a content folder: content/scenes/*.json, sprites/, sounds/,
     // ads.json (environment variables override its values) and, if it is
-    // there, game.json. Throws ContentError with every problem of every file.
+    // there, game.json. Throws ContentError with every problem of every file
+    // it reads (with WhenNeeded, a scene file's are said when it is needed).
     static std::unique_ptr<Content> open(const std::filesystem::path& dir,
-                                         std::span<const platform::ScriptClass> classes);
+                                         std::span<const platform::ScriptClass> classes,
+                                         SceneLoading loading = SceneLoading::AtOpen);
     // The same from a folder packed into the program, by the same rules;
     // errors name the folder `label`. Sprite and sound files are pack paths.
+    // Served, a scene file's bytes in the pack are left unread.
     static std::unique_ptr<Content> from_pack(const std::string& label, std::span<const PackedFile> pack,
-                                              std::span<const platform::ScriptClass> classes);
-    // The same from text held in memory (tests, fuzzing).
+                                              std::span<const platform::ScriptClass> classes,
+                                              SceneLoading loading = SceneLoading::AtOpen);
+    // The same from text held in memory (tests, fuzzing), all bound at once.
     static std::unique_ptr<Content> from_source(ContentSource source, std::span<const platform::ScriptClass> classes);
 
+    // The scene bound, parsing and binding it if it has not been yet; null
+    // when the content has no such scene, when its file has problems
+    // (scene_problems says them) or when it is served and has not come yet.
     const SceneDef* scene(std::string_view name) const;
+    bool has_scene(std::string_view name) const;
+    // What is wrong with a scene's file, once it has been read; none else.
+    const std::vector<std::string>& scene_problems(std::string_view name) const;
+    // Whether a served scene's file is still to come (supply gives it).
+    bool waiting_for(std::string_view name) const;
+    // A served scene file's text, as it came; ignored for a scene the
+    // content does not list or one already given.
+    void supply(std::string_view name, std::string text);
+    // Whether the scene is bound already, so that asking for it costs nothing.
+    bool bound(std::string_view name) const;
+    // Reads and binds every scene still unbound; throws ContentError with
+    // every problem of every file.
+    void bind_all() const;
     std::vector<std::string> scene_names() const;
     const platform::SpriteAsset* sprite(std::string_view name) const;
     const platform::SoundClip* sound(std::string_view name) const;
@@ -85,16 +115,32 @@ private:
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
-    static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, const ReadFile& read,
+    static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, ReadFile read,
                                              std::vector<std::string> problems,
-                                             std::span<const platform::ScriptClass> classes);
+                                             std::span<const platform::ScriptClass> classes, SceneLoading loading);
+
+    // A scene file, and what has come of it so far.
+    struct SceneEntry {
+        std::string path;                 // how read_ finds it
+        std::string file;                 // as problems name it
+        std::optional<std::string> text;  // held in memory, or come from the page
+        std::optional<SceneDef> def;      // once bound
+        std::vector<std::string> problems;
+        bool tried = false;  // read and bound, or found wrong
+    };
+    void bind(const std::string& name, SceneEntry& entry) const;
+    void bind_into(std::vector<std::string>& problems) const;
+    void adopt(ContentSource source, std::vector<std::string>& problems);
 
     Content() = default;
     std::filesystem::path dir_;
+    std::span<const platform::ScriptClass> classes_;
+    ReadFile read_;
+    std::map<std::string, std::string> scene_files_;  // name -> file label, as the catalogue names them
+    mutable std::map<std::string, SceneEntry, std::less<>> entries_;
     std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
     std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
     std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
-    std::map<std::string, SceneDef, std::less<>> scenes_;
     platform::AdSettings ads_;
     std::string start_;
     std::vector<ChapterDef> chapters_;
