@@ -24,12 +24,14 @@ std::string join_lines(const std::vector<std::string>& lines) {
 // a folder on disk and a folder packed into the program.
 void add_assets(std::vector<std::pair<std::string, std::string>> files, std::span<const std::string_view> extensions,
                 const std::string& label, std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
-    std::sort(files.begin(), files.end());
+    if (!std::is_sorted(files.begin(), files.end())) std::sort(files.begin(), files.end());
     for (const auto& [file_name, where] : files) {
-        const fs::path file(file_name);
-        const std::string ext = file.extension().string();
+        // As a path splits it: ".json" alone is a name with no extension.
+        const std::size_t dot = file_name.rfind('.');
+        const bool has_ext = dot != std::string::npos && dot != 0;
+        const std::string_view ext = has_ext ? std::string_view(file_name).substr(dot) : std::string_view();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
-        const std::string name = file.stem().string();
+        const std::string name = file_name.substr(0, has_ext ? dot : std::string::npos);
         const std::string shown = engine::format("{}/{}", label, file_name);
         if (!is_plain_name(name)) {
             problems.push_back(engine::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
@@ -179,10 +181,17 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     const ContentFolder folder{fs::canonical(dir, ec), label};
     if (ec) throw ContentError({engine::format("{}: cannot be read", label)});
 
+    // A folder's files are there to read whenever a scene is needed.
+    if (loading == SceneLoading::Served) loading = SceneLoading::WhenNeeded;
     Listing files;
-    list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
-    list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
-    list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    if (loading == SceneLoading::AtOpen) {
+        list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
+        list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
+        list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    } else {
+        files.unlisted = folder;
+        files.dir = dir;
+    }
     files.ads = (dir / "ads.json").string();
     // Anything of that name is read, and refused if it may not be: a link
     // that leads nowhere or outside, a folder.
@@ -191,8 +200,6 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     auto read = [folder](const std::string& path, std::size_t max_bytes, std::string& text) {
         return read_folder_file(folder, path, max_bytes, text);
     };
-    // A folder's files are there to read whenever a scene is needed.
-    if (loading == SceneLoading::Served) loading = SceneLoading::WhenNeeded;
     auto content = assemble(label, files, std::move(read), std::move(problems), classes, loading);
     content->dir_ = dir;
     return content;
@@ -226,7 +233,7 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
                                            std::span<const platform::ScriptClass> classes, SceneLoading loading) {
     ContentSource source;
     source.label = label;
-    if (files.scenes.empty() && problems.empty())
+    if (files.scenes.empty() && !files.unlisted && problems.empty())
         problems.push_back(engine::format("{}/scenes: no scene files (*.json)", label));
     for (const auto& [name, path] : files.scenes)
         source.scene_files.emplace(name, engine::format("{}/scenes/{}.json", label, name));
@@ -248,6 +255,9 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
 
     std::unique_ptr<Content> content(new Content());
     content->classes_ = classes;
+    content->label_ = label;
+    content->folder_ = files.unlisted;
+    content->dir_ = files.dir;
     // Served, the page gives each scene file's text as it comes.
     if (loading != SceneLoading::Served) content->read_ = std::move(read);
     for (const auto& [name, path] : files.scenes)
@@ -289,13 +299,12 @@ void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
     for (const auto& name : source.sounds)
         sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
     ads_ = source.ads;
-    for (const auto& [name, entry] : entries_) scene_files_.emplace(name, entry.file);
-    if (!source.start.empty() && !entries_.count(source.start))
+    if (!source.start.empty() && !has_scene(source.start))
         problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
     start_ = std::move(source.start);
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
         for (const std::string* name : {&source.chapters[i].first, &source.chapters[i].end})
-            if (!entries_.count(*name))
+            if (!has_scene(*name))
                 problems.push_back(printable(
                     engine::format("{}/game.json: /chapters/{}/{}: names scene \"{}\", which the content does not have",
                                    source.label, i, name == &source.chapters[i].first ? "first" : "end", *name)));
@@ -315,7 +324,7 @@ void Content::bind(const std::string& name, SceneEntry& entry) const {
         entry.text = std::move(text);
     }
     entry.tried = true;
-    const Catalogue catalogue{classes_, this, &scene_files_};
+    const Catalogue catalogue{classes_, this, nullptr};
     SceneDef def = load_scene_file(name, entry.file, *entry.text, catalogue, entry.problems);
     entry.text.reset();  // bound, the text is of no more use
     if (entry.problems.empty()) entry.def = std::move(def);
@@ -330,6 +339,8 @@ void Content::bind_into(std::vector<std::string>& problems) const {
 
 void Content::bind_all() const {
     std::vector<std::string> problems;
+    listed_ = false;  // listed again, to say what the listing finds wrong
+    list_scenes(problems);
     bind_into(problems);
     if (!problems.empty()) throw ContentError(std::move(problems));
 }
@@ -345,13 +356,37 @@ int Content::chapter_of(std::string_view scene) const {
 }
 
 const SceneDef* Content::scene(std::string_view name) const {
+    if (!has_scene(name)) return nullptr;
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
     bind(it->first, it->second);
     return it->second.def ? &*it->second.def : nullptr;
 }
 
-bool Content::has_scene(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+bool Content::has_scene(std::string_view name) const {
+    if (entries_.find(name) != entries_.end()) return true;
+    if (!unlisted()) return false;
+    std::string path = look_up("scenes", name, kSceneFiles);
+    if (path.empty()) return false;
+    entries_.emplace(std::string(name),
+                     SceneEntry{std::move(path), engine::format("{}/scenes/{}.json", label_, name), {}, {}, {}, false});
+    return true;
+}
+
+// The file of that name and one of the extensions in a folder of the
+// content folder, or empty. Names are plain names, never paths: "../x" is
+// looked for nowhere. Whatever is there is the file; reading it refuses a
+// link that leads outside, or what is no plain file.
+std::string Content::look_up(std::string_view folder, std::string_view name,
+                             std::span<const std::string_view> exts) const {
+    if (!is_plain_name(name)) return {};
+    std::error_code ec;
+    for (const std::string_view ext : exts) {
+        std::string path = engine::format("{}/{}/{}{}", dir_.string(), folder, name, ext);
+        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return path;
+    }
+    return {};
+}
 
 bool Content::bound(std::string_view name) const {
     auto it = entries_.find(name);
@@ -375,7 +410,18 @@ const std::vector<std::string>& Content::scene_problems(std::string_view name) c
     return it == entries_.end() ? none : it->second.problems;
 }
 
+void Content::list_scenes(std::vector<std::string>& problems) const {
+    if (!unlisted() || listed_) return;
+    listed_ = true;
+    std::map<std::string, std::string> names;
+    add_assets(list_folder_files(*folder_, dir_ / "scenes", kSceneFiles, label_ + "/scenes", problems), kSceneFiles,
+               label_ + "/scenes", names, problems);
+    for (const auto& [name, path] : names) has_scene(name);
+}
+
 std::vector<std::string> Content::scene_names() const {
+    std::vector<std::string> ignored;  // said again by bind_all, which check calls
+    list_scenes(ignored);
     std::vector<std::string> out;
     for (const auto& [name, entry] : entries_) out.push_back(name);
     return out;
@@ -383,12 +429,24 @@ std::vector<std::string> Content::scene_names() const {
 
 const platform::SpriteAsset* Content::sprite(std::string_view name) const {
     auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : it->second.get();
+    if (it != sprites_.end()) return it->second.get();
+    if (!unlisted()) return nullptr;
+    std::string path = look_up("sprites", name, kSpriteFiles);
+    if (path.empty()) return nullptr;
+    sprite_files_.emplace(std::string(name), std::move(path));
+    auto asset = std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{std::string(name)});
+    return sprites_.emplace(std::string(name), std::move(asset)).first->second.get();
 }
 
 const platform::SoundClip* Content::sound(std::string_view name) const {
     auto it = sounds_.find(name);
-    return it == sounds_.end() ? nullptr : it->second.get();
+    if (it != sounds_.end()) return it->second.get();
+    if (!unlisted()) return nullptr;
+    std::string path = look_up("sounds", name, kSoundFiles);
+    if (path.empty()) return nullptr;
+    sound_files_.emplace(std::string(name), std::move(path));
+    auto clip = std::make_unique<platform::SoundClip>(platform::SoundClip{std::string(name)});
+    return sounds_.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
 fs::path Content::sprite_file(std::string_view name) const {

@@ -111,7 +111,9 @@ private:
     struct Listing {
         std::map<std::string, std::string> scenes, sprites, sounds;
         std::string ads;
-        std::string game;  // empty when the folder has no game.json
+        std::string game;                       // empty when the folder has no game.json
+        std::optional<ContentFolder> unlisted;  // a folder looked up by name, not listed
+        std::filesystem::path dir;
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
@@ -132,15 +134,23 @@ private:
     void bind_into(std::vector<std::string>& problems) const;
     void adopt(ContentSource source, std::vector<std::string>& problems);
 
+    // A folder read as needed is not listed at start-up: a scene, sprite or
+    // clip is looked up by its name when something first names it.
+    bool unlisted() const { return folder_.has_value(); }
+    void list_scenes(std::vector<std::string>& problems) const;  // every scene of an unlisted folder
+    mutable bool listed_ = false;
+    std::string look_up(std::string_view folder, std::string_view name, std::span<const std::string_view> exts) const;
+
     Content() = default;
+    std::optional<ContentFolder> folder_;  // set while the folder is unlisted
+    std::string label_;
     std::filesystem::path dir_;
     std::span<const platform::ScriptClass> classes_;
     ReadFile read_;
-    std::map<std::string, std::string> scene_files_;  // name -> file label, as the catalogue names them
     mutable std::map<std::string, SceneEntry, std::less<>> entries_;
-    std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
-    std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
-    std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
+    mutable std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
+    mutable std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
+    mutable std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
     platform::AdSettings ads_;
     std::string start_;
     std::vector<ChapterDef> chapters_;
@@ -150,6 +160,8 @@ private:
 struct Catalogue {
     std::span<const platform::ScriptClass> classes;
     const Content* content;  // sprites and sounds
+    // The scene names, or null to ask the content (which may look its
+    // folder up by name rather than list it).
     const std::map<std::string, std::string>* scene_names;
 };
 

@@ -74,6 +74,7 @@ TEST_F(SceneFolder, OpenedAtOnceEveryBrokenFileIsSaid) {
 
 TEST_F(SceneFolder, OpenedAsNeededNothingIsReadBeforeItIsAskedFor) {
     auto content = open();
+    for (const char* name : {"Start", "Good", "Broken"}) EXPECT_FALSE(content->bound(name)) << name;
     EXPECT_EQ(content->scene_names(), (std::vector<std::string>{"Broken", "Good", "Start"}));
     for (const char* name : {"Start", "Good", "Broken"}) EXPECT_FALSE(content->bound(name)) << name;
     // A file changed after opening is read as it is when first needed.
@@ -85,6 +86,29 @@ TEST_F(SceneFolder, OpenedAsNeededNothingIsReadBeforeItIsAskedFor) {
     EXPECT_TRUE(content->scene_problems("Good").empty());
     EXPECT_FALSE(content->has_scene("Elsewhere"));
     EXPECT_EQ(content->scene("Elsewhere"), nullptr);
+}
+
+// Unlisted, a folder is looked up by name: a sprite or a scene is found
+// when a scene names it, a name that is a path is found nowhere, and a
+// sprite the folder lacks is a problem of the scene that names it.
+TEST_F(SceneFolder, AsNeededEachNameIsLookedUpInItsOwnFolder) {
+    fs::create_directories(dir_ / "sprites");
+    std::ofstream(dir_ / "sprites" / "red.svg") << "<svg/>";
+    write("Painted", R"({ "objects": [ { "name": "a", "sprite": "red" } ] })");
+    write("Unpainted", R"({ "objects": [ { "name": "a", "sprite": "blue" } ] })");
+    auto content = open();
+    ASSERT_NE(content->scene("Painted"), nullptr) << ::testing::PrintToString(content->scene_problems("Painted"));
+    EXPECT_EQ(content->scene("Painted")->nodes.at(0).sprite, content->sprite("red"));
+    EXPECT_EQ(content->sprite_file("red"), (dir_ / "sprites" / "red.svg").string());
+    EXPECT_EQ(content->scene("Unpainted"), nullptr);
+    EXPECT_THAT(content->scene_problems("Unpainted"), ElementsAre(HasSubstr("Unpainted.json: /objects/0/sprite")));
+    for (const char* name : {"../scenes/Start", "scenes/Start", "", "Start.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(content->has_scene(name));
+        EXPECT_EQ(content->sprite(name), nullptr);
+    }
+    // Asked for them all, it lists the folder.
+    EXPECT_EQ(content->scene_names(), (std::vector<std::string>{"Broken", "Good", "Painted", "Start", "Unpainted"}));
 }
 
 TEST_F(SceneFolder, TheScenesAStartNamesAreBoundBetweenFramesAndABrokenOneStopsNothing) {
