@@ -480,14 +480,21 @@ std::optional<double> stripped_size(const Paths& paths) {
     return size;
 }
 
-// What a browser downloads: every file of the web build, each gzipped.
+// What a browser downloads at the first start, each file gzipped: the files
+// the build's first-start.txt lists (the program, the menu and chapter 1),
+// or every file of a build without the list.
 std::optional<double> web_gzipped(const Paths& paths, Json& files) {
     std::error_code ec;
     if (!fs::is_directory(paths.web, ec)) return std::nullopt;
     double total = 0;
     std::vector<fs::path> all;
-    for (const auto& e : fs::recursive_directory_iterator(paths.web, ec))
-        if (e.is_regular_file()) all.push_back(e.path());
+    if (std::ifstream list(paths.web / "first-start.txt"); list) {
+        for (std::string line; std::getline(list, line);)
+            if (!line.empty()) all.push_back(paths.web / line);
+    } else {
+        for (const auto& e : fs::recursive_directory_iterator(paths.web, ec))
+            if (e.is_regular_file()) all.push_back(e.path());
+    }
     std::sort(all.begin(), all.end());
     for (const auto& file : all) {
         const double size = std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(file))).c_str());
@@ -581,7 +588,7 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
         double code = 0;
         for (const auto& [file, size] : web_files.items())
             if (file.rfind("sounds/", 0) != 0) code += size.get<double>();
-        budgets.check(table, "web build, gzipped",
+        budgets.check(table, "web build, first start, gzipped",
                       fmt::format("{:.1f} KB in {} files (program and page {:.1f} KB, the rest {:.1f} KB)", *web / 1e3,
                                   web_files.size(), code / 1e3, (*web - code) / 1e3),
                       "< 150 KB", *web < 150e3, *web / 1e3, 150, "KB");

@@ -20,6 +20,7 @@
 #include "front/pause_menu.h"
 #include "engine/ad_network.h"
 #include "engine/content.h"
+#include "engine/format.h"
 #include "engine/game.h"
 #include "engine/trace.h"
 #include "registry.h"
@@ -50,8 +51,15 @@ EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { cross
 EM_JS(void, page_text,
       (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float width),
       { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, width); });
-EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent),
-      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent); });
+EM_JS(void, page_add_sprite, (int id, const char* bundle, const char* path, int urgent),
+      { crossroadsPage.addSprite(id, UTF8ToString(bundle), UTF8ToString(path), !!urgent); });
+// Scene files, fetched in their chapter's file beside the page: each comes
+// back, in turn, as its size and then its bytes, under the number it was
+// asked for by.
+EM_JS(void, page_fetch_scene, (int id, const char* bundle, const char* path),
+      { crossroadsPage.fetchScene(id, UTF8ToString(bundle), UTF8ToString(path)); });
+EM_JS(int, page_arrived_size, (), { return crossroadsPage.arrivedSize(); });
+EM_JS(int, page_take_arrived, (char* out), { return crossroadsPage.takeArrived(out); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
 EM_JS(int, page_sprites_ready, (), { return crossroadsPage.spritesReady(); });
 EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound(id, UTF8ToString(url)); });
@@ -97,9 +105,10 @@ std::string sound_url(std::string path) {
     return path;
 }
 
-std::string_view packed_bytes(std::string_view path) {
-    for (const engine::PackedFile& f : packed_content())
-        if (f.path == path) return f.bytes;
+// The chapter's file the page fetches a scene or sprite file of the folder in.
+std::string_view served_url(std::string_view path) {
+    for (const ServedFile& f : served_files())
+        if (f.path == path) return f.url;
     return {};
 }
 
@@ -116,25 +125,40 @@ public:
         progress_ = open_page_progress(*content_, game_, save_);
     }
 
+    // The first scene is asked for here; it starts once its file and its
+    // sprites have come.
     bool start(const std::string& scene) {
-        if (const engine::SceneDef* def = content_->scene(scene.empty() ? core_.home() : scene))
-            add_sprites(*def, true);
-        add_sounds();
         std::string error;
-        if (core_.start(scene, &error)) return true;
-        page_fail(error.c_str());
-        return false;
+        if (!core_.start(scene, &error)) {
+            page_fail(error.c_str());
+            return false;
+        }
+        first_ = scene.empty() ? core_.home() : scene;
+        want_scene(first_);
+        return true;
     }
 
     bool frame(double now_ms) {
-        // Nothing shows until the first scene's sprites can be drawn, and its
-        // clock starts with the first frame that shows it.
-        if (!shown_ && !page_sprites_ready()) return true;
+        take_arrived();
+        if (const std::string_view waiting = game_.waiting_for(); !waiting.empty()) want_scene(std::string(waiting));
+        // Nothing shows until the first scene's file and sprites have come,
+        // and its clock starts with the first frame that shows it.
+        if (!shown_ && !first_scene_ready()) return !failed_;
         core_.frame(now_ms / 1000);
         for (const std::string& error : core_.new_errors()) page_problem(error.c_str());
         if (const engine::Scene* scene = game_.scene(); scene && &scene->def() != drawn_def_) {
             drawn_def_ = &scene->def();
             add_sprites(*drawn_def_, true);
+            add_sounds(*drawn_def_);
+            // Fetched ahead: the chapters the scene leads into, but from the
+            // menu (of no chapter) only its own and chapter 1.
+            const int here = content_->chapter_of(drawn_def_->name);
+            ahead_.clear();
+            for (const std::string& link : drawn_def_->scene_links)
+                if (here != 0 || content_->chapter_of(link) <= 1) {
+                    want_scene(link);
+                    ahead_.push_back(link);
+                }
         }
         // A scene whose sprites are still on their way leaves the last frame
         // up a moment longer, rather than flash up without them.
@@ -144,12 +168,13 @@ public:
         if (!shown_) {
             shown_ = true;
             page_shown();
-            // Only now the rest, so that none of it holds the first scene
-            // back; a few a frame, as the browser decodes each on this thread.
-            for (const auto& name : content_->scene_names()) front::scene_sprites(*content_->scene(name), later_);
-            std::reverse(later_.begin(), later_.end());
-            page_fetch_sounds();
+            page_fetch_sounds();  // only now, so that none holds the first scene back
         }
+        // What is left of the frame readies the scenes the player may go to
+        // next: one bound, and a few of their sprites handed to the page (the
+        // browser decodes each on this thread).
+        game_.prepare_ahead();
+        stage_ahead();
         for (int n = 0; n < kSpritesAFrame && !later_.empty(); ++n) {
             add_sprite(later_.back(), false);
             later_.pop_back();
@@ -176,7 +201,11 @@ private:
     int sprite_id(const platform::SpriteAsset* asset);
     void add_sprite(const platform::SpriteAsset* asset, bool urgent);
     void add_sprites(const engine::SceneDef& def, bool urgent);
-    void add_sounds();
+    void add_sounds(const engine::SceneDef& def);
+    void want_scene(const std::string& name);
+    void take_arrived();
+    bool first_scene_ready();
+    void stage_ahead();
     void paint(const front::DrawList& list);
 
     std::unique_ptr<engine::Content> content_;
@@ -190,6 +219,12 @@ private:
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last
+    std::map<std::string, int> scene_ids_;             // scene files asked for, by the number asked with
+    std::vector<std::string> asked_;                   // ...and the other way
+    std::vector<std::string> ahead_;                   // scenes the current one names, whose media is still to stage
+    std::string first_;                                // the scene the game starts at
+    bool first_sprites_ = false;                       // the first scene's sprites handed to the page
+    bool failed_ = false;
     bool shown_ = false;
 };
 
@@ -214,18 +249,78 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
     const int id = static_cast<int>(sprite_ids_.size());
     sprite_ids_.emplace(asset, id);
     const std::string path = content_->sprite_file(asset->name).string();
-    const std::string_view bytes = packed_bytes(path);
-    const char* type = path.ends_with(".png") ? "image/png" : "image/svg+xml";
-    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent);
+    const std::string bundle(served_url(path));
+    page_add_sprite(id, bundle.c_str(), path.c_str(), urgent);
 }
 
-// Tells the page of every sound clip the scenes name, to fetch once the
+// Tells the page of the sound clips a scene may play, to fetch once the
 // first scene is up.
-void WebGame::add_sounds() {
+void WebGame::add_sounds(const engine::SceneDef& def) {
     std::vector<platform::Sound> sounds;
-    for (const auto& name : content_->scene_names()) front::scene_sounds(*content_->scene(name), sounds);
+    front::scene_sounds(def, sounds);
     for (const platform::Sound& sound : sounds)
         audio_.add(sound.clip(), sound_url(content_->sound_file(sound.name()).string()));
+    if (shown_ && !sounds.empty()) page_fetch_sounds();
+}
+
+// Asks the page for a scene's file, once, if it is still to come.
+void WebGame::want_scene(const std::string& name) {
+    if (name.empty() || !content_->waiting_for(name) || scene_ids_.count(name)) return;
+    const int id = static_cast<int>(asked_.size());
+    scene_ids_.emplace(name, id);
+    asked_.push_back(name);
+    const std::string path = engine::format("scenes/{}.json", name);
+    const std::string bundle(served_url(path));
+    page_fetch_scene(id, bundle.c_str(), path.c_str());
+}
+
+// The scene files that have come since the last frame, given to the content.
+void WebGame::take_arrived() {
+    for (int size; (size = page_arrived_size()) >= 0;) {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        const int id = page_take_arrived(text.data());
+        if (id >= 0 && static_cast<std::size_t>(id) < asked_.size())
+            content_->supply(asked_[static_cast<std::size_t>(id)], std::move(text));
+    }
+}
+
+// Whether the first scene can be shown: its file has come and is bound, and
+// the sprites it starts with are ready. A first scene whose file has
+// problems stops the game, every problem named.
+bool WebGame::first_scene_ready() {
+    if (!game_.waiting_for().empty()) return false;
+    if (!first_sprites_) {
+        first_sprites_ = true;
+        const engine::SceneDef* def = content_->scene(first_);
+        if (!def) {
+            std::string text = "The game's content has problems:";
+            for (const auto& p : content_->scene_problems(first_)) text += "\n" + p;
+            page_fail(text.c_str());
+            failed_ = true;
+            return false;
+        }
+        add_sprites(*def, true);
+    }
+    return page_sprites_ready();
+}
+
+// Hands the page the sprites and sound clips of the scenes fetched ahead,
+// as each is bound, so that the first start fetches the menu and chapter 1
+// only; the rest come when the player is near them.
+void WebGame::stage_ahead() {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (!content_->bound(*it)) {
+            ++it;
+            continue;
+        }
+        if (const engine::SceneDef* def = content_->scene(*it)) {
+            std::vector<const platform::SpriteAsset*> sprites;
+            front::scene_sprites(*def, sprites);
+            later_.insert(later_.begin(), sprites.rbegin(), sprites.rend());
+            add_sounds(*def);
+        }
+        it = ahead_.erase(it);
+    }
 }
 
 void WebGame::paint(const front::DrawList& list) {
@@ -375,7 +470,9 @@ extern "C" {
 // than stopping the program blind.
 cr::engine::Content* crossroads_open_content() {
     try {
-        return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes()).release();
+        return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes(),
+                                              cr::engine::SceneLoading::Served)
+            .release();
     } catch (const cr::engine::ContentError& e) {
         std::string text = "The game's content has problems:";
         for (const auto& p : e.problems()) text += "\n" + p;

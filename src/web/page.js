@@ -13,6 +13,8 @@ var crossroadsPage = (function () {
   var urgentLeft = 0;     // sprites the first scene waits for
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
+  var arrived = [];       // scene files come and not yet taken: { id, bytes }
+  var bundles = new Map(); // chapter file -> { files: Map(path -> bytes), or null until it comes; waiting }
   var hidden = false;
   var stale = true;       // the canvas no longer shows the last frame drawn
 
@@ -60,6 +62,49 @@ var crossroadsPage = (function () {
   }
 
 
+
+  // A chapter's file: a line "LENGTH PATH" for each file in it, an empty
+  // line, then their bytes in that order (src/web/pack_content.py).
+  function unbundle(bytes) {
+    var files = new Map(), end = 0;
+    while (end + 1 < bytes.length && !(bytes[end] === 10 && bytes[end + 1] === 10)) ++end;
+    var at = end + 2, lines = new TextDecoder().decode(bytes.subarray(0, end)).split('\n');
+    lines.forEach(function (line) {
+      var space = line.indexOf(' '), length = parseInt(line.slice(0, space), 10);
+      files.set(line.slice(space + 1), bytes.subarray(at, at + length));
+      at += length;
+    });
+    return files;
+  }
+  // Calls back with a file of a chapter's file once it has come (undefined
+  // when the chapter lacks it); each chapter's file is fetched once, and
+  // tried again until it comes.
+  function withFile(bundle, path, back) {
+    var b = bundles.get(bundle);
+    if (!b) {
+      b = { files: null, waiting: [] };
+      bundles.set(bundle, b);
+      var tries = 0;
+      var attempt = function () {
+        fetch(bundle).then(function (r) {
+          if (!r.ok) throw new Error(r.status);
+          return r.arrayBuffer();
+        }).then(function (buffer) {
+          b.files = unbundle(new Uint8Array(buffer));
+          var waiting = b.waiting;
+          b.waiting = [];
+          waiting.forEach(function (w) { w(); });
+        }, function () {
+          ++tries;
+          console.warn('crossroads: cannot fetch ' + bundle + '; trying again');
+          setTimeout(attempt, Math.min(8000, 250 * tries));
+        });
+      };
+      attempt();
+    }
+    if (b.files) back(b.files.get(path));
+    else b.waiting.push(function () { back(b.files.get(path)); });
+  }
 
   function decode(sound) {
     if (!audio || !sound.bytes || sound.buffer || sound.decoding) return;
@@ -125,23 +170,39 @@ var crossroadsPage = (function () {
       for (var i = 0; i < rows.length; ++i) ctx.fillText(rows[i], cx * scale, y + i * step, most);
     },
 
-    // Sprite files come from the packed content; the first scene's are
-    // `urgent`: nothing is drawn until they are ready.
-    addSprite: function (id, bytes, type, urgent) {
+    // Sprite files come in their chapter's file, each fetched as the game
+    // comes near the scenes that show it; a scene's own are `urgent`: it is
+    // not drawn until they are ready.
+    addSprite: function (id, bundle, path, urgent) {
       var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map() };
       sprites[id] = s;
       if (urgent) ++urgentLeft;
-      var url = URL.createObjectURL(new Blob([bytes], { type: type }));
-      var done = function (ok) {
-        if (!ok) console.error('crossroads: cannot draw sprite ' + id);
-        s.ready = ok;
-        if (ok) stale = true;
-        if (s.urgent) { s.urgent = false; --urgentLeft; }
-        URL.revokeObjectURL(url);
-      };
-      s.img.onload = function () { done(true); };
-      s.img.onerror = function () { done(false); };
-      s.img.src = url;
+      withFile(bundle, path, function (bytes) {
+        var done = function (ok) {
+          if (!ok) console.error('crossroads: cannot draw sprite ' + path);
+          s.ready = ok;
+          if (ok) stale = true;
+          if (s.urgent) { s.urgent = false; --urgentLeft; }
+        };
+        if (!bytes) { done(false); return; }
+        var type = /[.]png$/.test(path) ? 'image/png' : 'image/svg+xml';
+        var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+        s.img.onload = function () { URL.revokeObjectURL(url); done(true); };
+        s.img.onerror = function () { URL.revokeObjectURL(url); done(false); };
+        s.img.src = url;
+      });
+    },
+
+    // A scene file, from its chapter's file: handed to the game, in the order
+    // they come, under the number it was asked for by.
+    fetchScene: function (id, bundle, path) {
+      withFile(bundle, path, function (bytes) { arrived.push({ id: id, bytes: bytes || new Uint8Array(0) }); });
+    },
+    arrivedSize: function () { return arrived.length ? arrived[0].bytes.length : -1; },
+    takeArrived: function (out) {
+      var a = arrived.shift();
+      HEAPU8.set(a.bytes, out);
+      return a.id;
     },
     urgent: function (id) {
       var s = sprites[id];
@@ -149,11 +210,14 @@ var crossroadsPage = (function () {
     },
     spritesReady: function () { return urgentLeft === 0; },
 
-    // Sound files lie beside the page; they are fetched once the first scene
-    // is up and decoded once a tap has made the audio context.
+    // Sound files lie beside the page; those of the scenes near the player
+    // are fetched once the first scene is up, and decoded once a tap has
+    // made the audio context.
     addSound: function (id, url) { sounds[id] = { url: url }; },
     fetchSounds: function () {
       sounds.forEach(function (sound) {
+        if (sound.fetching) return;
+        sound.fetching = true;
         fetch(sound.url).then(function (r) {
           if (!r.ok) throw new Error(r.status);
           return r.arrayBuffer();
