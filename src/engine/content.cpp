@@ -170,6 +170,31 @@ int AnimatorDef::find_state(std::string_view state_name) const {
     return -1;
 }
 
+// What open gives a folder it does not list.
+struct FolderLookUp {
+    // The file of that name and one of the extensions in a folder of the
+    // content folder, or empty. Names are plain names, never paths: "../x"
+    // is looked for nowhere. Whatever is there is the file; reading it
+    // refuses a link that leads outside, or what is no plain file.
+    static std::string look_up(const Content& content, std::string_view folder, std::string_view name,
+                               std::span<const std::string_view> exts) {
+        if (!is_plain_name(name)) return {};
+        std::error_code ec;
+        for (const std::string_view ext : exts) {
+            std::string path = engine::format("{}/{}/{}{}", content.dir_.string(), folder, name, ext);
+            if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return path;
+        }
+        return {};
+    }
+    static void list_scenes(const Content& content, std::vector<std::string>& problems) {
+        std::map<std::string, std::string> names;
+        add_assets(list_folder_files(*content.folder_, content.dir_ / "scenes", kSceneFiles, content.label_ + "/scenes",
+                                     problems),
+                   kSceneFiles, content.label_ + "/scenes", names, problems);
+        for (const auto& [name, path] : names) content.has_scene(name);
+    }
+};
+
 std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes,
                                        SceneLoading loading) {
     std::vector<std::string> problems;
@@ -191,6 +216,8 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     } else {
         files.unlisted = folder;
         files.dir = dir;
+        files.look_up = &FolderLookUp::look_up;
+        files.list_scenes = &FolderLookUp::list_scenes;
     }
     files.ads = (dir / "ads.json").string();
     // Anything of that name is read, and refused if it may not be: a link
@@ -205,8 +232,15 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     return content;
 }
 
+std::unique_ptr<Content> Content::served(const std::string& label, std::span<const PackedFile> pack,
+                                         std::span<const platform::ScriptClass> classes,
+                                         std::vector<std::string>& problems) {
+    return from_pack(label, pack, classes, SceneLoading::Served, &problems);
+}
+
 std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<const PackedFile> pack,
-                                            std::span<const platform::ScriptClass> classes, SceneLoading loading) {
+                                            std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                            std::vector<std::string>* problems_out) {
     std::vector<std::string> problems;
     Listing files;
     list_packed(pack, "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
@@ -225,12 +259,13 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
             }
         return "cannot be read (it does not exist)";
     };
-    return assemble(label, files, std::move(read), std::move(problems), classes, loading);
+    return assemble(label, files, std::move(read), std::move(problems), classes, loading, problems_out);
 }
 
 std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, ReadFile read,
                                            std::vector<std::string> problems,
-                                           std::span<const platform::ScriptClass> classes, SceneLoading loading) {
+                                           std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                           std::vector<std::string>* problems_out) {
     ContentSource source;
     source.label = label;
     if (files.scenes.empty() && !files.unlisted && problems.empty())
@@ -258,13 +293,19 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     content->label_ = label;
     content->folder_ = files.unlisted;
     content->dir_ = files.dir;
+    content->look_up_ = files.look_up;
+    content->list_scenes_ = files.list_scenes;
     // Served, the page gives each scene file's text as it comes.
     if (loading != SceneLoading::Served) content->read_ = std::move(read);
     for (const auto& [name, path] : files.scenes)
         content->entries_.emplace(name, SceneEntry{path, source.scene_files[name], {}, {}, {}, false});
     content->adopt(std::move(source), problems);
     if (loading == SceneLoading::AtOpen) content->bind_into(problems);
-    if (!problems.empty()) throw ContentError(std::move(problems));
+    if (!problems.empty()) {
+        if (!problems_out) throw ContentError(std::move(problems));
+        *problems_out = std::move(problems);
+        return nullptr;
+    }
     content->sprite_files_.insert(files.sprites.begin(), files.sprites.end());
     content->sound_files_.insert(files.sounds.begin(), files.sounds.end());
     return content;
@@ -366,26 +407,11 @@ const SceneDef* Content::scene(std::string_view name) const {
 bool Content::has_scene(std::string_view name) const {
     if (entries_.find(name) != entries_.end()) return true;
     if (!unlisted()) return false;
-    std::string path = look_up("scenes", name, kSceneFiles);
+    std::string path = look_up_(*this, "scenes", name, std::span<const std::string_view>(kSceneFiles));
     if (path.empty()) return false;
     entries_.emplace(std::string(name),
                      SceneEntry{std::move(path), engine::format("{}/scenes/{}.json", label_, name), {}, {}, {}, false});
     return true;
-}
-
-// The file of that name and one of the extensions in a folder of the
-// content folder, or empty. Names are plain names, never paths: "../x" is
-// looked for nowhere. Whatever is there is the file; reading it refuses a
-// link that leads outside, or what is no plain file.
-std::string Content::look_up(std::string_view folder, std::string_view name,
-                             std::span<const std::string_view> exts) const {
-    if (!is_plain_name(name)) return {};
-    std::error_code ec;
-    for (const std::string_view ext : exts) {
-        std::string path = engine::format("{}/{}/{}{}", dir_.string(), folder, name, ext);
-        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return path;
-    }
-    return {};
 }
 
 bool Content::bound(std::string_view name) const {
@@ -413,10 +439,7 @@ const std::vector<std::string>& Content::scene_problems(std::string_view name) c
 void Content::list_scenes(std::vector<std::string>& problems) const {
     if (!unlisted() || listed_) return;
     listed_ = true;
-    std::map<std::string, std::string> names;
-    add_assets(list_folder_files(*folder_, dir_ / "scenes", kSceneFiles, label_ + "/scenes", problems), kSceneFiles,
-               label_ + "/scenes", names, problems);
-    for (const auto& [name, path] : names) has_scene(name);
+    list_scenes_(*this, problems);
 }
 
 std::vector<std::string> Content::scene_names() const {
@@ -431,7 +454,7 @@ const platform::SpriteAsset* Content::sprite(std::string_view name) const {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second.get();
     if (!unlisted()) return nullptr;
-    std::string path = look_up("sprites", name, kSpriteFiles);
+    std::string path = look_up_(*this, "sprites", name, std::span<const std::string_view>(kSpriteFiles));
     if (path.empty()) return nullptr;
     sprite_files_.emplace(std::string(name), std::move(path));
     auto asset = std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{std::string(name)});
@@ -442,7 +465,7 @@ const platform::SoundClip* Content::sound(std::string_view name) const {
     auto it = sounds_.find(name);
     if (it != sounds_.end()) return it->second.get();
     if (!unlisted()) return nullptr;
-    std::string path = look_up("sounds", name, kSoundFiles);
+    std::string path = look_up_(*this, "sounds", name, std::span<const std::string_view>(kSoundFiles));
     if (path.empty()) return nullptr;
     sound_files_.emplace(std::string(name), std::move(path));
     auto clip = std::make_unique<platform::SoundClip>(platform::SoundClip{std::string(name)});

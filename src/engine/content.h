@@ -70,7 +70,13 @@ public:
     // Served, a scene file's bytes in the pack are left unread.
     static std::unique_ptr<Content> from_pack(const std::string& label, std::span<const PackedFile> pack,
                                               std::span<const platform::ScriptClass> classes,
-                                              SceneLoading loading = SceneLoading::AtOpen);
+                                              SceneLoading loading = SceneLoading::AtOpen,
+                                              std::vector<std::string>* problems_out = nullptr);
+    // The web page's: as from_pack, served, without throwing (the page's
+    // program catches nothing): null, with every problem, when it has some.
+    static std::unique_ptr<Content> served(const std::string& label, std::span<const PackedFile> pack,
+                                           std::span<const platform::ScriptClass> classes,
+                                           std::vector<std::string>& problems);
     // The same from text held in memory (tests, fuzzing), all bound at once.
     static std::unique_ptr<Content> from_source(ContentSource source, std::span<const platform::ScriptClass> classes);
 
@@ -114,12 +120,18 @@ private:
         std::string game;                       // empty when the folder has no game.json
         std::optional<ContentFolder> unlisted;  // a folder looked up by name, not listed
         std::filesystem::path dir;
+        std::string (*look_up)(const Content&, std::string_view, std::string_view,
+                               std::span<const std::string_view>) = nullptr;
+        void (*list_scenes)(const Content&, std::vector<std::string>&) = nullptr;
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
+    // Throws ContentError with the problems, or hands them to `problems_out`
+    // and returns null.
     static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, ReadFile read,
                                              std::vector<std::string> problems,
-                                             std::span<const platform::ScriptClass> classes, SceneLoading loading);
+                                             std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                             std::vector<std::string>* problems_out = nullptr);
 
     // A scene file, and what has come of it so far.
     struct SceneEntry {
@@ -135,11 +147,18 @@ private:
     void adopt(ContentSource source, std::vector<std::string>& problems);
 
     // A folder read as needed is not listed at start-up: a scene, sprite or
-    // clip is looked up by its name when something first names it.
-    bool unlisted() const { return folder_.has_value(); }
+    // clip is looked up by its name when something first names it. (Through
+    // pointers that only open sets, so that a program that never opens a
+    // folder, the web page's, holds none of the file system's code.)
+    bool unlisted() const { return look_up_ != nullptr; }
     void list_scenes(std::vector<std::string>& problems) const;  // every scene of an unlisted folder
     mutable bool listed_ = false;
-    std::string look_up(std::string_view folder, std::string_view name, std::span<const std::string_view> exts) const;
+    using LookUp = std::string (*)(const Content& content, std::string_view folder, std::string_view name,
+                                   std::span<const std::string_view> exts);
+    using ListScenes = void (*)(const Content& content, std::vector<std::string>& problems);
+    LookUp look_up_ = nullptr;
+    ListScenes list_scenes_ = nullptr;
+    friend struct FolderLookUp;
 
     Content() = default;
     std::optional<ContentFolder> folder_;  // set while the folder is unlisted

@@ -465,20 +465,18 @@ std::string param(const char* name) {
 
 extern "C" {
 
-// The one function that catches (the build allows it no other): a content
-// problem is shown on the page and the console, every problem named, rather
-// than stopping the program blind.
+// The content's settings and list of files; a problem with them is shown
+// on the page and the console, every problem named, rather than stopping
+// the program blind.
 cr::engine::Content* crossroads_open_content() {
-    try {
-        return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes(),
-                                              cr::engine::SceneLoading::Served)
-            .release();
-    } catch (const cr::engine::ContentError& e) {
+    std::vector<std::string> problems;
+    auto content = cr::engine::Content::served("content", cr::web::packed_content(), cr::script_classes(), problems);
+    if (!content) {
         std::string text = "The game's content has problems:";
-        for (const auto& p : e.problems()) text += "\n" + p;
+        for (const auto& p : problems) text += "\n" + p;
         cr::web::page_fail(text.c_str());
-        return nullptr;
     }
+    return content.release();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* crossroads_state() {
