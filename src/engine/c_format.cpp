@@ -170,7 +170,13 @@ int c_vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
                 zeros = false;
                 break;
             }
-            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'p': {
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
+            case 'p': {
                 unsigned long long v = 0;
                 bool negative = false;
                 if (conv == 'p') {
@@ -178,16 +184,16 @@ int c_vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
                     alt = true;
                 } else if (conv == 'd' || conv == 'i') {
                     long long s = longs >= 2 || wide ? va_arg(args, long long)
-                                  : longs == 1      ? va_arg(args, long)
-                                                    : va_arg(args, int);
+                                  : longs == 1       ? va_arg(args, long)
+                                                     : va_arg(args, int);
                     if (shorts == 1) s = static_cast<short>(s);
                     if (shorts >= 2) s = static_cast<signed char>(s);
                     negative = s < 0;
                     v = negative ? 0ull - static_cast<unsigned long long>(s) : static_cast<unsigned long long>(s);
                 } else {
                     v = longs >= 2 || wide ? va_arg(args, unsigned long long)
-                        : longs == 1      ? va_arg(args, unsigned long)
-                                          : va_arg(args, unsigned);
+                        : longs == 1       ? va_arg(args, unsigned long)
+                                           : va_arg(args, unsigned);
                     if (shorts == 1) v = static_cast<unsigned short>(v);
                     if (shorts >= 2) v = static_cast<unsigned char>(v);
                 }
@@ -208,7 +214,12 @@ int c_vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
                 body += digits;
                 break;
             }
-            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G': {
                 const double v = longs ? static_cast<double>(va_arg(args, double)) : va_arg(args, double);
                 const bool negative = std::signbit(v);
                 if (negative || plus || space) body += negative ? '-' : plus ? '+' : ' ';
@@ -227,6 +238,5 @@ int c_vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
     if (size) buf[out.n < size ? out.n : size - 1] = '\0';
     return static_cast<int>(out.n);
 }
-
 
 }  // namespace cr::engine

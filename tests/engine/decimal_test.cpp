@@ -34,15 +34,58 @@ void expect_as_libc(const std::string& text) {
 
 TEST(Decimal, ReadsAsStrtodDoesAtTheEdges) {
     for (const char* text : {
-             "0", "-0", "+1", "  \t42", "0.5", ".5", "5.", "1e3", "1E-3", "1e", "1e+", "2.5e+x", "-", ".", "", "x",
-             "007", "0.000", "1.7976931348623157e308", "1.7976931348623159e308",  // the largest; past it
-             "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9406564584124654e-324",  // normal, subnormal
-             "2.4703282292062327e-324", "2.4703282292062328e-324",  // half the smallest step: to 0, then up
-             "1e400", "-1e400", "1e-400", "9007199254740993", "9007199254740992.5",  // ties to even
-             "0.1", "0.2", "0.3", "3.4028235e38", "3.4028236e38", "1.4e-45", "7e-46",  // float's edges
-             "1.00000005960464477539062499", "1.000000059604644775390625", "1.00000005960464477539062501",
-             "123456789012345678901234567890", "0.000000000000000000000000000012345678901234567890123",
-             "inf", "-Infinity", "INFINITE", "nan", "NaN(1)", "nan(", "nan(x-1)", "in", "1,5", "1.5.5",
+             "0",
+             "-0",
+             "+1",
+             "  \t42",
+             "0.5",
+             ".5",
+             "5.",
+             "1e3",
+             "1E-3",
+             "1e",
+             "1e+",
+             "2.5e+x",
+             "-",
+             ".",
+             "",
+             "x",
+             "007",
+             "0.000",
+             "1.7976931348623157e308",
+             "1.7976931348623159e308",  // the largest; past it
+             "2.2250738585072014e-308",
+             "2.2250738585072011e-308",
+             "4.9406564584124654e-324",  // normal, subnormal
+             "2.4703282292062327e-324",
+             "2.4703282292062328e-324",  // half the smallest step: to 0, then up
+             "1e400",
+             "-1e400",
+             "1e-400",
+             "9007199254740993",
+             "9007199254740992.5",  // ties to even
+             "0.1",
+             "0.2",
+             "0.3",
+             "3.4028235e38",
+             "3.4028236e38",
+             "1.4e-45",
+             "7e-46",  // float's edges
+             "1.00000005960464477539062499",
+             "1.000000059604644775390625",
+             "1.00000005960464477539062501",
+             "123456789012345678901234567890",
+             "0.000000000000000000000000000012345678901234567890123",
+             "inf",
+             "-Infinity",
+             "INFINITE",
+             "nan",
+             "NaN(1)",
+             "nan(",
+             "nan(x-1)",
+             "in",
+             "1,5",
+             "1.5.5",
          })
         expect_as_libc(text);
     // More digits than are kept: the dropped ones still round.
@@ -78,7 +121,8 @@ TEST(Decimal, ReadsRandomNumbersAsStrtodDoes) {
         expect_as_libc(buf);
         std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(bits % 25), d);
         expect_as_libc(buf);
-        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits))));
+        std::snprintf(buf, sizeof buf, "%.9g",
+                      static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits))));
         expect_as_libc(buf);
         // Numbers of a scene: positions and seconds with a few decimals.
         std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(bits % 5), static_cast<double>(bits % 100000) / 7.0);
@@ -106,7 +150,8 @@ TEST(Decimal, GivesTheDigitsPrintfGives) {
         }
     }
     // Halfway cases round to even, as printf does.
-    for (const auto& [value, count, want] : {std::tuple{0.125, 2, "12"}, {0.375, 2, "38"}, {2.5, 1, "2"}, {9.5, 1, "1"}}) {
+    for (const auto& [value, count, want] :
+         {std::tuple{0.125, 2, "12"}, {0.375, 2, "38"}, {2.5, 1, "2"}, {9.5, 1, "1"}}) {
         decimal_digits(value, count, digits, exponent);
         EXPECT_EQ(digits, want) << value;
     }
