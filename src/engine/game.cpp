@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/format.h"
 
@@ -101,10 +102,13 @@ std::string_view Game::waiting_for() const {
 }
 
 bool Game::prepare_ahead() {
-    while (!ahead_.empty()) {
-        const std::string name = std::move(ahead_.back());
-        ahead_.pop_back();
-        if (content_.bound(name) || content_.waiting_for(name)) continue;
+    // Last first (the list is kept reversed); one still on its way stays
+    // for a later frame.
+    for (auto it = ahead_.rbegin(); it != ahead_.rend(); ++it) {
+        if (content_.waiting_for(*it)) continue;
+        const std::string name = std::move(*it);
+        ahead_.erase(std::next(it).base());
+        if (content_.bound(name)) return prepare_ahead();
         content_.scene(name);
         return true;
     }

@@ -191,6 +191,11 @@ TEST(ServedScenes, TheGameStandsStillUntilTheSceneItLoadsHasCome) {
     EXPECT_FALSE(trace.events().back().hit);
 
     content->supply("Good", kGood);
+    EXPECT_FALSE(content->bound("Good"));
+    // Come while the game waited, it is bound between frames like any
+    // scene named ahead.
+    EXPECT_TRUE(game.prepare_ahead());
+    EXPECT_TRUE(content->bound("Good"));
     game.frame(0.5);
     EXPECT_EQ(game.scene_name(), "Good");
     EXPECT_EQ(game.waiting_for(), "");
