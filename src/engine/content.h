@@ -51,7 +51,8 @@ struct PackedFile {
 // When the scene files are read, parsed and bound.
 enum class SceneLoading {
     AtOpen,      // every one, before open returns: its problems are open's (check, graph, tests)
-    WhenNeeded,  // each when first asked for: the game starts at the cost of the scene it shows
+    WhenNeeded,  // each when first asked for, the folder not even listed (each name looked up as it is
+                 // named): the game starts at the cost of the scene it shows
     Served,      // each when first asked for, once its text has been given (supply): the web page
                  // fetches scene files as the game comes near them
 };
