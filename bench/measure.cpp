@@ -516,14 +516,25 @@ std::optional<double> stripped_size(const Paths& paths) {
     return size;
 }
 
-// What a browser downloads: every file of the web build, each gzipped.
+// What a browser downloads at the first start, each file gzipped: the files
+// the build's first-start.txt lists (the program, the menu and chapter 1)
+// with the service worker and the manifest, or every file of a build
+// without the list.
 std::optional<double> web_gzipped(const Paths& paths, Json& files) {
     std::error_code ec;
     if (!fs::is_directory(paths.web, ec)) return std::nullopt;
     double total = 0;
     std::vector<fs::path> all;
-    for (const auto& e : fs::recursive_directory_iterator(paths.web, ec))
-        if (e.is_regular_file()) all.push_back(e.path());
+    if (std::ifstream list(paths.web / "first-start.txt"); list) {
+        for (std::string line; std::getline(list, line);)
+            if (!line.empty()) all.push_back(paths.web / line);
+        // The app's own two, fetched with the page.
+        for (const char* f : {"sw.js", "manifest.webmanifest"})
+            if (fs::is_regular_file(paths.web / f, ec)) all.push_back(paths.web / f);
+    } else {
+        for (const auto& e : fs::recursive_directory_iterator(paths.web, ec))
+            if (e.is_regular_file()) all.push_back(e.path());
+    }
     std::sort(all.begin(), all.end());
     for (const auto& file : all) {
         const double size = std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(file))).c_str());
@@ -666,27 +677,23 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     }
     Json web_files = Json::object();
     if (const auto web = web_gzipped(paths, web_files)) {
-        // The budget is the first start's: what the page needs before its
-        // first scene shows (scripts/web-sizes.sh prints the same); icons
-        // and sounds come after it.
-        double first = 0;
-        for (const auto& [file, size] : web_files.items())
-            for (const char* f : {"index.html", "index.js", "index.wasm", "sw.js", "manifest.webmanifest"})
-                if (file == f) first += size.get<double>();
+        // The budget is the first start's: what the page fetches before its
+        // first scene shows (scripts/web-sizes.sh prints the same); the
+        // other chapters, the icons and the other sounds come after it.
         budgets.check(table, "web build's first start, gzipped",
-                      fmt::format("{:.1f} KB (page, script, wasm, service worker, manifest; {:.1f} KB in {} files "
-                                  "with the icons and sounds)",
-                                  first / 1e3, *web / 1e3, web_files.size()),
-                      "< 150 KB", first < 150e3, first / 1e3, 150, "KB");
-        json["web_first_start_gzipped_bytes"] = first;
+                      fmt::format("{:.1f} KB in {} files", *web / 1e3, web_files.size()), "< 150 KB", *web < 150e3,
+                      *web / 1e3, 150, "KB");
+        json["web_first_start_gzipped_bytes"] = *web;
+        // Every sound of the game, fetched as the player comes near it.
         double sounds = 0;
         int sound_files = 0;
-        for (const auto& [file, size] : web_files.items())
-            if (file.rfind("sounds/", 0) == 0) {
-                sounds += size.get<double>();
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(paths.web / "sounds", ec))
+            if (e.is_regular_file()) {
+                sounds += std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(e.path()))).c_str());
                 ++sound_files;
             }
-        budgets.check(table, "web sounds, gzipped, after the first scene",
+        budgets.check(table, "web sounds, gzipped, all of them",
                       fmt::format("{:.1f} KB in {} files", sounds / 1e3, sound_files), "< 150 KB", sounds < 150e3,
                       sounds / 1e3, 150, "KB");
         json["web_sounds_gzipped_bytes"] = sounds;

@@ -24,9 +24,9 @@ std::string default_content_dir() {
     return CROSSROADS_CONTENT_DIR;
 }
 
-std::unique_ptr<engine::Content> open_content(const std::string& dir) {
+std::unique_ptr<engine::Content> open_content(const std::string& dir, engine::SceneLoading loading) {
     try {
-        return engine::Content::open(dir, script_classes());
+        return engine::Content::open(dir, script_classes(), loading);
     } catch (const engine::ContentError& e) {
         print_problems(e.problems());
         fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir),

@@ -42,7 +42,10 @@ bool stdout_written(const char* command);
 std::string default_content_dir();
 
 // Opens a content folder; on problems, prints every one and returns null.
-std::unique_ptr<engine::Content> open_content(const std::string& dir);
+// Playing, each scene file is read when the game comes near it; the
+// author's tools read them all.
+std::unique_ptr<engine::Content> open_content(const std::string& dir,
+                                              engine::SceneLoading loading = engine::SceneLoading::AtOpen);
 
 // The ad network's configuration for --ads; prints why and returns nullopt
 // when the mode is wrong. `command` names the command in the message.

@@ -5,7 +5,7 @@
 namespace cr::command {
 
 int play_window(const PlayOptions& o) {
-    auto content = open_content(o.content);
+    auto content = open_content(o.content, engine::SceneLoading::WhenNeeded);
     if (!content) return 1;
     if (o.window.width < 90 || o.window.height < 160) {
         fmt::print(stderr, "crossroads play: --size must be at least 90x160\n");
@@ -17,7 +17,7 @@ int play_window(const PlayOptions& o) {
     const std::string home = content->start_scene();
     const auto scene = start_scene(*content, o.scene, "play", "a SCENE");
     if (!scene) return 2;
-    if (!content->scene(*scene)) {
+    if (!content->has_scene(*scene)) {
         fmt::print(stderr, "crossroads play: no scene \"{}\" in {}\n", *scene, content->dir().string());
         return 2;
     }

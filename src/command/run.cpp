@@ -64,8 +64,10 @@ std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, cons
     // scene has is a typo that would silently do nothing. Each list is
     // already cut to its first hundred.
     std::set<std::string> known;
+    // (This reads every scene file: a run with taps is a test's.)
     for (const auto& name : content.scene_names())
-        for (const auto& node : content.scene(name)->nodes) known.insert(node.name);
+        if (const engine::SceneDef* def = content.scene(name))
+            for (const auto& node : def->nodes) known.insert(node.name);
     std::vector<std::string> unknown;
     std::size_t more = 0;
     for (const auto& tap : taps)
@@ -93,6 +95,7 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
         while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
             game.tap(taps[next_tap++].object);
         game.frame(o.dt);
+        game.prepare_ahead();
         for (; errors_shown < game.errors().size(); ++errors_shown)
             fmt::print(stderr, "crossroads run: {}\n", game.errors()[errors_shown]);
     }
@@ -102,7 +105,7 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
 
 int run_headless(const RunOptions& o) {
     if (!check_length(o)) return 2;
-    auto content = open_content(o.content);
+    auto content = open_content(o.content, engine::SceneLoading::WhenNeeded);
     if (!content) return 1;
     const auto taps = read_taps(o, *content);
     if (!taps) return 2;

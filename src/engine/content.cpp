@@ -24,12 +24,14 @@ std::string join_lines(const std::vector<std::string>& lines) {
 // a folder on disk and a folder packed into the program.
 void add_assets(std::vector<std::pair<std::string, std::string>> files, std::span<const std::string_view> extensions,
                 const std::string& label, std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
-    std::sort(files.begin(), files.end());
+    if (!std::is_sorted(files.begin(), files.end())) std::sort(files.begin(), files.end());
     for (const auto& [file_name, where] : files) {
-        const fs::path file(file_name);
-        const std::string ext = file.extension().string();
+        // As a path splits it: ".json" alone is a name with no extension.
+        const std::size_t dot = file_name.rfind('.');
+        const bool has_ext = dot != std::string::npos && dot != 0;
+        const std::string_view ext = has_ext ? std::string_view(file_name).substr(dot) : std::string_view();
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
-        const std::string name = file.stem().string();
+        const std::string name = file_name.substr(0, has_ext ? dot : std::string::npos);
         const std::string shown = engine::format("{}/{}", label, file_name);
         if (!is_plain_name(name)) {
             problems.push_back(engine::format("{}: a name may hold only letters, digits, '_' and '-'", shown));
@@ -184,7 +186,33 @@ int AnimatorDef::find_state(std::string_view state_name) const {
     return -1;
 }
 
-std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes) {
+// What open gives a folder it does not list.
+struct FolderLookUp {
+    // The file of that name and one of the extensions in a folder of the
+    // content folder, or empty. Names are plain names, never paths: "../x"
+    // is looked for nowhere. Whatever is there is the file; reading it
+    // refuses a link that leads outside, or what is no plain file.
+    static std::string look_up(const Content& content, std::string_view folder, std::string_view name,
+                               std::span<const std::string_view> exts) {
+        if (!is_plain_name(name)) return {};
+        std::error_code ec;
+        for (const std::string_view ext : exts) {
+            std::string path = engine::format("{}/{}/{}{}", content.dir_.string(), folder, name, ext);
+            if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return path;
+        }
+        return {};
+    }
+    static void list_scenes(const Content& content, std::vector<std::string>& problems) {
+        std::map<std::string, std::string> names;
+        add_assets(list_folder_files(*content.folder_, content.dir_ / "scenes", kSceneFiles, content.label_ + "/scenes",
+                                     problems),
+                   kSceneFiles, content.label_ + "/scenes", names, problems);
+        for (const auto& [name, path] : names) content.has_scene(name);
+    }
+};
+
+std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const platform::ScriptClass> classes,
+                                       SceneLoading loading) {
     std::vector<std::string> problems;
     const std::string label = printable(dir.string());
     std::error_code ec;
@@ -194,25 +222,41 @@ std::unique_ptr<Content> Content::open(const fs::path& dir, std::span<const plat
     const ContentFolder folder{fs::canonical(dir, ec), label};
     if (ec) throw ContentError({engine::format("{}: cannot be read", label)});
 
+    // A folder's files are there to read whenever a scene is needed.
+    if (loading == SceneLoading::Served) loading = SceneLoading::WhenNeeded;
     Listing files;
-    list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
-    list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
-    list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    if (loading == SceneLoading::AtOpen) {
+        list_assets(folder, dir / "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
+        list_assets(folder, dir / "sprites", kSpriteFiles, label + "/sprites", files.sprites, problems);
+        list_assets(folder, dir / "sounds", kSoundFiles, label + "/sounds", files.sounds, problems);
+    } else {
+        files.unlisted = folder;
+        files.dir = dir;
+        files.look_up = &FolderLookUp::look_up;
+        files.list_scenes = &FolderLookUp::list_scenes;
+    }
     files.ads = (dir / "ads.json").string();
     // Anything of that name is read, and refused if it may not be: a link
     // that leads nowhere or outside, a folder.
     if (fs::symlink_status(dir / "game.json", ec).type() != fs::file_type::not_found)
         files.game = (dir / "game.json").string();
-    const auto read = [&folder](const std::string& path, std::size_t max_bytes, std::string& text) {
+    auto read = [folder](const std::string& path, std::size_t max_bytes, std::string& text) {
         return read_folder_file(folder, path, max_bytes, text);
     };
-    auto content = assemble(label, files, read, std::move(problems), classes);
+    auto content = assemble(label, files, std::move(read), std::move(problems), classes, loading);
     content->dir_ = dir;
     return content;
 }
 
+std::unique_ptr<Content> Content::served(const std::string& label, std::span<const PackedFile> pack,
+                                         std::span<const platform::ScriptClass> classes,
+                                         std::vector<std::string>& problems) {
+    return from_pack(label, pack, classes, SceneLoading::Served, &problems);
+}
+
 std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<const PackedFile> pack,
-                                            std::span<const platform::ScriptClass> classes) {
+                                            std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                            std::vector<std::string>* problems_out) {
     std::vector<std::string> problems;
     Listing files;
     list_packed(pack, "scenes", kSceneFiles, label + "/scenes", files.scenes, problems);
@@ -221,7 +265,7 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
     files.ads = "ads.json";
     if (std::any_of(pack.begin(), pack.end(), [](const PackedFile& f) { return f.path == "game.json"; }))
         files.game = "game.json";
-    const auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
+    auto read = [pack](const std::string& path, std::size_t max_bytes, std::string& text) -> std::string {
         for (const PackedFile& f : pack)
             if (f.path == path) {
                 if (f.bytes.size() > max_bytes)
@@ -231,26 +275,19 @@ std::unique_ptr<Content> Content::from_pack(const std::string& label, std::span<
             }
         return "cannot be read (it does not exist)";
     };
-    return assemble(label, files, read, std::move(problems), classes);
+    return assemble(label, files, std::move(read), std::move(problems), classes, loading, problems_out);
 }
 
-std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, const ReadFile& read,
+std::unique_ptr<Content> Content::assemble(const std::string& label, const Listing& files, ReadFile read,
                                            std::vector<std::string> problems,
-                                           std::span<const platform::ScriptClass> classes) {
+                                           std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                           std::vector<std::string>* problems_out) {
     ContentSource source;
     source.label = label;
-    if (files.scenes.empty() && problems.empty())
+    if (files.scenes.empty() && !files.unlisted && problems.empty())
         problems.push_back(engine::format("{}/scenes: no scene files (*.json)", label));
-    for (const auto& [name, path] : files.scenes) {
-        std::string text;
-        const std::string shown = engine::format("{}/scenes/{}.json", label, name);
-        if (const std::string why = read(path, kMaxSceneFileBytes, text); !why.empty()) {
-            problems.push_back(engine::format("{}: {}", shown, why));
-            continue;
-        }
-        source.scenes.emplace(name, std::move(text));
-        source.scene_files.emplace(name, shown);
-    }
+    for (const auto& [name, path] : files.scenes)
+        source.scene_files.emplace(name, engine::format("{}/scenes/{}.json", label, name));
     // A sprite is read whole by whoever draws it, so it is held to a size
     // here, as scene files are; whether it can be drawn is check's to say.
     for (const auto& [name, path] : files.sprites) {
@@ -275,13 +312,24 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
     }
     for (auto& p : problems) p = printable(p);
 
-    std::unique_ptr<Content> content;
-    try {
-        content = from_source(std::move(source), classes);
-    } catch (const ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
+    std::unique_ptr<Content> content(new Content());
+    content->classes_ = classes;
+    content->label_ = label;
+    content->folder_ = files.unlisted;
+    content->dir_ = files.dir;
+    content->look_up_ = files.look_up;
+    content->list_scenes_ = files.list_scenes;
+    // Served, the page gives each scene file's text as it comes.
+    if (loading != SceneLoading::Served) content->read_ = std::move(read);
+    for (const auto& [name, path] : files.scenes)
+        content->entries_.emplace(name, SceneEntry{path, source.scene_files[name], {}, {}, {}, false});
+    content->adopt(std::move(source), problems);
+    if (loading == SceneLoading::AtOpen) content->bind_into(problems);
+    if (!problems.empty()) {
+        if (!problems_out) throw ContentError(std::move(problems));
+        *problems_out = std::move(problems);
+        return nullptr;
     }
-    if (!problems.empty()) throw ContentError(std::move(problems));
     content->sprite_files_.insert(files.sprites.begin(), files.sprites.end());
     content->sound_files_.insert(files.sounds.begin(), files.sounds.end());
     return content;
@@ -289,52 +337,90 @@ std::unique_ptr<Content> Content::assemble(const std::string& label, const Listi
 
 std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<const platform::ScriptClass> classes) {
     std::unique_ptr<Content> content(new Content());
+    content->classes_ = classes;
     std::vector<std::string> problems;
-    for (const auto& name : source.sprites)
-        content->sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
-    for (const auto& name : source.sounds)
-        content->sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
-    content->ads_ = source.ads;
-
-    std::map<std::string, std::string> names;
-    for (const auto& [name, text] : source.scenes) {
+    for (auto& [name, text] : source.scenes) {
         auto file = source.scene_files.find(name);
-        names.emplace(name, file != source.scene_files.end() ? file->second : name + ".json");
-    }
-    const Catalogue catalogue{classes, content.get(), &names};
-    for (const auto& [name, text] : source.scenes) {
+        std::string shown = file != source.scene_files.end() ? file->second : name + ".json";
         if (!is_plain_name(name)) {
             problems.push_back(
                 printable(engine::format("scene \"{}\": a name may hold only letters, digits, '_' and '-'", name)));
             continue;
         }
-        content->scenes_.emplace(name, load_scene_file(name, names[name], text, catalogue, problems));
+        content->entries_.emplace(name, SceneEntry{{}, shown, std::move(text), {}, {}, false});
     }
-    if (!source.start.empty() && !names.count(source.start))
+    source.scene_files.clear();
+    content->adopt(std::move(source), problems);
+    content->bind_into(problems);
+    if (!problems.empty()) throw ContentError(std::move(problems));
+    return content;
+}
+
+// What the content holds beside its scenes, checked against the scenes it
+// lists: sprites, sounds, ad settings, the start and the chapters.
+void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
+    for (const auto& name : source.sprites)
+        sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
+    for (const auto& name : source.sounds)
+        sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
+    ads_ = source.ads;
+    if (!source.start.empty() && !has_scene(source.start))
         problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
-    content->start_ = std::move(source.start);
+    start_ = std::move(source.start);
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
         for (const std::string* name : {&source.chapters[i].first, &source.chapters[i].end})
-            if (!names.count(*name))
+            if (!has_scene(*name))
                 problems.push_back(printable(
                     engine::format("{}/game.json: /chapters/{}/{}: names scene \"{}\", which the content does not have",
                                    source.label, i, name == &source.chapters[i].first ? "first" : "end", *name)));
     // The clips game.json names: sounds the content has.
     const auto clip = [&](const std::string& name, const std::string& where) -> const platform::SoundClip* {
         if (name.empty()) return nullptr;
-        const platform::SoundClip* found = content->sound(name);
+        const platform::SoundClip* found = sound(name);
         if (!found)
             problems.push_back(printable(
                 engine::format("{}/game.json: {}: names sound clip \"{}\", which the content's sounds do not have",
                                source.label, where, name)));
         return found;
     };
-    content->tap_sound_ = clip(source.tap_sound, "/tapSound");
+    tap_sound_ = clip(source.tap_sound, "/tapSound");
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
-        content->music_.push_back(clip(source.chapters[i].music, engine::format("/chapters/{}/music", i)));
-    content->chapters_ = std::move(source.chapters);
+        music_.push_back(clip(source.chapters[i].music, engine::format("/chapters/{}/music", i)));
+    chapters_ = std::move(source.chapters);
+}
+
+void Content::bind(const std::string& name, SceneEntry& entry) const {
+    if (entry.tried) return;
+    if (!entry.text) {
+        if (!read_) return;  // served, and not come yet
+        std::string text;
+        if (const std::string why = read_(entry.path, kMaxSceneFileBytes, text); !why.empty()) {
+            entry.tried = true;
+            entry.problems.push_back(printable(engine::format("{}: {}", entry.file, why)));
+            return;
+        }
+        entry.text = std::move(text);
+    }
+    entry.tried = true;
+    const Catalogue catalogue{classes_, this, nullptr};
+    SceneDef def = load_scene_file(name, entry.file, *entry.text, catalogue, entry.problems);
+    entry.text.reset();  // bound, the text is of no more use
+    if (entry.problems.empty()) entry.def = std::move(def);
+}
+
+void Content::bind_into(std::vector<std::string>& problems) const {
+    for (auto& [name, entry] : entries_) {
+        bind(name, entry);
+        problems.insert(problems.end(), entry.problems.begin(), entry.problems.end());
+    }
+}
+
+void Content::bind_all() const {
+    std::vector<std::string> problems;
+    listed_ = false;  // listed again, to say what the listing finds wrong
+    list_scenes(problems);
+    bind_into(problems);
     if (!problems.empty()) throw ContentError(std::move(problems));
-    return content;
 }
 
 const platform::SoundClip* Content::chapter_music(int chapter) const {
@@ -353,13 +439,56 @@ int Content::chapter_of(std::string_view scene) const {
 }
 
 const SceneDef* Content::scene(std::string_view name) const {
-    auto it = scenes_.find(name);
-    return it == scenes_.end() ? nullptr : &it->second;
+    if (!has_scene(name)) return nullptr;
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    bind(it->first, it->second);
+    return it->second.def ? &*it->second.def : nullptr;
+}
+
+bool Content::has_scene(std::string_view name) const {
+    if (entries_.find(name) != entries_.end()) return true;
+    if (!unlisted()) return false;
+    std::string path = look_up_(*this, "scenes", name, std::span<const std::string_view>(kSceneFiles));
+    if (path.empty()) return false;
+    entries_.emplace(std::string(name),
+                     SceneEntry{std::move(path), engine::format("{}/scenes/{}.json", label_, name), {}, {}, {}, false});
+    return true;
+}
+
+bool Content::bound(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && it->second.tried;
+}
+
+bool Content::waiting_for(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && !it->second.tried && !it->second.text && !read_;
+}
+
+void Content::supply(std::string_view name, std::string text) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.tried || it->second.text) return;
+    it->second.text = std::move(text);
+}
+
+const std::vector<std::string>& Content::scene_problems(std::string_view name) const {
+    static const std::vector<std::string> none;
+    auto it = entries_.find(name);
+    return it == entries_.end() ? none : it->second.problems;
+}
+
+void Content::list_scenes(std::vector<std::string>& problems) const {
+    if (!unlisted() || listed_) return;
+    listed_ = true;
+    list_scenes_(*this, problems);
 }
 
 std::vector<std::string> Content::scene_names() const {
+    std::vector<std::string> ignored;  // said again by bind_all, which check calls
+    list_scenes(ignored);
     std::vector<std::string> out;
-    for (const auto& [name, def] : scenes_) out.push_back(name);
+    for (const auto& [name, entry] : entries_) out.push_back(name);
     return out;
 }
 
@@ -371,12 +500,24 @@ std::vector<std::string> Content::sprite_names() const {
 
 const platform::SpriteAsset* Content::sprite(std::string_view name) const {
     auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : it->second.get();
+    if (it != sprites_.end()) return it->second.get();
+    if (!unlisted()) return nullptr;
+    std::string path = look_up_(*this, "sprites", name, std::span<const std::string_view>(kSpriteFiles));
+    if (path.empty()) return nullptr;
+    sprite_files_.emplace(std::string(name), std::move(path));
+    auto asset = std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{std::string(name)});
+    return sprites_.emplace(std::string(name), std::move(asset)).first->second.get();
 }
 
 const platform::SoundClip* Content::sound(std::string_view name) const {
     auto it = sounds_.find(name);
-    return it == sounds_.end() ? nullptr : it->second.get();
+    if (it != sounds_.end()) return it->second.get();
+    if (!unlisted()) return nullptr;
+    std::string path = look_up_(*this, "sounds", name, std::span<const std::string_view>(kSoundFiles));
+    if (path.empty()) return nullptr;
+    sound_files_.emplace(std::string(name), std::move(path));
+    auto clip = std::make_unique<platform::SoundClip>(platform::SoundClip{std::string(name)});
+    return sounds_.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
 fs::path Content::sprite_file(std::string_view name) const {

@@ -1,12 +1,14 @@
-// The game as data: every scene of a content folder, checked and bound at
-// start-up, the sprites and sound clips they may name, the ad settings, and
-// the scene the game starts at.
+// The game as data: the scenes of a content folder, each parsed and bound
+// against the scripts' contracts (at start-up, or when first needed), the
+// sprites and sound clips they may name, the ad settings, and the scene the
+// game starts at.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,21 +51,56 @@ struct PackedFile {
     std::string_view bytes;
 };
 
+// When the scene files are read, parsed and bound.
+enum class SceneLoading {
+    AtOpen,      // every one, before open returns: its problems are open's (check, graph, tests)
+    WhenNeeded,  // each when first asked for, the folder not even listed (each name looked up as it is
+                 // named): the game starts at the cost of the scene it shows
+    Served,      // each when first asked for, once its text has been given (supply): the web page
+                 // fetches scene files as the game comes near them
+};
+
 class Content {
 public:
     // Reads a content folder: content/scenes/*.json, sprites/, sounds/,
     // ads.json (environment variables override its values) and, if it is
-    // there, game.json. Throws ContentError with every problem of every file.
+    // there, game.json. Throws ContentError with every problem of every file
+    // it reads (with WhenNeeded, a scene file's are said when it is needed).
     static std::unique_ptr<Content> open(const std::filesystem::path& dir,
-                                         std::span<const platform::ScriptClass> classes);
+                                         std::span<const platform::ScriptClass> classes,
+                                         SceneLoading loading = SceneLoading::AtOpen);
     // The same from a folder packed into the program, by the same rules;
     // errors name the folder `label`. Sprite and sound files are pack paths.
+    // Served, a scene file's bytes in the pack are left unread.
     static std::unique_ptr<Content> from_pack(const std::string& label, std::span<const PackedFile> pack,
-                                              std::span<const platform::ScriptClass> classes);
-    // The same from text held in memory (tests, fuzzing).
+                                              std::span<const platform::ScriptClass> classes,
+                                              SceneLoading loading = SceneLoading::AtOpen,
+                                              std::vector<std::string>* problems_out = nullptr);
+    // The web page's: as from_pack, served, without throwing (the page's
+    // program catches nothing): null, with every problem, when it has some.
+    static std::unique_ptr<Content> served(const std::string& label, std::span<const PackedFile> pack,
+                                           std::span<const platform::ScriptClass> classes,
+                                           std::vector<std::string>& problems);
+    // The same from text held in memory (tests, fuzzing), all bound at once.
     static std::unique_ptr<Content> from_source(ContentSource source, std::span<const platform::ScriptClass> classes);
 
+    // The scene bound, parsing and binding it if it has not been yet; null
+    // when the content has no such scene, when its file has problems
+    // (scene_problems says them) or when it is served and has not come yet.
     const SceneDef* scene(std::string_view name) const;
+    bool has_scene(std::string_view name) const;
+    // What is wrong with a scene's file, once it has been read; none else.
+    const std::vector<std::string>& scene_problems(std::string_view name) const;
+    // Whether a served scene's file is still to come (supply gives it).
+    bool waiting_for(std::string_view name) const;
+    // A served scene file's text, as it came; ignored for a scene the
+    // content does not list or one already given.
+    void supply(std::string_view name, std::string text);
+    // Whether the scene is bound already, so that asking for it costs nothing.
+    bool bound(std::string_view name) const;
+    // Reads and binds every scene still unbound; throws ContentError with
+    // every problem of every file.
+    void bind_all() const;
     std::vector<std::string> scene_names() const;
     const platform::SpriteAsset* sprite(std::string_view name) const;
     std::vector<std::string> sprite_names() const;
@@ -89,20 +126,59 @@ private:
     struct Listing {
         std::map<std::string, std::string> scenes, sprites, sounds;
         std::string ads;
-        std::string game;  // empty when the folder has no game.json
+        std::string game;                       // empty when the folder has no game.json
+        std::optional<ContentFolder> unlisted;  // a folder looked up by name, not listed
+        std::filesystem::path dir;
+        std::string (*look_up)(const Content&, std::string_view, std::string_view,
+                               std::span<const std::string_view>) = nullptr;
+        void (*list_scenes)(const Content&, std::vector<std::string>&) = nullptr;
     };
     // Reads a file of the folder of at most max_bytes; empty, or why it could not.
     using ReadFile = std::function<std::string(const std::string& path, std::size_t max_bytes, std::string& text)>;
-    static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, const ReadFile& read,
+    // Throws ContentError with the problems, or hands them to `problems_out`
+    // and returns null.
+    static std::unique_ptr<Content> assemble(const std::string& label, const Listing& files, ReadFile read,
                                              std::vector<std::string> problems,
-                                             std::span<const platform::ScriptClass> classes);
+                                             std::span<const platform::ScriptClass> classes, SceneLoading loading,
+                                             std::vector<std::string>* problems_out = nullptr);
+
+    // A scene file, and what has come of it so far.
+    struct SceneEntry {
+        std::string path;                 // how read_ finds it
+        std::string file;                 // as problems name it
+        std::optional<std::string> text;  // held in memory, or come from the page
+        std::optional<SceneDef> def;      // once bound
+        std::vector<std::string> problems;
+        bool tried = false;  // read and bound, or found wrong
+    };
+    void bind(const std::string& name, SceneEntry& entry) const;
+    void bind_into(std::vector<std::string>& problems) const;
+    void adopt(ContentSource source, std::vector<std::string>& problems);
+
+    // A folder read as needed is not listed at start-up: a scene, sprite or
+    // clip is looked up by its name when something first names it. (Through
+    // pointers that only open sets, so that a program that never opens a
+    // folder, the web page's, holds none of the file system's code.)
+    bool unlisted() const { return look_up_ != nullptr; }
+    void list_scenes(std::vector<std::string>& problems) const;  // every scene of an unlisted folder
+    mutable bool listed_ = false;
+    using LookUp = std::string (*)(const Content& content, std::string_view folder, std::string_view name,
+                                   std::span<const std::string_view> exts);
+    using ListScenes = void (*)(const Content& content, std::vector<std::string>& problems);
+    LookUp look_up_ = nullptr;
+    ListScenes list_scenes_ = nullptr;
+    friend struct FolderLookUp;
 
     Content() = default;
+    std::optional<ContentFolder> folder_;  // set while the folder is unlisted
+    std::string label_;
     std::filesystem::path dir_;
-    std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
-    std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
-    std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
-    std::map<std::string, SceneDef, std::less<>> scenes_;
+    std::span<const platform::ScriptClass> classes_;
+    ReadFile read_;
+    mutable std::map<std::string, SceneEntry, std::less<>> entries_;
+    mutable std::map<std::string, std::unique_ptr<platform::SpriteAsset>, std::less<>> sprites_;
+    mutable std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
+    mutable std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
     platform::AdSettings ads_;
     std::string start_;
     std::vector<ChapterDef> chapters_;
@@ -114,6 +190,8 @@ private:
 struct Catalogue {
     std::span<const platform::ScriptClass> classes;
     const Content* content;  // sprites and sounds
+    // The scene names, or null to ask the content (which may look its
+    // folder up by name rather than list it).
     const std::map<std::string, std::string>* scene_names;
 };
 

@@ -46,16 +46,37 @@ std::vector<std::pair<std::string, std::string>> list_folder_files(const Content
     std::vector<std::pair<std::string, std::string>> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return files;
-    std::vector<fs::path> entries;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        entries.push_back(it->path());
+    // A plain file of a folder that is itself inside is inside: only links
+    // (and what the listing could not tell) are followed, so that listing
+    // thousands of scenes costs no call per file.
+    const fs::path real_dir = fs::weakly_canonical(dir, ec);
+    const bool dir_inside = !ec && (real_dir == folder.root || is_inside(folder, real_dir));
+    // Names as strings: sorting and splitting thousands of paths costs more
+    // than listing them.
+    std::vector<std::pair<std::string, bool>> entries;  // file name, known to be a plain file
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code link_ec, file_ec;  // both answered from the listing itself where it can
+        const bool plain = !it->is_symlink(link_ec) && it->is_regular_file(file_ec) && !link_ec && !file_ec;
+        entries.emplace_back(it->path().filename().string(), dir_inside && plain);
+    }
     if (ec) problems.push_back(engine::format("{}: cannot be read", label));
     std::sort(entries.begin(), entries.end());
-    for (const auto& entry : entries) {
-        const std::string ext = entry.extension().string();
+    const std::string dir_name = dir.string();
+    const std::string_view separator = !dir_name.empty() && dir_name.back() == '/' ? "" : "/";
+    for (const auto& [file_name, plain] : entries) {
+        const std::size_t dot = file_name.rfind('.');
+        const std::string_view ext =
+            dot == std::string::npos || dot == 0 ? std::string_view() : std::string_view(file_name).substr(dot);
         if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
-        const std::string shown = engine::format("{}/{}", label, entry.filename().string());
-        const fs::path real = fs::weakly_canonical(entry, ec);
+        std::string path = dir_name;
+        path += separator;
+        path += file_name;
+        if (plain) {
+            files.emplace_back(file_name, std::move(path));
+            continue;
+        }
+        const std::string shown = engine::format("{}/{}", label, file_name);
+        const fs::path real = fs::weakly_canonical(path, ec);
         if (ec || !is_inside(folder, real)) {
             problems.push_back(engine::format("{}: leads outside the content folder {}; refused", shown, folder.label));
             continue;
@@ -64,7 +85,7 @@ std::vector<std::pair<std::string, std::string>> list_folder_files(const Content
             problems.push_back(engine::format("{}: not a file", shown));
             continue;
         }
-        files.emplace_back(entry.filename().string(), entry.string());
+        files.emplace_back(file_name, std::move(path));
     }
     return files;
 }

@@ -1,9 +1,9 @@
 #include "engine/format.h"
 
+#include "engine/decimal.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace cr::engine {
@@ -21,9 +21,9 @@ T read_back(const std::string& digits, int exponent) {
     text += 'e';
     text += std::to_string(exponent);
     if constexpr (std::is_same_v<T, float>) {
-        return std::strtof(text.c_str(), nullptr);
+        return read_float(text.c_str(), nullptr);
     } else {
-        return std::strtod(text.c_str(), nullptr);
+        return read_double(text.c_str(), nullptr);
     }
 }
 
@@ -42,21 +42,16 @@ void round_up(std::string& digits, int& exponent) {
 
 // The digits and decimal exponent of the shortest scientific form of a
 // finite, positive number that reads back as the same number (0.25 is digits
-// "25" and exponent -1), the nearest such when there are several. printf and
-// strtod are in every C library (and in the web build already, for the JSON
-// parser).
+// "25" and exponent -1), the nearest such when there are several: the exact
+// value rounded to ever more digits until they read back.
 template <typename T>
 void shortest_digits(T value, std::string& digits, int& exponent) {
-    char buf[48];
+    std::string exact;
+    int exact_exponent = 0;
+    exact_decimal(static_cast<double>(value), exact, exact_exponent);
     const int most = std::numeric_limits<T>::max_digits10 - 1;
     for (int precision = 0;; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(value));
-        digits.clear();
-        const char* p = buf;  // d[.ddd]e(+|-)xx
-        for (; *p != 'e'; ++p) {
-            if (*p != '.') digits += *p;
-        }
-        exponent = std::atoi(p + 1);
+        round_decimal(exact, exact_exponent, precision + 1, digits, exponent);
         const T back = read_back<T>(digits, exponent);
         if (back == value || precision >= most) break;
         // Below a power of two the numbers lie twice as close together, so

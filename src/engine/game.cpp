@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/format.h"
 
@@ -70,11 +71,15 @@ Game::~Game() {
 const std::string& Game::scene_name() const { return scene_ ? scene_->name() : kNoScene; }
 
 bool Game::start(std::string_view scene, std::string* error) {
-    if (!content_.scene(scene)) {
+    if (!content_.has_scene(scene)) {
         if (error)
             *error = engine::format(
                 "cannot start at {}",
                 not_a_scene(scene, engine::format("which {} does not have", printable(content_.dir().string()))));
+        return false;
+    }
+    if (!content_.waiting_for(scene) && !content_.scene(scene)) {
+        if (error) *error = engine::format("cannot start at scene \"{}\": {}", scene, problems_of(scene));
         return false;
     }
     pending_ = std::string(scene);
@@ -86,15 +91,45 @@ void Game::request_load(std::string_view scene) {
     if (!pending_) pending_ = std::string(scene);
 }
 
+std::string Game::problems_of(std::string_view scene) const {
+    std::string out;
+    for (const std::string& p : content_.scene_problems(scene)) out += (out.empty() ? "" : "; ") + p;
+    return out;
+}
+
+std::string_view Game::waiting_for() const {
+    return pending_ && content_.waiting_for(*pending_) ? std::string_view(*pending_) : std::string_view();
+}
+
+bool Game::prepare_ahead() {
+    // Last first (the list is kept reversed); one still on its way stays
+    // for a later frame.
+    for (auto it = ahead_.rbegin(); it != ahead_.rend(); ++it) {
+        if (content_.waiting_for(*it)) continue;
+        const std::string name = std::move(*it);
+        ahead_.erase(std::next(it).base());
+        if (content_.bound(name)) return prepare_ahead();
+        content_.scene(name);
+        return true;
+    }
+    return false;
+}
+
 bool Game::apply_pending_load() {
     bool replaced = false;
     for (int loads = 0; pending_; ++loads) {
+        // A scene file still on its way holds the load, and the game with it,
+        // until it comes.
+        if (content_.waiting_for(*pending_)) return replaced;
         const std::string name = std::move(*pending_);
         pending_.reset();
         const SceneDef* def = content_.scene(name);
         if (!def) {
-            add_error(engine::format("{}: load of {}; staying here", scene_name(),
-                                     not_a_scene(name, "which the content does not have")));
+            add_error(content_.has_scene(name)
+                          ? engine::format("{}: load of scene \"{}\", whose file has problems ({}); staying here",
+                                           scene_name(), name, problems_of(name))
+                          : engine::format("{}: load of {}; staying here", scene_name(),
+                                           not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {
@@ -105,6 +140,7 @@ bool Game::apply_pending_load() {
         scene_.reset();
         scene_ = std::make_unique<Scene>(*this, *def);
         replaced = true;
+        ahead_.assign(def->scene_links.rbegin(), def->scene_links.rend());
         if (trace_) {
             TraceEvent e = event("scene");
             e.name = name;
@@ -153,6 +189,17 @@ void Game::missed(const Tap& tap) {
 void Game::frame(double game_dt, double real_dt) {
     if (!std::isfinite(game_dt) || game_dt < 0) game_dt = 0;
     if (!std::isfinite(real_dt) || real_dt < 0) real_dt = 0;
+    // A load that waited for its scene's file: nothing moves until it has
+    // come, and then the new scene has this frame as its first.
+    // Taps meanwhile land on a screen that is going: they hit nothing.
+    if (pending_) {
+        if (content_.waiting_for(*pending_)) {
+            for (const Tap& t : taps_) missed(t);
+            taps_.clear();
+            return;
+        }
+        apply_pending_load();
+    }
     ++frame_;
     frame_time_ = static_cast<float>(game_dt);
     clock_ += game_dt;

@@ -53,6 +53,14 @@ public:
     void frame(double dt) { frame(dt, dt); }
     void frame(double game_dt, double real_dt);
 
+    // Between frames, when the frame has time to spare: binds one scene that
+    // the current one names and that is not bound yet, so that loading it
+    // later costs nothing. False when there was none left to bind.
+    bool prepare_ahead();
+    // The scene a load waits for while its file is on its way (served
+    // content); empty when none. Meanwhile the game stands still.
+    std::string_view waiting_for() const;
+
     // Taps wait for the next frame's tap step; those after one that loads a
     // scene hit nothing.
     void tap(std::string_view object);
@@ -119,6 +127,7 @@ private:
 
     // Replaces the scene if a load is pending; reports whether it did.
     bool apply_pending_load();
+    std::string problems_of(std::string_view scene) const;  // its file's problems, in one line
     void deliver(const Tap& tap);
     void missed(const Tap& tap);  // traced as a tap that hit nothing
     TraceEvent event(std::string_view ev) const;
@@ -141,6 +150,7 @@ private:
     // A frame's taps, per-frame steps, sequences and delayed calls, until one
     // of them loads a scene.
     void run_scene_steps();
+    std::vector<std::string> ahead_;  // scenes the current one names, to bind between frames
     double clock_ = 0;
     std::uint64_t frame_ = 0;
     float frame_time_ = 0;

@@ -1057,7 +1057,7 @@ private:
     // A scene a field or a button names: looked up among the content's
     // scenes, never used as a path.
     bool link_scene(const std::string& name, const std::string& where) {
-        if (!catalogue_.scene_names->count(name)) {
+        if (catalogue_.scene_names ? !catalogue_.scene_names->count(name) : !catalogue_.content->has_scene(name)) {
             problem(where, engine::format("names scene \"{}\", which the content does not have", name));
             return false;
         }

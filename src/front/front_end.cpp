@@ -98,7 +98,7 @@ bool FrontEnd::back() {
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
         if ((*it)->back()) return true;
     if (pause_->back()) return true;  // in a level, the pause menu opens or closes
-    if (game_.scene_name() == home_ || !game_.content().scene(home_)) return false;
+    if (game_.scene_name() == home_ || !game_.content().has_scene(home_)) return false;
     return game_.start(home_);
 }
 

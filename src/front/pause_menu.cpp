@@ -66,7 +66,7 @@ std::vector<PauseButtonPlace> PauseMenu::buttons() const {
         out.push_back(kPauseButton);
         return out;
     }
-    const bool settings = game_.content().scene(kSettingsScene) != nullptr;
+    const bool settings = game_.content().has_scene(kSettingsScene);
     float y = kFirstButtonY;
     for (const Entry& e : {kResume, kSettings, kMenu}) {
         if (e.name == kSettings.name && !settings) continue;

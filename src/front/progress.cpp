@@ -92,7 +92,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
         } else {
             std::size_t unknown = 0;
             for (const json& name : *r) {
-                if (name.is_string() && content_.scene(name.get_ref<const std::string&>()))
+                if (name.is_string() && content_.has_scene(name.get_ref<const std::string&>()))
                     reached_.insert(name.get<std::string>());
                 else ++unknown;
             }
@@ -115,7 +115,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
     if (const auto l = doc.find("last_level"); l != doc.end()) {
         if (l->is_string() && l->get_ref<const std::string&>().empty()) {
             // No level played yet: what this game writes until there is one.
-        } else if (l->is_string() && content_.scene(l->get_ref<const std::string&>()) &&
+        } else if (l->is_string() && content_.has_scene(l->get_ref<const std::string&>()) &&
                    content_.chapter_of(l->get_ref<const std::string&>()) > 0)
             last_level_ = l->get<std::string>();
         else if (l->is_string())

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/callback.h"
 #include "platform/handles.h"
 #include "platform/script.h"
 
@@ -38,7 +39,7 @@ struct FieldValue {
     // loaded (shared by every load of the scene), and the scene's objects by
     // the numbers DataReader::object gave.
     std::shared_ptr<const void> data;
-    std::function<Obj(int)> object_at;
+    Callback<Obj(int)> object_at;
 };
 
 // A scene-file value as it stands, for a Data field: JSON's kinds, nothing
@@ -99,8 +100,8 @@ protected:
 // button's binding names, so one handler serves every button of a scene.
 struct HandlerSpec {
     std::string name;
-    std::function<void(Script&)> call;
-    std::function<void(Script&, const SceneName&)> jump = {};
+    Callback<void(Script&)> call;
+    Callback<void(Script&, const SceneName&)> jump = {};
     bool takes_scene() const { return static_cast<bool>(jump); }
 };
 
@@ -156,8 +157,8 @@ struct FieldSpec {
     FieldType type;
     bool required;
     unsigned needs;
-    std::function<void(Script&, const FieldValue&)> bind;
-    std::function<DataRead(const Data&, DataReader&)> read = {};  // Data fields only
+    Callback<void(Script&, const FieldValue&)> bind;
+    Callback<DataRead(const Data&, DataReader&)> read = {};  // Data fields only
 };
 
 struct ContractInfo {

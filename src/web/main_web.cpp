@@ -53,8 +53,21 @@ EM_JS(void, page_sprite, (int id, float cx, float cy, float w, float h), { cross
 EM_JS(void, page_text,
       (const char* text, int length, float cx, float cy, float size, float r, float g, float b, float a, float width),
       { crossroadsPage.text(UTF8ToString(text, length), cx, cy, size, r, g, b, a, width); });
-EM_JS(void, page_add_sprite, (int id, const char* bytes, int length, const char* type, int urgent, float w, float h),
-      { crossroadsPage.addSprite(id, HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), !!urgent, w, h); });
+EM_JS(void, page_add_sprite, (int id, const char* bundle, const char* path, int urgent),
+      { crossroadsPage.addSprite(id, UTF8ToString(bundle), UTF8ToString(path), !!urgent); });
+// Scene files, fetched in their chapter's file beside the page: each comes
+// back, in turn, as its size and then its bytes, under the number it was
+// asked for by.
+EM_JS(void, page_fetch_scene, (int id, const char* bundle, const char* path),
+      { crossroadsPage.fetchScene(id, UTF8ToString(bundle), UTF8ToString(path)); });
+EM_JS(int, page_arrived_size, (), { return crossroadsPage.arrivedSize(); });
+EM_JS(int, page_take_arrived, (char* out), { return crossroadsPage.takeArrived(out); });
+// A sprite's bytes, come in its chapter's file, handed to the game in turn
+// (its size and then its bytes) to be measured; the page draws it once told
+// its box, or never when told it cannot be drawn.
+EM_JS(int, page_sprite_bytes_size, (), { return crossroadsPage.spriteBytesSize(); });
+EM_JS(int, page_take_sprite_bytes, (char* out), { return crossroadsPage.takeSpriteBytes(out); });
+EM_JS(void, page_sprite_box, (int id, float w, float h), { crossroadsPage.spriteBox(id, w, h); });
 EM_JS(void, page_urgent, (int id), { crossroadsPage.urgent(id); });
 EM_JS(int, page_sprites_ready, (), { return crossroadsPage.spritesReady(); });
 EM_JS(void, page_add_sound, (int id, const char* url), { crossroadsPage.addSound(id, UTF8ToString(url)); });
@@ -128,9 +141,10 @@ std::string sound_url(std::string path) {
     return path;
 }
 
-std::string_view packed_bytes(std::string_view path) {
-    for (const engine::PackedFile& f : packed_content())
-        if (f.path == path) return f.bytes;
+// The chapter's file the page fetches a scene or sprite file of the folder in.
+std::string_view served_url(std::string_view path) {
+    for (const ServedFile& f : served_files())
+        if (f.path == path) return f.url;
     return {};
 }
 
@@ -147,25 +161,41 @@ public:
         progress_ = open_page_progress(*content_, game_, save_);
     }
 
+    // The first scene is asked for here; it starts once its file and its
+    // sprites have come.
     bool start(const std::string& scene) {
-        if (const engine::SceneDef* def = content_->scene(scene.empty() ? core_.home() : scene))
-            add_sprites(*def, true);
-        add_sounds();
         std::string error;
-        if (core_.start(scene, &error)) return true;
-        page_fail(error.c_str());
-        return false;
+        if (!core_.start(scene, &error)) {
+            page_fail(error.c_str());
+            return false;
+        }
+        first_ = scene.empty() ? core_.home() : scene;
+        want_scene(first_);
+        return true;
     }
 
     bool frame(double now_ms) {
-        // Nothing shows until the first scene's sprites can be drawn, and its
-        // clock starts with the first frame that shows it.
-        if (!shown_ && !page_sprites_ready()) return true;
+        take_arrived();
+        measure_sprites();
+        if (const std::string_view waiting = game_.waiting_for(); !waiting.empty()) want_scene(std::string(waiting));
+        // Nothing shows until the first scene's file and sprites have come,
+        // and its clock starts with the first frame that shows it.
+        if (!shown_ && !first_scene_ready()) return !failed_;
         core_.frame(now_ms / 1000);
         for (const std::string& error : core_.new_errors()) page_problem(error.c_str());
         if (const engine::Scene* scene = game_.scene(); scene && &scene->def() != drawn_def_) {
             drawn_def_ = &scene->def();
             add_sprites(*drawn_def_, true);
+            add_sounds(*drawn_def_);
+            // Fetched ahead: the chapters the scene leads into, but from the
+            // menu (of no chapter) only its own and chapter 1.
+            const int here = content_->chapter_of(drawn_def_->name);
+            ahead_.clear();
+            for (const std::string& link : drawn_def_->scene_links)
+                if (here != 0 || content_->chapter_of(link) <= 1) {
+                    want_scene(link);
+                    ahead_.push_back(link);
+                }
         }
         // A scene whose sprites are still on their way leaves the last frame
         // up a moment longer, rather than flash up without them.
@@ -178,16 +208,17 @@ public:
         if (!shown_) {
             shown_ = true;
             page_shown();
-            // Only now the rest, so that none of it holds the first scene
-            // back; a few a frame, as the browser decodes each on this thread.
-            for (const auto& name : content_->scene_names()) front::scene_sprites(*content_->scene(name), later_);
-            std::reverse(later_.begin(), later_.end());
-            page_fetch_sounds();
+            page_fetch_sounds();  // only now, so that none holds the first scene back
         }
         // The screen in words changes with what is drawn, and now and then
         // with what is not (a bare tap area shown or hidden).
         if (++frames_ % kMirrorEvery == 0) mirror_stale_ = true;
         mirror();
+        // What is left of the frame readies the scenes the player may go to
+        // next: one bound, and a few of their sprites handed to the page (the
+        // browser decodes each on this thread).
+        game_.prepare_ahead();
+        stage_ahead();
         for (int n = 0; n < kSpritesAFrame && !later_.empty(); ++n) {
             add_sprite(later_.back(), false);
             later_.pop_back();
@@ -226,7 +257,12 @@ private:
     int sprite_id(const platform::SpriteAsset* asset);
     void add_sprite(const platform::SpriteAsset* asset, bool urgent);
     void add_sprites(const engine::SceneDef& def, bool urgent);
-    void add_sounds();
+    void add_sounds(const engine::SceneDef& def);
+    void want_scene(const std::string& name);
+    void take_arrived();
+    bool first_scene_ready();
+    void stage_ahead();
+    void measure_sprites();
     void paint(const front::DrawList& list);
     void mirror();
 
@@ -241,7 +277,15 @@ private:
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
     const engine::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last
+    std::map<std::string, int> scene_ids_;             // scene files asked for, by the number asked with
+    std::vector<std::string> asked_;                   // ...and the other way
+    std::vector<std::string> ahead_;                   // scenes the current one names, whose media is still to stage
+    std::string first_;                                // the scene the game starts at
+    bool first_sprites_ = false;                       // the first scene's sprites handed to the page
+    bool failed_ = false;
     bool shown_ = false;
+    bool game_sounds_told_ = false;
+    std::vector<std::string> sprite_paths_;  // by the number each sprite was handed to the page with
     unsigned away_ = 0;
     // What the page's mirror shows, and whether the screen has changed since.
     std::vector<front::ShownButton> mirrored_;
@@ -313,33 +357,108 @@ void WebGame::add_sprite(const platform::SpriteAsset* asset, bool urgent) {
     const int id = static_cast<int>(sprite_ids_.size());
     sprite_ids_.emplace(asset, id);
     const std::string path = content_->sprite_file(asset->name).string();
-    const std::string_view bytes = packed_bytes(path);
-    const char* type = path.ends_with(".png") ? "image/png" : "image/svg+xml";
-    // Its size on an object of none, from the file's header, as the window
-    // takes it; a sprite no browser should decode goes to the page as
-    // nothing to draw.
-    std::string why;
-    const auto own = front::image_size(bytes, !path.ends_with(".png"), &why);
-    if (!own) {
-        page_problem(("crossroads: sprite " + path + ": " + why).c_str());
-        page_add_sprite(id, nullptr, 0, type, false, 0, 0);
-        return;
-    }
-    const platform::Vec2 box = front::natural_box(*own);
-    page_add_sprite(id, bytes.data(), static_cast<int>(bytes.size()), type, urgent, box.x, box.y);
+    const std::string bundle(served_url(path));
+    if (sprite_paths_.size() <= static_cast<std::size_t>(id)) sprite_paths_.resize(static_cast<std::size_t>(id) + 1);
+    sprite_paths_[static_cast<std::size_t>(id)] = path;
+    page_add_sprite(id, bundle.c_str(), path.c_str(), urgent);
 }
 
-// Tells the page of every sound clip the game may play, to fetch once the
-// first scene is up: the tap sound and the chapters' music first, then what
-// the scenes name.
-void WebGame::add_sounds() {
+// The sprites whose bytes have come, measured from their headers as the
+// window measures them: the page is told each one's box on an object of no
+// size, or, for one no browser should decode, that it is nothing to draw.
+void WebGame::measure_sprites() {
+    for (int size; (size = page_sprite_bytes_size()) >= 0;) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        const int id = page_take_sprite_bytes(bytes.data());
+        if (id < 0 || static_cast<std::size_t>(id) >= sprite_paths_.size()) continue;
+        const std::string& path = sprite_paths_[static_cast<std::size_t>(id)];
+        std::string why;
+        const auto own = front::image_size(bytes, !path.ends_with(".png"), &why);
+        if (!own) {
+            page_problem(("crossroads: sprite " + path + ": " + why).c_str());
+            page_sprite_box(id, 0, 0);
+            continue;
+        }
+        const platform::Vec2 box = front::natural_box(*own);
+        page_sprite_box(id, box.x, box.y);
+    }
+}
+
+// Tells the page of the sound clips a scene may play, to fetch once the
+// first scene is up; the game's own (the tap sound and the chapters' music)
+// with the first.
+void WebGame::add_sounds(const engine::SceneDef& def) {
     std::vector<platform::Sound> sounds;
-    if (content_->tap_sound()) sounds.emplace_back(content_->tap_sound());
-    for (int n = 1; n <= static_cast<int>(content_->chapters().size()); ++n)
-        if (content_->chapter_music(n)) sounds.emplace_back(content_->chapter_music(n));
-    for (const auto& name : content_->scene_names()) front::scene_sounds(*content_->scene(name), sounds);
+    if (!game_sounds_told_) {
+        game_sounds_told_ = true;
+        if (content_->tap_sound()) sounds.emplace_back(content_->tap_sound());
+        for (int n = 1; n <= static_cast<int>(content_->chapters().size()); ++n)
+            if (content_->chapter_music(n)) sounds.emplace_back(content_->chapter_music(n));
+    }
+    front::scene_sounds(def, sounds);
     for (const platform::Sound& sound : sounds)
         audio_.add(sound.clip(), sound_url(content_->sound_file(sound.name()).string()));
+    if (shown_ && !sounds.empty()) page_fetch_sounds();
+}
+
+// Asks the page for a scene's file, once, if it is still to come.
+void WebGame::want_scene(const std::string& name) {
+    if (name.empty() || !content_->waiting_for(name) || scene_ids_.count(name)) return;
+    const int id = static_cast<int>(asked_.size());
+    scene_ids_.emplace(name, id);
+    asked_.push_back(name);
+    const std::string path = engine::format("scenes/{}.json", name);
+    const std::string bundle(served_url(path));
+    page_fetch_scene(id, bundle.c_str(), path.c_str());
+}
+
+// The scene files that have come since the last frame, given to the content.
+void WebGame::take_arrived() {
+    for (int size; (size = page_arrived_size()) >= 0;) {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        const int id = page_take_arrived(text.data());
+        if (id >= 0 && static_cast<std::size_t>(id) < asked_.size())
+            content_->supply(asked_[static_cast<std::size_t>(id)], std::move(text));
+    }
+}
+
+// Whether the first scene can be shown: its file has come and is bound, and
+// the sprites it starts with are ready. A first scene whose file has
+// problems stops the game, every problem named.
+bool WebGame::first_scene_ready() {
+    if (!game_.waiting_for().empty()) return false;
+    if (!first_sprites_) {
+        first_sprites_ = true;
+        const engine::SceneDef* def = content_->scene(first_);
+        if (!def) {
+            std::string text = "The game's content has problems:";
+            for (const auto& p : content_->scene_problems(first_)) text += "\n" + p;
+            page_fail(text.c_str());
+            failed_ = true;
+            return false;
+        }
+        add_sprites(*def, true);
+    }
+    return page_sprites_ready();
+}
+
+// Hands the page the sprites and sound clips of the scenes fetched ahead,
+// as each is bound, so that the first start fetches the menu and chapter 1
+// only; the rest come when the player is near them.
+void WebGame::stage_ahead() {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (!content_->bound(*it)) {
+            ++it;
+            continue;
+        }
+        if (const engine::SceneDef* def = content_->scene(*it)) {
+            std::vector<const platform::SpriteAsset*> sprites;
+            front::scene_sprites(*def, sprites);
+            later_.insert(later_.begin(), sprites.rbegin(), sprites.rend());
+            add_sounds(*def);
+        }
+        it = ahead_.erase(it);
+    }
 }
 
 void WebGame::paint(const front::DrawList& list) {
@@ -492,21 +611,20 @@ std::string param(const char* name) {
 
 extern "C" {
 
-// The one function that catches (the build allows it no other): a content
-// problem is shown on the page and the console, the first hundred named, rather
-// than stopping the program blind.
+// The content's settings and list of files; a problem with them is shown
+// on the page and the console, the first hundred named, rather than
+// stopping the program blind.
 cr::engine::Content* crossroads_open_content() {
-    try {
-        return cr::engine::Content::from_pack("content", cr::web::packed_content(), cr::script_classes()).release();
-    } catch (const cr::engine::ContentError& e) {
+    std::vector<std::string> problems;
+    auto content = cr::engine::Content::served("content", cr::web::packed_content(), cr::script_classes(), problems);
+    if (!content) {
         std::string text = "The game's content has problems:";
-        const auto& problems = e.problems();
         const std::size_t shown = std::min(problems.size(), cr::engine::kProblemsShown);
         for (std::size_t i = 0; i < shown; ++i) text += "\n" + problems[i];
         if (problems.size() > shown) text += "\n" + cr::engine::more_problems(problems.size() - shown);
         cr::web::page_fail(text.c_str());
-        return nullptr;
     }
+    return content.release();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* crossroads_state() {

@@ -1,24 +1,32 @@
 #!/usr/bin/env python3
-"""Packs a content folder into a C++ source for the web build, which has no
-folder to read: scene files, sprites, ads.json and game.json (when there is
-one) with their bytes, and each sound by its path only (the page fetches
-sound files beside itself once the first scene is up, so they never hold it
-back).
+"""Lays out a content folder for the web build. The program holds what the
+game needs before its first scene: ads.json, game.json (when there is one)
+and the list of every scene, sprite and sound by its path in the folder. The
+scene and sprite files lie beside the page, a file for each chapter (its
+scenes and the sprites it is first to show; the menu's, of no chapter, is
+chapter-0) named after a hash of its bytes (content/chapter-1.3f2a9c01d4.bundle),
+so that a browser or a service worker may keep any of them for good: a
+changed chapter is a new name. The page fetches each as the game comes near
+it.
 
-    pack_content.py CONTENT_DIR OUT.cpp
+Beside them, first-start.txt lists what the first start of the game fetches
+(the program, the menu and chapter 1), for scripts/web-sizes.sh.
+
+    pack_content.py CONTENT_DIR OUT.cpp SITE_DIR
     pack_content.py --inside CONTENT_DIR FILE   (before a file is copied beside the page)
 
 Nothing outside the content folder is ever published: a file that is a link
 leading out of it, or no plain file, is refused with the game loader's own
 words, and nothing is written.
 """
+import hashlib
 import json
 import sys
 from pathlib import Path
 
 # What the engine reads from a content folder; anything else stays behind.
 FOLDERS = {"scenes": (".json",), "sprites": (".svg", ".png"), "sounds": (".mp3", ".wav", ".ogg")}
-BYTES_LEFT_OUT = {"sounds"}
+SERVED_ROOT = "content"
 
 
 def without_comments(value):
@@ -65,19 +73,31 @@ def read_inside(content: Path, file: Path) -> bytes:
     return file.read_bytes()
 
 
-def packed_files(content: Path):
-    yield "ads.json", read_inside(content, content / "ads.json")
-    if (content / "game.json").exists() or (content / "game.json").is_symlink():
-        yield "game.json", read_inside(content, content / "game.json")
+def strings_of(value, out):
+    """Every string a scene file holds: the names it may give scenes,
+    sprites and sounds among them."""
+    if isinstance(value, dict):
+        for v in value.values():
+            strings_of(v, out)
+    elif isinstance(value, list):
+        for v in value:
+            strings_of(v, out)
+    elif isinstance(value, str):
+        out.add(value)
+    return out
+
+
+def content_files(content: Path):
+    """Path in the folder and bytes of every file the engine reads, as the
+    page is given it."""
     for folder, extensions in FOLDERS.items():
         for file in sorted((content / folder).glob("*")):
-            if file.suffix in extensions:
-                data = read_inside(content, file)
-                if folder in BYTES_LEFT_OUT:
-                    data = b""
-                if folder == "scenes":
-                    data = compact_scene(data)
-                yield f"{folder}/{file.name}", data
+            if file.suffix not in extensions:
+                continue
+            data = read_inside(content, file)
+            if folder == "scenes":
+                data = compact_scene(data)
+            yield folder, file, data
 
 
 def literal(data: bytes) -> str:
@@ -103,6 +123,21 @@ def literal(data: bytes) -> str:
     return "\n    ".join(out)
 
 
+def chapter_of(scene: str, chapters) -> int:
+    """As the engine counts it: a chapter's first scene and its Lvl_<n>_ scenes."""
+    for n, chapter in enumerate(chapters, start=1):
+        if scene == chapter.get("first") or scene.startswith(f"Lvl_{n}_"):
+            return n
+    return 0
+
+
+def bundle(files) -> bytes:
+    """Files as one download: a line "LENGTH PATH" for each, an empty line,
+    then their bytes in that order."""
+    header = "".join(f"{len(data)} {path}\n" for path, data in files) + "\n"
+    return header.encode("utf-8") + b"".join(data for _, data in files)
+
+
 def main() -> int:
     if len(sys.argv) == 4 and sys.argv[1] == "--inside":
         why = refusal(Path(sys.argv[2]), Path(sys.argv[3]))
@@ -110,18 +145,24 @@ def main() -> int:
             print(f"pack_content.py: {why}", file=sys.stderr)
             return 1
         return 0
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    content, out = Path(sys.argv[1]), Path(sys.argv[2])
+    content, out, site = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     try:
-        return write_pack(content, out)
+        return write_pack(content, out, site)
     except Refused as e:
         print(f"pack_content.py: {e}", file=sys.stderr)
         return 1
 
 
-def write_pack(content: Path, out: Path) -> int:
+def has(content: Path, name: str) -> bool:
+    return (content / name).exists() or (content / name).is_symlink()
+
+
+def write_pack(content: Path, out: Path, site: Path) -> int:
+    game = json.loads(read_inside(content, content / "game.json").decode("utf-8")) if has(content, "game.json") else {}
+    chapters = [c for c in game.get("chapters", []) if isinstance(c, dict)]
     parts = [
         f"// Generated from {content.name}/ by src/web/pack_content.py; do not edit.",
         '#include "web/packed_content.h"',
@@ -131,17 +172,73 @@ def write_pack(content: Path, out: Path) -> int:
         "namespace {",
     ]
     entries = []
-    for n, (path, data) in enumerate(packed_files(content)):
-        parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
-        entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
+    n = 0
+    for path in ("ads.json", "game.json"):
+        if path == "ads.json" or has(content, path):
+            parts.append(f"constexpr char kFile{n}[] =\n    {literal(read_inside(content, content / path))};")
+            entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
+            n += 1
+    scenes, sprites, sounds = {}, {}, {}  # name -> (path, bytes); sounds: name -> site path
+    for folder, file, data in content_files(content):
+        path = f"{folder}/{file.name}"
+        entries.append(f'    {{"{path}", {{}}}},')
+        if folder == "scenes":
+            scenes[file.stem] = (path, data)
+        elif folder == "sprites":
+            sprites[file.stem] = (path, data)
+        else:
+            sounds[file.stem] = f"sounds/{file.stem}.mp3" if file.suffix == ".wav" else f"sounds/{file.name}"
+    # Each chapter's scenes in one file (the menu's, of no chapter, in the
+    # first), and each sprite in that of the first chapter to show it.
+    names_in = {}
+    for name, (path, data) in scenes.items():
+        try:
+            names_in[name] = strings_of(json.loads(data.decode("utf-8")), set())
+        except ValueError:
+            names_in[name] = set()
+    chapter = {name: chapter_of(name, chapters) for name in scenes}
+    groups = {}
+    for name in sorted(scenes, key=lambda s: (chapter[s], s)):
+        groups.setdefault(chapter[name], []).append(scenes[name])
+    for name in sorted(sprites):
+        shown_in = [chapter[s] for s in scenes if name in names_in[s]]
+        if shown_in:
+            groups.setdefault(min(shown_in), []).append(sprites[name])
+    served, urls, written = [], {}, set()
+    for number, files in sorted(groups.items()):
+        data = bundle(files)
+        url = f"{SERVED_ROOT}/chapter-{number}.{hashlib.sha256(data).hexdigest()[:10]}.bundle"
+        urls[number] = url
+        for path, _ in files:
+            served.append(f'    {{"{path}", "{url}"}},')
+        target = site / url
+        written.add(target)
+        if not target.exists() or target.read_bytes() != data:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data)
+    # Files of an earlier build's content that is no more.
+    if (site / SERVED_ROOT).exists():
+        for old in (site / SERVED_ROOT).rglob("*"):
+            if old.is_file() and old not in written:
+                old.unlink()
+    # The first start: the program, the menu's file and chapter 1's, and
+    # the sound clips their scenes play.
+    first = ["index.html", "index.js", "index.wasm"] + [urls[c] for c in (0, 1) if c in urls]
+    first += sorted({sounds[n] for s in scenes if chapter[s] <= 1 for n in names_in[s] if n in sounds})
+    (site / "first-start.txt").write_text("".join(f"{f}\n" for f in first))
     parts += [
         "",
         "const engine::PackedFile kPack[] = {",
         *entries,
         "};",
+        "",
+        "const ServedFile kServed[] = {",
+        *served,
+        "};",
         "}  // namespace",
         "",
         "std::span<const engine::PackedFile> packed_content() { return kPack; }",
+        "std::span<const ServedFile> served_files() { return kServed; }",
         "",
         "}  // namespace cr::web",
         "",

@@ -16,6 +16,9 @@ var crossroadsPage = (function () {
   // The one loop: the clip asked for (-1: none), its volume, whether it is
   // held, and while it sounds its source, gain and where it started.
   var music = { id: -1, volume: 0, held: false, source: null, gain: null, startedAt: 0, offset: 0 };
+  var arrived = [];       // scene files come and not yet taken: { id, bytes }
+  var bundles = new Map(); // chapter file -> { files: Map(path -> bytes), or null until it comes; waiting }
+  var spriteBytes = [];   // sprites' bytes come and not yet measured by the game: { id, bytes }
   var hidden = false;
   var stale = true;       // the canvas no longer shows the last frame drawn
 
@@ -101,6 +104,49 @@ var crossroadsPage = (function () {
     var own = header.samples / header.rate, lead = header.lead / header.rate;
     if (length / rate - own < lead / 2) return whole;
     return { start: lead, length: Math.min(own, length / rate - lead) };
+  }
+
+  // A chapter's file: a line "LENGTH PATH" for each file in it, an empty
+  // line, then their bytes in that order (src/web/pack_content.py).
+  function unbundle(bytes) {
+    var files = new Map(), end = 0;
+    while (end + 1 < bytes.length && !(bytes[end] === 10 && bytes[end + 1] === 10)) ++end;
+    var at = end + 2, lines = new TextDecoder().decode(bytes.subarray(0, end)).split('\n');
+    lines.forEach(function (line) {
+      var space = line.indexOf(' '), length = parseInt(line.slice(0, space), 10);
+      files.set(line.slice(space + 1), bytes.subarray(at, at + length));
+      at += length;
+    });
+    return files;
+  }
+  // Calls back with a file of a chapter's file once it has come (undefined
+  // when the chapter lacks it); each chapter's file is fetched once, and
+  // tried again until it comes.
+  function withFile(bundle, path, back) {
+    var b = bundles.get(bundle);
+    if (!b) {
+      b = { files: null, waiting: [] };
+      bundles.set(bundle, b);
+      var tries = 0;
+      var attempt = function () {
+        fetch(bundle).then(function (r) {
+          if (!r.ok) throw new Error(r.status);
+          return r.arrayBuffer();
+        }).then(function (buffer) {
+          b.files = unbundle(new Uint8Array(buffer));
+          var waiting = b.waiting;
+          b.waiting = [];
+          waiting.forEach(function (w) { w(); });
+        }, function () {
+          ++tries;
+          console.warn('crossroads: cannot fetch ' + bundle + '; trying again');
+          setTimeout(attempt, Math.min(8000, 250 * tries));
+        });
+      };
+      attempt();
+    }
+    if (b.files) back(b.files.get(path));
+    else b.waiting.push(function () { back(b.files.get(path)); });
   }
 
   function decode(sound) {
@@ -201,25 +247,60 @@ var crossroadsPage = (function () {
       for (var i = 0; i < rows.length; ++i) ctx.fillText(rows[i], cx * scale, y + i * step, most);
     },
 
-    // Sprite files come from the packed content; the first scene's are
-    // `urgent`: nothing is drawn until they are ready.
-    addSprite: function (id, bytes, type, urgent, w, h) {
-      var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map(), w: w, h: h };
+    // Sprite files come in their chapter's file, each fetched as the game
+    // comes near the scenes that show it; a scene's own are `urgent`: it is
+    // not drawn until they are ready. Their bytes go to the game first, which
+    // measures them from their headers (spriteBox) before any is decoded.
+    addSprite: function (id, bundle, path, urgent) {
+      var s = { img: new Image(), ready: false, urgent: urgent, rasters: new Map(), w: 0, h: 0, path: path };
       sprites[id] = s;
-      if (!(w > 0 && h > 0)) { s.urgent = false; s.failed = true; return; }  // the game has told why
       if (urgent) ++urgentLeft;
-      var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+      withFile(bundle, path, function (bytes) {
+        if (!bytes) { console.error('crossroads: cannot draw sprite ' + path); crossroadsPage.spriteBox(id, 0, 0); return; }
+        s.bytes = bytes;
+        spriteBytes.push({ id: id, bytes: bytes });
+      });
+    },
+    spriteBytesSize: function () { return spriteBytes.length ? spriteBytes[0].bytes.length : -1; },
+    takeSpriteBytes: function (out) {
+      var a = spriteBytes.shift();
+      HEAPU8.set(a.bytes, out);
+      return a.id;
+    },
+    // The game's measure of a sprite: its box on an object of no size, or
+    // none for a sprite that is not to be drawn at all.
+    spriteBox: function (id, w, h) {
+      var s = sprites[id];
+      if (!s) return;
       var done = function (ok) {
-        if (!ok) console.error('crossroads: cannot draw sprite ' + id);
+        if (!ok) console.error('crossroads: cannot draw sprite ' + s.path);
         s.ready = ok;
         s.failed = !ok;
         if (ok) stale = true;
         if (s.urgent) { s.urgent = false; --urgentLeft; }
-        URL.revokeObjectURL(url);
       };
-      s.img.onload = function () { done(true); };
-      s.img.onerror = function () { done(false); };
+      var bytes = s.bytes;
+      s.bytes = null;
+      if (!(w > 0 && h > 0) || !bytes) { done(false); return; }
+      s.w = w;
+      s.h = h;
+      var type = /[.]png$/.test(s.path) ? 'image/png' : 'image/svg+xml';
+      var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+      s.img.onload = function () { URL.revokeObjectURL(url); done(true); };
+      s.img.onerror = function () { URL.revokeObjectURL(url); done(false); };
       s.img.src = url;
+    },
+
+    // A scene file, from its chapter's file: handed to the game, in the order
+    // they come, under the number it was asked for by.
+    fetchScene: function (id, bundle, path) {
+      withFile(bundle, path, function (bytes) { arrived.push({ id: id, bytes: bytes || new Uint8Array(0) }); });
+    },
+    arrivedSize: function () { return arrived.length ? arrived[0].bytes.length : -1; },
+    takeArrived: function (out) {
+      var a = arrived.shift();
+      HEAPU8.set(a.bytes, out);
+      return a.id;
     },
     urgent: function (id) {
       var s = sprites[id];
@@ -228,11 +309,14 @@ var crossroadsPage = (function () {
     },
     spritesReady: function () { return urgentLeft === 0; },
 
-    // Sound files lie beside the page; they are fetched once the first scene
-    // is up and decoded once a tap has made the audio context.
+    // Sound files lie beside the page; those of the scenes near the player
+    // are fetched once the first scene is up, and decoded once a tap has
+    // made the audio context.
     addSound: function (id, url) { sounds[id] = { url: url }; },
     fetchSounds: function () {
       sounds.forEach(function (sound) {
+        if (sound.fetching) return;
+        sound.fetching = true;
         fetch(sound.url).then(function (r) {
           if (!r.ok) throw new Error(r.status);
           return r.arrayBuffer();

@@ -256,6 +256,8 @@ int WindowLoop::run() {
 
         script_.push_due(network_.now(), window_);
         draw_if_changed();
+        // What is left of the frame binds a scene the player may go to next.
+        core_.game().prepare_ahead();
         if (o_.seconds && network_.now() >= *o_.seconds) break;
         queue_read = wait_until(start + tick);
     }

@@ -204,6 +204,24 @@ std::string content_with(const std::string& name, const std::function<void(const
     return dir.string();
 }
 
+// A run reads the scene files it reaches; one it never reaches, however
+// broken, is check's to say, and a load of it is said as it happens.
+TEST(Command, RunReadsTheScenesItReachesAndCheckReadsThemAll) {
+    const std::string dir = content_with("broken_elsewhere", [](const std::filesystem::path& content) {
+        std::ofstream(content / "scenes" / "Broken.json") << R"({ "objects": [ { "name": 3 } ] })";
+    });
+    const Ran played = run("run --scene Lvl_1_i --seconds 20 --content " + dir);
+    EXPECT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(played.out, "");
+    const Ran checked = run("check " + dir);
+    EXPECT_NE(checked.status, 0);
+    EXPECT_THAT(checked.out, HasSubstr("/scenes/Broken.json: /objects/0/name"));
+    const Ran started = run("run --scene Broken --seconds 1 --content " + dir);
+    EXPECT_NE(started.status, 0);
+    EXPECT_THAT(started.out, HasSubstr("cannot start at scene \"Broken\": "));
+    EXPECT_THAT(started.out, HasSubstr("/scenes/Broken.json: /objects/0/name"));
+}
+
 TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
     namespace fs = std::filesystem;
     const std::string bad_taps = temp_file("bad.taps", "later PuncherButton\n");
@@ -259,19 +277,30 @@ TEST(Command, RefusesBadInputWithAOneLineErrorAndANonZeroStatus) {
         // the content folder
         {"run --scene Lvl_1_i --content /nonexistent", "/nonexistent: no such content folder"},
         {"run --scene Lvl_1_i --content " + plain_file, "not a folder"},
-        {"run --scene Lvl_1_i --content " + empty, "/scenes: no scene files"},
+        {"check " + empty, "/scenes: no scene files"},
+        // run reads a scene file when it needs it; what check says of the
+        // folder, run says of the scene it cannot start at
+        {"run --scene Lvl_1_i --content " + empty, "cannot start at scene \"Lvl_1_i\", which /"},
         {"check /nonexistent", "no such content folder"},
         {"check " + plain_file, "not a folder"},
         {"graph /nonexistent", "no such content folder"},
-        {"run --scene Lvl_1_i --content " +
-             content_with("a_folder",
-                          [](const fs::path& dir) { fs::create_directory(dir / "scenes" / "Folder.json"); }),
+        {"check " + content_with("a_folder",
+                                 [](const fs::path& dir) { fs::create_directory(dir / "scenes" / "Folder.json"); }),
          "/scenes/Folder.json: not a file"},
-        {"run --scene Lvl_1_i --content " + content_with("linked_out",
-                                                         [&](const fs::path& dir) {
-                                                             fs::create_symlink(outside / "Secret.json",
-                                                                                dir / "scenes" / "Secret.json");
-                                                         }),
+        {"check " + content_with("linked_out",
+                                 [&](const fs::path& dir) {
+                                     fs::create_symlink(outside / "Secret.json", dir / "scenes" / "Secret.json");
+                                 }),
+         "/scenes/Secret.json: leads outside the content folder"},
+        {"run --scene Folder --content " +
+             content_with("a_folder_run",
+                          [](const fs::path& dir) { fs::create_directory(dir / "scenes" / "Folder.json"); }),
+         "cannot start at scene \"Folder\": "},
+        {"run --scene Secret --content " + content_with("linked_out_run",
+                                                        [&](const fs::path& dir) {
+                                                            fs::create_symlink(outside / "Secret.json",
+                                                                               dir / "scenes" / "Secret.json");
+                                                        }),
          "/scenes/Secret.json: leads outside the content folder"},
         {"check " + content_with("ads_linked_out",
                                  [&](const fs::path& dir) {

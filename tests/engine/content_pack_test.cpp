@@ -290,16 +290,19 @@ TEST(ContentPack, ThePackerRefusesALinkOutOfTheFolderInTheLoadersWords) {
             EXPECT_THAT(e.problems(), ::testing::Contains(::testing::StartsWith(refusal)));
         }
         const fs::path out = root / "packed.cpp";
-        const Ran packed = run({CROSSROADS_PYTHON, CROSSROADS_PACKER, dir.string(), out.string()});
+        const Ran packed =
+            run({CROSSROADS_PYTHON, CROSSROADS_PACKER, dir.string(), out.string(), (root / "site").string()});
         EXPECT_EQ(packed.status, 1);
         EXPECT_EQ(packed.err, "pack_content.py: " + refusal + "\n");
         EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(root / "site")) << "a chapter's file was written";
         const Ran copied =
             run({CROSSROADS_PYTHON, CROSSROADS_PACKER, "--inside", dir.string(), (dir / linked).string()});
         EXPECT_EQ(copied.status, 1);
         EXPECT_EQ(copied.err, "pack_content.py: " + refusal + "\n");
     }
-    const Ran good = run({CROSSROADS_PYTHON, CROSSROADS_PACKER, CROSSROADS_CONTENT_DIR, (root / "good.cpp").string()});
+    const Ran good = run({CROSSROADS_PYTHON, CROSSROADS_PACKER, CROSSROADS_CONTENT_DIR, (root / "good.cpp").string(),
+                          (root / "site").string()});
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_TRUE(fs::exists(root / "good.cpp"));
     fs::remove_all(root);

@@ -71,7 +71,11 @@ try {
   const page = await context.newPage();
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('request', (r) => { if (!local(r.url())) problems.push(`request leaves 127.0.0.1: ${r.url()}`); });
+  const requested = [];
+  page.on('request', (r) => {
+    requested.push(r.url());
+    if (!local(r.url())) problems.push(`request leaves 127.0.0.1: ${r.url()}`);
+  });
   page.on('requestfailed', (r) => { if (local(r.url())) problems.push(`request failed: ${r.url()}`); });
   page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
 
@@ -153,6 +157,11 @@ try {
     // The menu starts the ad SDK, whose banner then runs across the top.
     const menuScripts = JSON.parse(readFileSync(join(content, 'scenes', 'Menu.json'), 'utf8')).scripts || [];
     if (menuScripts.some((x) => x.class === 'ADS')) s = await waitFor('the banner', (st) => st.banners > 0, 5000);
+    // The content comes a chapter's file at a time: at the menu, its own
+    // and chapter 1's, and no other.
+    const chapters = new Set(requested.map((u) => /\/content\/chapter-(\d+)\./.exec(u)).filter(Boolean)
+                                      .map((m) => Number(m[1])));
+    assert.ok(chapters.has(0) && [...chapters].every((c) => c <= 1), `the menu fetched chapters ${[...chapters]}`);
     const menu = await shot();
     const b = button(s, 'Chapter1Button');
     // The button's own fill, beside its caption.
