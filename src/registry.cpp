@@ -23,6 +23,7 @@
 #include "levels/chapter3/lvl_3_iii.h"
 #include "levels/chapter5/lvl_5_i.h"
 #include "menu/load_scenes.h"
+#include "story/ad_consent.h"
 #include "story/card.h"
 #include "story/go_to.h"
 #include "story/progress_marks.h"
@@ -63,6 +64,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::Timeline>("Timeline"),
     script_class<story::ProgressMarks>("ProgressMarks"),
     script_class<story::SettingsPanel>("SettingsPanel"),
+    script_class<story::AdConsent>("AdConsent"),
 };
 }  // namespace
 

@@ -194,6 +194,13 @@ std::vector<Route> routes() {
           {{"LouderButton"}, "Settings"},
           {{"MotionButton"}, "Settings"},
           {{"BackButton"}, "Menu"}}},
+        {"the privacy row's consent screen, each answer, on to the menu",
+         {{{"SettingsButton"}, "Settings"},
+          {{"PrivacyButton"}, "Consent"},
+          {{"PersonalisedButton"}, "Menu"},
+          {{"SettingsButton"}, "Settings"},
+          {{"PrivacyButton"}, "Consent"},
+          {{"NonPersonalisedButton"}, "Menu"}}},
     };
     // Five circuits, between them every variant of every part, the menu in between.
     Route circuits{"chapter 5, every variant of every part", {}};
