@@ -61,6 +61,29 @@ EM_JS(int, page_play, (int id, float volume), { return crossroadsPage.play(id, v
 EM_JS(void, page_set_hidden, (int hidden), { crossroadsPage.setHidden(!!hidden); });
 EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 
+// ---- the ad placement network (ads_web.js) -----------------------------------
+
+EM_JS(void, page_ads_setup, (const char* client, const char* slot, int test, int child, double gap),
+      { crossroadsAds.setup(UTF8ToString(client), UTF8ToString(slot), test, child, gap); });
+EM_JS(void, page_ads_configure, (int non_personalised), { crossroadsAds.configure(!!non_personalised); });
+EM_JS(void, page_ads_non_personalised, (int on), { crossroadsAds.setNonPersonalised(!!on); });
+EM_JS(void, page_ads_break, (double id, const char* name), { crossroadsAds.adBreak(id, UTF8ToString(name)); });
+EM_JS(void, page_ads_banner, (), { crossroadsAds.showBanner(); });
+
+// The breakStatus values in ads_web.js's order.
+constexpr const char* kBreakStatuses[] = {"viewed",          "notReady", "timeout", "error",     "noAdPreloaded",
+                                          "frequencyCapped", "ignored",  "other",   "dismissed", "invalid"};
+
+class WebPlacement final : public engine::PlacementPage {
+public:
+    void configure(bool non_personalised) override { page_ads_configure(non_personalised ? 1 : 0); }
+    void set_non_personalised(bool on) override { page_ads_non_personalised(on ? 1 : 0); }
+    void ad_break(std::uint64_t id, std::string_view name) override {
+        page_ads_break(static_cast<double>(id), std::string(name).c_str());
+    }
+    void show_banner() override { page_ads_banner(); }
+};
+
 // ---- layout and clock -------------------------------------------------------
 
 // Sprites handed to the page a frame once the first scene is up.
@@ -114,9 +137,27 @@ public:
           game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, content_->start_scene()) {
         game_.set_audio(&audio_);
         progress_ = open_page_progress(*content_, game_, save_);
+        const platform::AdSettings& ads = content_->ad_settings();
+        if (ads.network == platform::AdNetworkChoice::Placement) {
+            page_ads_setup(ads.publisher_id.c_str(), ads.banner_slot.c_str(), ads.placement_test_ads ? 1 : 0,
+                           ads.child_directed ? 1 : 0, ads.seconds_between_fullscreen_ads);
+            network_.use_placement(&placement_, ads.child_directed);
+            network_.set_consent(progress_->settings().personalised_ads);
+        }
     }
 
-    bool start(const std::string& scene) {
+    // The consent screen comes first while the placement network waits for
+    // the player's choice (a game for children asks none).
+    std::string first_scene(const std::string& asked) const {
+        const platform::AdSettings& ads = content_->ad_settings();
+        if (!asked.empty() || ads.network != platform::AdNetworkChoice::Placement || ads.child_directed ||
+            progress_->settings().personalised_ads || !content_->scene(kConsentScene))
+            return asked;
+        return kConsentScene;
+    }
+
+    bool start(const std::string& asked) {
+        const std::string scene = first_scene(asked);
         if (const engine::SceneDef* def = content_->scene(scene.empty() ? core_.home() : scene))
             add_sprites(*def, true);
         add_sounds();
@@ -130,6 +171,8 @@ public:
         // Nothing shows until the first scene's sprites can be drawn, and its
         // clock starts with the first frame that shows it.
         if (!shown_ && !page_sprites_ready()) return true;
+        // The player's choice, as the consent screen or Settings left it.
+        network_.set_consent(progress_->settings().personalised_ads);
         core_.frame(now_ms / 1000);
         for (const std::string& error : core_.new_errors()) page_problem(error.c_str());
         if (const engine::Scene* scene = game_.scene(); scene && &scene->def() != drawn_def_) {
@@ -158,6 +201,7 @@ public:
     }
 
     front::FrontEnd& core() { return core_; }
+    engine::AdNetwork& network() { return network_; }
     const front::Progress& progress() const { return *progress_; }
 
     void set_hidden(bool hidden) {
@@ -180,6 +224,8 @@ private:
     void paint(const front::DrawList& list);
 
     std::unique_ptr<engine::Content> content_;
+    static constexpr const char* kConsentScene = "Consent";
+    WebPlacement placement_;
     engine::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
@@ -270,6 +316,12 @@ std::string WebGame::state() const {
     int banners = 0;
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;
     s["banners"] = banners;
+    s["network"] = network_.simulated() ? "simulated" : "ad_placement";
+    s["adBreak"] = !network_.simulated() && network_.fullscreen_ad_shown();
+    s["breaksOpen"] = network_.breaks_open();
+    s["consent"] = progress_->settings().personalised_ads
+                       ? (*progress_->settings().personalised_ads ? "personalised" : "non_personalised")
+                       : "";
     s["sounds"] = audio_.played();
     s["errors"] = game_.errors();
     nlohmann::json buttons = nlohmann::json::array(), visible = nlohmann::json::array();
@@ -393,6 +445,23 @@ EMSCRIPTEN_KEEPALIVE const char* crossroads_state() {
 // The browser's back button, through the page's history: 1 when the game
 // took it, 0 when the page should go back itself (at the menu).
 EMSCRIPTEN_KEEPALIVE int crossroads_back() { return cr::web::g_game && cr::web::g_game->core().back() ? 1 : 0; }
+
+// The placement network's answers, from ads_web.js.
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_ready() {
+    if (cr::web::g_game) cr::web::g_game->network().placement_ready();
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_before(double id) {
+    if (cr::web::g_game) cr::web::g_game->network().placement_before_ad(static_cast<std::uint64_t>(id));
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_after(double id) {
+    if (cr::web::g_game) cr::web::g_game->network().placement_after_ad(static_cast<std::uint64_t>(id));
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_done(double id, int status) {
+    if (!cr::web::g_game) return;
+    const int n = static_cast<int>(std::size(cr::web::kBreakStatuses));
+    cr::web::g_game->network().placement_break_done(static_cast<std::uint64_t>(id),
+                                                    cr::web::kBreakStatuses[status >= 0 && status < n ? status : 7]);
+}
 
 EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {
     static std::string s;

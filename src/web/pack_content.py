@@ -5,7 +5,10 @@ one) with their bytes, and each sound by its path only (the page fetches
 sound files beside itself once the first scene is up, so they never hold it
 back).
 
-    pack_content.py CONTENT_DIR OUT.cpp
+    pack_content.py CONTENT_DIR OUT.cpp [ADS_JSON]
+
+ADS_JSON, when given, is packed in place of the folder's ads.json (the web
+tests' builds of the placement network).
 """
 import json
 import sys
@@ -36,8 +39,8 @@ def compact_scene(data: bytes) -> bytes:
         return data
 
 
-def packed_files(content: Path):
-    yield "ads.json", (content / "ads.json").read_bytes()
+def packed_files(content: Path, ads: Path):
+    yield "ads.json", ads.read_bytes()
     if (content / "game.json").exists():
         yield "game.json", (content / "game.json").read_bytes()
     for folder, extensions in FOLDERS.items():
@@ -73,10 +76,11 @@ def literal(data: bytes) -> str:
 
 
 def main() -> int:
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     content, out = Path(sys.argv[1]), Path(sys.argv[2])
+    ads = Path(sys.argv[3]) if len(sys.argv) == 4 else content / "ads.json"
     parts = [
         f"// Generated from {content.name}/ by src/web/pack_content.py; do not edit.",
         '#include "web/packed_content.h"',
@@ -86,7 +90,7 @@ def main() -> int:
         "namespace {",
     ]
     entries = []
-    for n, (path, data) in enumerate(packed_files(content)):
+    for n, (path, data) in enumerate(packed_files(content, ads)):
         parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
         entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
     parts += [

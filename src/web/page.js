@@ -14,6 +14,7 @@ var crossroadsPage = (function () {
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
   var hidden = false;
+  var adHeld = false;     // a real network's full-screen ad is up (ads_web.js)
   var stale = true;       // the canvas no longer shows the last frame drawn
 
   // Portrait 9:16 as large as the screen allows, in whole device pixels: 9k
@@ -169,11 +170,11 @@ var crossroadsPage = (function () {
         audio = new Context();
         sounds.forEach(decode);
       }
-      if (audio.state === 'suspended' && !hidden) audio.resume();
+      if (audio.state === 'suspended' && !hidden && !adHeld) audio.resume();
     },
     play: function (id, volume) {
       var sound = sounds[id];
-      if (!audio || hidden || !sound || !sound.buffer) return false;
+      if (!audio || hidden || adHeld || !sound || !sound.buffer) return false;
       var source = audio.createBufferSource(), gain = audio.createGain();
       source.buffer = sound.buffer;
       gain.gain.value = volume;
@@ -186,8 +187,16 @@ var crossroadsPage = (function () {
     setHidden: function (h) {
       hidden = h;
       if (!audio) return;
-      if (h) audio.suspend(); else audio.resume();
+      if (h) audio.suspend(); else if (!adHeld) audio.resume();
     },
+
+    // ---- a real ad network's full-screen ad: its sound alone while it is up
+    adHold: function (on) {
+      adHeld = on;
+      if (!audio) return;
+      if (on) audio.suspend(); else if (!hidden) audio.resume();
+    },
+    adHeld: function () { return adHeld; },
 
     // The player's progress, kept in the browser's local storage; where
     // there is none (a private window may refuse it) the game plays on.
