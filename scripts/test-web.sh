@@ -25,3 +25,10 @@ if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
 CROSSROADS_CHROMIUM="$chromium" node play_test.mjs "$here/$site" "$here/content"
+# The placement network's sites the web build makes beside the game's own,
+# against a fake of its documented API: no request leaves the machine.
+if [ -d "$here/$site-ads" ]; then
+  CROSSROADS_CHROMIUM="$chromium" node ads_test.mjs "$here/$site-ads" "$here/$site"
+else
+  echo "web ad test SKIPPED: no $site-ads (the web build makes it unless CROSSROADS_WEB_AD_TESTS is OFF)" >&2
+fi
