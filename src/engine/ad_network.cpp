@@ -222,6 +222,12 @@ void AdNetwork::load(Format format, std::string_view unit) {
     if (page_) {
         // No load step: an ad is ready at once, unless the last break
         // came back without one.
+        // One break at a time: while one is unanswered (a slow network, or
+        // a script that never came) a load fails, and the back-off waits.
+        if (!breaks_.empty()) {
+            schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, "a break is still open"});
+            return;
+        }
         if (!break_failure_.empty()) {
             schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, std::move(break_failure_)});
             break_failure_.clear();

@@ -166,6 +166,12 @@ TEST(Placement, ABreakNeverAnsweredAsksForNoOther) {
     EXPECT_EQ(page.breaks.size(), 1u);
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
     EXPECT_FALSE(play.ads().fullscreen_ad_shown());
+    // A later request while it is open fails, and its retries back off.
+    play.script<Interstitial>("ads").LoadInterstitial();
+    play.advance_by(2 + 4 + 8 + 16 + 1);
+    EXPECT_EQ(page.breaks.size(), 1u);
+    EXPECT_EQ(play.sdk("load_interstitial"), 6u);  // the request, then retries after 2, 4, 8 and 16 s
+    EXPECT_EQ(play.count("ad", "interstitial_load_failed"), 5u);
 }
 
 TEST(Placement, TheBreakHoldsTheScreenFromBeforeAdToAfterAdAndStartsTheCap) {
