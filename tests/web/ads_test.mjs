@@ -113,6 +113,17 @@ function clean(p, what) {
 // The breaks the fake was asked for.
 const breaks = async (p) => (await p.fake()).log.filter((e) => e.call === 'adBreak');
 
+// The policy each page carries: the ad network's origins only where it is chosen.
+const policyOf = (dir) => {
+  const m = readFileSync(join(dir, 'index.html'), 'utf8').match(/Content-Security-Policy" content="([^"]*)"/);
+  assert.ok(m, `${dir}/index.html has no content security policy`);
+  return m[1];
+};
+step('content security policy: the ad network\'s origins only where it is chosen');
+assert.ok(!/googlesyndication|https:/.test(policyOf(game)), `the game's own page allows more than itself: ${policyOf(game)}`);
+for (const site of ['placement', 'child', 'capped'])
+  assert.ok(/script-src [^;]*https:\/\/pagead2\.googlesyndication\.com/.test(policyOf(join(sites, site))), site);
+
 try {
   // ---- consent first, then its choice in every request --------------------
   {
