@@ -70,13 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // The random network, seeded by the input, so that the same input plays
-    // the same game: fills, failures and slow answers in every mix.
+    // the same game: fills, failures, capped and blocked loads and slow
+    // answers in every mix; half the inputs play under a cap between
+    // full-screen ads as well.
     engine::AdNetworkConfig config;
     std::uint64_t seed = 1469598103934665603ull;
     for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
     config.random_seed = seed;
     engine::AdNetwork network(config);
     engine::Game game(*content, network);
+    if (seed & 1) network.set_fullscreen_gap(static_cast<double>(seed % 40));
     if (!game.start("Fuzzed")) return 0;
     for (int frame = 0; frame < 600 && game.scene_name() == "Fuzzed"; ++frame) {
         if (frame % 25 == 0)

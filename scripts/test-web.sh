@@ -28,3 +28,10 @@ CROSSROADS_CHROMIUM="$chromium" node play_test.mjs "$here/$site" "$here/content"
 # The phone's app: installable, offline, a new build, keyboard and screen
 # reader, held sideways, button sizes.
 CROSSROADS_CHROMIUM="$chromium" node app_test.mjs "$here/$site" "$here/src/web/sw.js"
+# The placement network's sites the web build makes beside the game's own,
+# against a fake of its documented API: no request leaves the machine.
+if [ -d "$here/$site-ads" ]; then
+  CROSSROADS_CHROMIUM="$chromium" node ads_test.mjs "$here/$site-ads" "$here/$site"
+else
+  echo "web ad test SKIPPED: no $site-ads (the web build makes it unless CROSSROADS_WEB_AD_TESTS is OFF)" >&2
+fi

@@ -26,6 +26,7 @@
 #include "levels/chapter5/lvl_5_i.h"
 #include "levels/chapter6/doses.h"
 #include "menu/load_scenes.h"
+#include "story/ad_consent.h"
 #include "story/card.h"
 #include "story/go_to.h"
 #include "story/progress_marks.h"
@@ -69,6 +70,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<levels::CounterMix>("CounterMix"),
     script_class<levels::CircuitTest>("CircuitTest"),
     script_class<levels::Doses>("Doses"),
+    script_class<story::AdConsent>("AdConsent"),
 };
 }  // namespace
 

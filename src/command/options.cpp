@@ -14,7 +14,9 @@ namespace cr::command {
 void add_game_options(CLI::App& command, GameOptions& o) {
     command.add_option("--content", o.content, "Content folder")->capture_default_str();
     command
-        .add_option("--ads", o.ads, "Simulated ad network: fill, nofill, script:ok,fail,displayfail,... or random:SEED")
+        .add_option(
+            "--ads", o.ads,
+            "Simulated ad network: fill, nofill, blocked, script:ok,fail,displayfail,capped,blocked,... or random:SEED")
         ->capture_default_str();
     command.add_option("--trace", o.trace, "Write the trace (JSON lines) to a file, - for standard output");
 }

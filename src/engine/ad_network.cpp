@@ -26,6 +26,10 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
         config.then = LoadOutcome::NoFill;
         return config;
     }
+    if (mode == "blocked") {
+        config.blocked = true;
+        return config;
+    }
     constexpr std::string_view kScript = "script:";
     if (mode.substr(0, kScript.size()) == kScript) {
         std::string_view rest = mode.substr(kScript.size());
@@ -35,8 +39,12 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
             if (item == "ok") config.script.push_back(LoadOutcome::Fill);
             else if (item == "fail") config.script.push_back(LoadOutcome::NoFill);
             else if (item == "displayfail") config.script.push_back(LoadOutcome::DisplayFail);
+            else if (item == "capped") config.script.push_back(LoadOutcome::Capped);
+            else if (item == "blocked") config.script.push_back(LoadOutcome::Blocked);
             else {
-                if (error) *error = engine::format("--ads script: \"{}\" is not ok, fail or displayfail", item);
+                if (error)
+                    *error =
+                        engine::format("--ads script: \"{}\" is not ok, fail, displayfail, capped or blocked", item);
                 return std::nullopt;
             }
             if (comma == std::string_view::npos) break;
@@ -58,7 +66,8 @@ std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string*
                                     std::numeric_limits<std::uint64_t>::max());
         return std::nullopt;
     }
-    if (error) *error = engine::format("--ads: \"{}\" is not fill, nofill, script:OUTCOME,... or random:SEED", mode);
+    if (error)
+        *error = engine::format("--ads: \"{}\" is not fill, nofill, blocked, script:OUTCOME,... or random:SEED", mode);
     return std::nullopt;
 }
 
@@ -121,6 +130,18 @@ void AdNetwork::set_user_id(std::string_view user_id) { record("set_user_id", {}
 
 void AdNetwork::initialize() {
     record("initialize", {});
+    if (config_.blocked) return;
+    if (page_) {
+        // One configuration of the page's network; every initialisation is
+        // answered once it is ready.
+        if (placement_ready_) {
+            schedule(0, {Kind::Initialized, Format::Interstitial, {}});
+            return;
+        }
+        ++init_waiting_;
+        configure_placement();
+        return;
+    }
     const double latency = config_.random_seed ? uniform(0.02, 8) : config_.init_latency_s;
     schedule(latency, {Kind::Initialized, Format::Interstitial, {}});
 }
@@ -139,7 +160,10 @@ void AdNetwork::set_banner_background_color(std::string_view ad_unit, platform::
 
 void AdNetwork::show_banner(std::string_view ad_unit) {
     record("show_banner", ad_unit);
-    if (auto it = banners_.find(ad_unit); it != banners_.end()) it->second.shown = true;
+    if (auto it = banners_.find(ad_unit); it != banners_.end()) {
+        it->second.shown = true;
+        if (page_) page_->show_banner();
+    }
 }
 
 void AdNetwork::load_interstitial(std::string_view ad_unit) {
@@ -168,7 +192,11 @@ LoadOutcome AdNetwork::next_outcome() {
     const std::size_t n = loads_++;
     if (config_.random_seed) {
         const double roll = uniform(0, 1);
-        return roll < 0.5 ? LoadOutcome::Fill : roll < 0.8 ? LoadOutcome::NoFill : LoadOutcome::DisplayFail;
+        return roll < 0.45   ? LoadOutcome::Fill
+               : roll < 0.7  ? LoadOutcome::NoFill
+               : roll < 0.85 ? LoadOutcome::DisplayFail
+               : roll < 0.95 ? LoadOutcome::Capped
+                             : LoadOutcome::Blocked;
     }
     return n < config_.script.size() ? config_.script[n] : config_.then;
 }
@@ -181,11 +209,42 @@ std::deque<AdNetwork::ReadyAd>* AdNetwork::ready_ads(Format format, std::string_
     return &it->second;
 }
 
+bool AdNetwork::capped() const {
+    if (gap_s_ <= 0) return false;
+    return !showing_.empty() || !breaks_.empty() || (last_fullscreen_end_ && now_ - *last_fullscreen_end_ < gap_s_);
+}
+
 void AdNetwork::load(Format format, std::string_view unit) {
+    if (config_.blocked) return;
+    // Within the cap a load fails at once, whatever the network: the
+    // controller's back-off then spaces the next try.
+    if (capped()) {
+        schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, std::string(kCappedReason)});
+        return;
+    }
+    if (page_) {
+        // No load step: an ad is ready at once, unless the last break
+        // came back without one.
+        // One break at a time: while one is unanswered (a slow network, or
+        // a script that never came) a load fails, and the back-off waits.
+        if (!breaks_.empty()) {
+            schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, "a break is still open"});
+            return;
+        }
+        if (!break_failure_.empty()) {
+            schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, std::move(break_failure_)});
+            break_failure_.clear();
+            return;
+        }
+        schedule(0, {Kind::Loaded, format, std::string(unit)});
+        return;
+    }
     const LoadOutcome outcome = next_outcome();
     const float latency = load_latency_s();
-    if (outcome == LoadOutcome::NoFill) {
-        schedule(latency, {Kind::LoadFailed, format, std::string(unit)});
+    if (outcome == LoadOutcome::Blocked) return;
+    if (outcome == LoadOutcome::NoFill || outcome == LoadOutcome::Capped) {
+        schedule(latency, {Kind::LoadFailed, format, std::string(unit), 0, false, 0,
+                           outcome == LoadOutcome::Capped ? std::string(kCappedReason) : std::string()});
         return;
     }
     // The ad is ready from the moment its loaded event is delivered; until
@@ -194,6 +253,7 @@ void AdNetwork::load(Format format, std::string_view unit) {
 }
 
 void AdNetwork::show(Format format, std::string_view unit) {
+    if (config_.blocked) return;
     auto* ready = ready_ads(format, unit);
     const double answer = config_.random_seed ? uniform(0, 0.5) : 0;
     if (!ready || ready->empty()) {
@@ -202,6 +262,16 @@ void AdNetwork::show(Format format, std::string_view unit) {
     }
     const bool fails = ready->front().fails_display;
     ready->pop_front();
+    if (page_) {
+        // Both formats are a "next" break: the network shows a rewarded
+        // break only when the player asks for one, and the levels ask for
+        // theirs unprompted. Noted before the page is told, as it may answer
+        // inside the call.
+        const std::uint64_t id = ++last_show_;
+        breaks_.emplace(id, Break{format, std::string(unit)});
+        page_->ad_break(id, format == Format::Interstitial ? "interstitial" : "rewarded");
+        return;
+    }
     if (fails) {
         schedule(answer, {Kind::DisplayFailed, format, std::string(unit)});
         return;
@@ -219,6 +289,63 @@ void AdNetwork::show(Format format, std::string_view unit) {
             schedule(answer + duration, {Kind::ReceivedReward, format, std::string(unit), id});
         schedule(answer + duration, {Kind::Hidden, format, std::string(unit), id});
     }
+}
+
+void AdNetwork::use_placement(PlacementPage* page, bool child_directed) {
+    page_ = page;
+    child_directed_ = child_directed;
+}
+
+void AdNetwork::set_consent(std::optional<bool> personalised) {
+    if (personalised == personalised_) return;
+    personalised_ = personalised;
+    if (!page_) return;
+    if (configured_) {
+        if (personalised) page_->set_non_personalised(child_directed_ || !*personalised);
+        return;
+    }
+    configure_placement();
+}
+
+// Nothing goes to the network before the scripts start the SDK and the
+// player has chosen (or the game is for children, when there is no choice).
+void AdNetwork::configure_placement() {
+    if (configured_ || init_waiting_ == 0 || (!child_directed_ && !personalised_)) return;
+    configured_ = true;
+    page_->configure(child_directed_ || !personalised_.value_or(false));
+}
+
+void AdNetwork::placement_ready() {
+    if (placement_ready_) return;
+    placement_ready_ = true;
+    for (; init_waiting_ > 0; --init_waiting_) schedule(0, {Kind::Initialized, Format::Interstitial, {}, 0, false, 0});
+}
+
+void AdNetwork::placement_before_ad(std::uint64_t id) {
+    auto it = breaks_.find(id);
+    if (it == breaks_.end()) return;
+    if (std::none_of(showing_.begin(), showing_.end(), [&](const Showing& s) { return s.id == id; }))
+        showing_.push_back({id, it->second.format, it->second.unit});
+}
+
+void AdNetwork::placement_after_ad(std::uint64_t id) {
+    if (std::erase_if(showing_, [&](const Showing& s) { return s.id == id; }) > 0) last_fullscreen_end_ = now_;
+}
+
+void AdNetwork::placement_break_done(std::uint64_t id, std::string_view status) {
+    auto it = breaks_.find(id);
+    if (it == breaks_.end()) return;
+    const Break b = std::move(it->second);
+    breaks_.erase(it);
+    placement_after_ad(id);  // in case the page never said the ad had gone
+    if (status == "viewed") {
+        last_fullscreen_end_ = now_;
+        schedule(0, {Kind::Displayed, b.format, b.unit, 0, false, 0});
+        schedule(0, {Kind::Hidden, b.format, b.unit, 0, false, 0});
+        return;
+    }
+    break_failure_ = status.empty() ? std::string("other") : std::string(status);
+    schedule(0, {Kind::DisplayFailed, b.format, b.unit, 0, false, 0, break_failure_});
 }
 
 void AdNetwork::close_fullscreen_ad() {
@@ -304,7 +431,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             else ev.rewarded_loaded.emit_while(keep_going, p.unit, info);
             return;
         case Kind::LoadFailed: {
-            const AdError error{204, "no fill"};
+            const AdError error = p.reason.empty() ? AdError{204, "no fill"} : AdError{-2, p.reason};
             trace("load_failed");
             if (inter) ev.interstitial_load_failed.emit_while(keep_going, p.unit, error);
             else ev.rewarded_load_failed.emit_while(keep_going, p.unit, error);
@@ -316,7 +443,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             else ev.rewarded_displayed.emit_while(keep_going, p.unit, info);
             return;
         case Kind::DisplayFailed: {
-            const AdError error{-1, "ad not ready or failed to show"};
+            const AdError error{-1, p.reason.empty() ? std::string("ad not ready or failed to show") : p.reason};
             trace("display_failed");
             if (inter) ev.interstitial_display_failed.emit_while(keep_going, p.unit, error, info);
             else ev.rewarded_display_failed.emit_while(keep_going, p.unit, error, info);
@@ -329,6 +456,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             return;
         case Kind::Hidden:
             std::erase_if(showing_, [&](const Showing& s) { return s.id == p.show_id; });
+            last_fullscreen_end_ = now_;
             trace("hidden");
             if (inter) ev.interstitial_hidden.emit_while(keep_going, p.unit, info);
             else ev.rewarded_hidden.emit_while(keep_going, p.unit, info);

@@ -18,7 +18,34 @@
 
 namespace cr::engine {
 
-enum class LoadOutcome { Fill, NoFill, DisplayFail };
+// A load's outcome: an ad, no fill, an ad that will not show, a load refused
+// within the operator's cap between full-screen ads ("capped"), or none at
+// all: the network's script never came (an ad blocker), and the load is
+// never answered.
+enum class LoadOutcome { Fill, NoFill, DisplayFail, Capped, Blocked };
+
+// The reason a load within the cap fails with.
+inline constexpr std::string_view kCappedReason = "capped";
+
+// The browser's ad placement API as the network reaches it: the web page's
+// side (src/web/ads_web.js). It has no load step and no rewarded ad the game
+// can ask for unprompted: a full-screen ad is a break of type "next". Its
+// answers come back through AdNetwork's placement_* calls, on the game's
+// thread, and may come inside the call that asked.
+class PlacementPage {
+public:
+    // Loads the network's script, once, and configures it (preloading on):
+    // only once the player's consent choice is known, or the game is
+    // directed at children.
+    virtual void configure(bool non_personalised) = 0;
+    // The player changed their choice: later requests follow it.
+    virtual void set_non_personalised(bool non_personalised) = 0;
+    virtual void ad_break(std::uint64_t id, std::string_view name) = 0;
+    virtual void show_banner() = 0;
+
+protected:
+    ~PlacementPage() = default;
+};
 
 struct AdNetworkConfig {
     // Outcomes of the loads, in the order the loads are made; once the list is
@@ -36,10 +63,12 @@ struct AdNetworkConfig {
     std::optional<std::uint64_t> random_seed;
     // How many calls calls() keeps at least (the latest); count() counts all.
     std::size_t record_limit = 1000;
+    // Every call goes unanswered: the network's script never loaded.
+    bool blocked = false;
 };
 
-// "fill", "nofill", "script:ok,fail,displayfail,..." (after the list, fill)
-// or "random:SEED".
+// "fill", "nofill", "blocked", "script:ok,fail,displayfail,capped,blocked,..."
+// (after the list, fill) or "random:SEED".
 std::optional<AdNetworkConfig> parse_ad_mode(std::string_view mode, std::string* error);
 
 struct SdkCall {
@@ -67,6 +96,25 @@ public:
     // What the network tells the game about calls and deliveries, for the trace.
     std::function<void(const SdkCall&)> on_call;
     std::function<void(std::string_view event, std::string_view unit)> on_event;
+
+    // The operator's least time, in seconds, from the end of one full-screen
+    // ad to the next: a load before then (or while one is up) fails with the
+    // reason "capped". 0 lets every load through.
+    void set_fullscreen_gap(double seconds) { gap_s_ = seconds; }
+
+    // The browser's ad placement API in place of the simulated ads: the
+    // calls go to the page, and no test ad is drawn. Consent comes from the
+    // player's settings (none yet: nothing is asked of the network).
+    void use_placement(PlacementPage* page, bool child_directed);
+    bool simulated() const { return page_ == nullptr; }
+    void set_consent(std::optional<bool> personalised);
+    // The page's answers.
+    void placement_ready();
+    void placement_before_ad(std::uint64_t id);
+    void placement_after_ad(std::uint64_t id);
+    void placement_break_done(std::uint64_t id, std::string_view status);
+    // Breaks asked of the page and not yet done.
+    std::size_t breaks_open() const { return breaks_.size(); }
 
     // The network's own clock: it keeps running while the game's stands still
     // under a full-screen ad.
@@ -142,6 +190,7 @@ private:
         std::uint64_t show_id = 0;   // the showing that a Hidden event ends
         bool fails_display = false;  // a Loaded ad that will not show
         std::uint64_t cause = 0;     // the call it answers
+        std::string reason = {};     // a failure's own, where it has one
     };
     // A loaded ad nobody has shown yet. Served ads do not keep for ever, and
     // nor do these, so ads loaded for a controller that has gone add up to
@@ -199,6 +248,27 @@ private:
     std::uint64_t last_show_ = 0;
     std::uint64_t answering_ = 0;
     std::uint64_t dropped_events_ = 0;
+
+    // Whether a full-screen load now falls within the cap.
+    bool capped() const;
+    double gap_s_ = 0;
+    std::optional<double> last_fullscreen_end_;
+
+    // The placement network.
+    struct Break {
+        Format format;
+        std::string unit;
+    };
+    void configure_placement();
+    PlacementPage* page_ = nullptr;
+    bool child_directed_ = false;
+    std::optional<bool> personalised_;
+    bool configured_ = false, placement_ready_ = false;
+    int init_waiting_ = 0;
+    std::map<std::uint64_t, Break> breaks_;
+    // The status the last break came back with, when it showed no ad: the
+    // next full-screen load fails with it.
+    std::string break_failure_;
 };
 
 }  // namespace cr::engine

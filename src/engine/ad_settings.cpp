@@ -16,9 +16,14 @@ namespace cr::engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr const char* kSettingNames =
+    "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key, network, "
+    "publisher_id, banner_slot, placement_test_ads, seconds_between_fullscreen_ads, child_directed";
+}  // namespace
+
 std::string ads_unreadable(const std::string& where, const std::string& why) {
-    return engine::format("{}: {} (the ad settings: {})", where, why,
-                          "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key");
+    return engine::format("{}: {} (the ad settings: {})", where, why, kSettingNames);
 }
 
 namespace {
@@ -102,6 +107,101 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
                                           label(kRewardedKey), label(kStartupKey)));
 }
 
+std::string quoted_name(const std::string& name);
+
+constexpr const char* kNetworkSettings[] = {
+    "network", "publisher_id", "banner_slot", "placement_test_ads", "seconds_between_fullscreen_ads", "child_directed"};
+constexpr const char* kPublisherEnv = "CROSSROADS_PUBLISHER_ID";
+constexpr const char* kBannerSlotEnv = "CROSSROADS_BANNER_SLOT";
+
+bool all_digits(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The network's settings; `label` names one by its key in the file.
+void validate_network(const platform::AdSettings& ads, const std::function<std::string(const char*)>& label,
+                      std::vector<std::string>& problems) {
+    const bool placement = ads.network == platform::AdNetworkChoice::Placement;
+    // Both are the operator's account: a bad one is shown by its length and,
+    // when long enough, its last four characters, never in full.
+    const std::string& pub = ads.publisher_id;
+    if (!pub.empty() || placement) {
+        constexpr std::string_view kPrefix = "ca-pub-";
+        if (pub.empty())
+            problems.push_back(
+                engine::format("{}: missing; the placement network needs the publisher id, "
+                               "\"ca-pub-\" and 16 digits (or set {})",
+                               label("publisher_id"), kPublisherEnv));
+        else if (pub.size() != kPrefix.size() + 16 || pub.compare(0, kPrefix.size(), kPrefix) != 0 ||
+                 !all_digits(std::string_view(pub).substr(kPrefix.size())))
+            problems.push_back(engine::format("{}: expected \"ca-pub-\" and 16 digits, got {}", label("publisher_id"),
+                                              mask_secret(pub)));
+    }
+    const std::string& slot = ads.banner_slot;
+    if (!slot.empty() || placement) {
+        if (slot.empty())
+            problems.push_back(
+                engine::format("{}: missing; the placement network needs the banner's ad slot, "
+                               "10 digits (or set {})",
+                               label("banner_slot"), kBannerSlotEnv));
+        else if (slot.size() != 10 || !all_digits(slot))
+            problems.push_back(engine::format("{}: expected an ad slot of 10 digits, got {}", label("banner_slot"),
+                                              mask_secret(slot)));
+    }
+    const double gap = ads.seconds_between_fullscreen_ads;
+    if (!(gap >= 0 && gap <= 86400))
+        problems.push_back(engine::format("{}: expected a number of seconds from 0 to 86400, got {}",
+                                          label("seconds_between_fullscreen_ads"), gap));
+}
+
+// The settings of the network, from the JSON object; each problem named by
+// the setting's path.
+void read_network(const nlohmann::json& json, const std::string& where, platform::AdSettings& ads,
+                  std::vector<std::string>& problems) {
+    const auto type_of = [](const nlohmann::json& v) {
+        return v.is_number()    ? "a number"
+               : v.is_boolean() ? "true or false"
+               : v.is_null()    ? "null"
+               : v.is_array()   ? "a list"
+               : v.is_string()  ? "a string"
+                                : "an object";
+    };
+    if (auto it = json.find("network"); it != json.end()) {
+        if (*it == "simulated") ads.network = platform::AdNetworkChoice::Simulated;
+        else if (*it == "ad_placement") ads.network = platform::AdNetworkChoice::Placement;
+        else if (it->is_string())
+            problems.push_back(engine::format("{}: /network: expected \"simulated\" or \"ad_placement\", got {}", where,
+                                              quoted_name(it->get<std::string>())));
+        else
+            problems.push_back(engine::format("{}: /network: expected \"simulated\" or \"ad_placement\", got {}", where,
+                                              type_of(*it)));
+    }
+    const std::pair<const char*, std::string*> strings[] = {{"publisher_id", &ads.publisher_id},
+                                                            {"banner_slot", &ads.banner_slot}};
+    for (const auto& [key, field] : strings) {
+        auto it = json.find(key);
+        if (it == json.end()) continue;
+        if (it->is_string()) *field = it->get<std::string>();
+        else problems.push_back(engine::format("{}: /{}: expected a string, got {}", where, key, type_of(*it)));
+    }
+    const std::pair<const char*, bool*> flags[] = {{"placement_test_ads", &ads.placement_test_ads},
+                                                   {"child_directed", &ads.child_directed}};
+    for (const auto& [key, field] : flags) {
+        auto it = json.find(key);
+        if (it == json.end()) continue;
+        if (it->is_boolean()) *field = it->get<bool>();
+        else problems.push_back(engine::format("{}: /{}: expected true or false, got {}", where, key, type_of(*it)));
+    }
+    if (auto it = json.find("seconds_between_fullscreen_ads"); it != json.end()) {
+        if (it->is_number()) ads.seconds_between_fullscreen_ads = it->get<double>();
+        else
+            problems.push_back(
+                engine::format("{}: /seconds_between_fullscreen_ads: expected a number of seconds, "
+                               "got {}",
+                               where, type_of(*it)));
+    }
+}
+
 // Problems from `first` on, made printable.
 void make_printable(std::vector<std::string>& problems, std::size_t first) {
     for (std::size_t i = first; i < problems.size(); ++i) problems[i] = printable(problems[i]);
@@ -145,12 +245,12 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         const bool known = std::any_of(std::begin(kAdSettings), std::end(kAdSettings),
-                                       [&](const AdSetting& s) { return key == s.key; });
+                                       [&](const AdSetting& s) { return key == s.key; }) ||
+                           std::any_of(std::begin(kNetworkSettings), std::end(kNetworkSettings),
+                                       [&](const char* name) { return key == name; });
         if (!known && key != "$comment")
             problems.push_back(
-                engine::format("{}: {}: not an ad setting (they are: banner_ad_unit, interstitial_ad_unit, "
-                               "rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key)",
-                               where, quoted_name(key)));
+                engine::format("{}: {}: not an ad setting (they are: {})", where, quoted_name(key), kSettingNames));
     }
     // A name that is no setting does not stop the values being checked.
     const std::size_t before = problems.size();
@@ -177,7 +277,22 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         }
         ads.*(s.field) = it->get<std::string>();
     }
+    read_network(json, where, ads, problems);
+    bool pub_env = false, slot_env = false;
+    if (const char* env = std::getenv(kPublisherEnv); env && *env) ads.publisher_id = env, pub_env = true;
+    if (const char* env = std::getenv(kBannerSlotEnv); env && *env) ads.banner_slot = env, slot_env = true;
     if (problems.size() != before) return ads;
+    validate_network(
+        ads,
+        [&](const char* key) {
+            const std::string k = key;
+            if (k == "publisher_id" && pub_env)
+                return engine::format("{} (environment, over {}: /{})", kPublisherEnv, where, k);
+            if (k == "banner_slot" && slot_env)
+                return engine::format("{} (environment, over {}: /{})", kBannerSlotEnv, where, k);
+            return engine::format("{}: /{}", where, k);
+        },
+        problems);
     validate(
         ads,
         [&](const AdSetting& s) {
@@ -196,6 +311,8 @@ void validate_ad_settings(const platform::AdSettings& ads, const std::string& wh
     const std::size_t first = problems.size();
     validate(
         ads, [&](const AdSetting& s) { return engine::format("{}: /{}", where, s.key); }, problems);
+    validate_network(
+        ads, [&](const char* key) { return engine::format("{}: /{}", where, key); }, problems);
     make_printable(problems, first);
 }
 

@@ -46,6 +46,7 @@ platform::PlayerProgress& Game::progress() {
 
 Game::Game(const Content& content, AdNetwork& ads, Trace* trace) : content_(content), ads_(ads), trace_(trace) {
     taps_.reserve(8);
+    ads_.set_fullscreen_gap(content.ad_settings().seconds_between_fullscreen_ads);
     ads_.on_call = [this](const SdkCall& call) {
         if (!trace_) return;
         TraceEvent e = event("sdk");

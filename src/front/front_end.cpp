@@ -112,7 +112,8 @@ void FrontEnd::set_hidden(bool hidden) {
 }
 
 bool FrontEnd::game_clock_held() const {
-    return hidden_ || ads_.shown() || pause_->holds_clock() ||
+    // Any network's full-screen ad, a real one's break as a test ad.
+    return hidden_ || game_.ad_network().fullscreen_ad_shown() || pause_->holds_clock() ||
            std::any_of(overlays_.begin(), overlays_.end(), [](const Overlay* o) { return o->holds_clock(); });
 }
 

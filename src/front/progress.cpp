@@ -132,6 +132,8 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                 else if (key == "volume" && value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1)
                     settings_.volume = static_cast<float>(value.get<double>());
                 else if (key == "reduced_motion" && value.is_boolean()) settings_.reduced_motion = value.get<bool>();
+                else if (key == "ads" && value == "personalised") settings_.personalised_ads = true;
+                else if (key == "ads" && value == "non_personalised") settings_.personalised_ads = false;
                 else dropped.push_back(engine::format("the setting \"{}\"", engine::printable(key)));
             }
         }
@@ -152,6 +154,8 @@ std::string Progress::text() const {
     // In whole hundredths, so that a volume saves and reads back the same.
     settings["volume"] = std::round(static_cast<double>(settings_.volume) * 100) / 100;
     if (settings_.reduced_motion) settings["reduced_motion"] = *settings_.reduced_motion;
+    // The player's answer to the consent screen; none until they have given one.
+    if (settings_.personalised_ads) settings["ads"] = *settings_.personalised_ads ? "personalised" : "non_personalised";
     doc["settings"] = std::move(settings);
     return doc.dump();
 }

@@ -90,8 +90,9 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
     const auto text = [&](std::string s, platform::Vec2 at, float size, Rgba c, float wrap = 0) {
         out.push_back({{at, {}}, c, std::move(s), size, wrap});
     };
+    // The page draws a real network's banner in the strip itself.
     for (const auto& [unit, banner] : network_.banners()) {
-        if (!banner.shown) continue;
+        if (!banner.shown || !network_.simulated()) continue;
         fill(banner_strip(banner.position), banner.background);
         const CanvasRect creative = banner_creative(banner.position);
         fill({creative.centre, {creative.size.x - 8, creative.size.y - 8}}, kTestAdYellow);

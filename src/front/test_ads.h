@@ -44,7 +44,9 @@ public:
     // Once a frame, after the game's frame: notices an ad that has come up.
     void update();
 
-    bool shown() const { return network_.fullscreen_ad_shown(); }
+    // A real network draws its own ads over the page: the test ads show only
+    // for the simulated one.
+    bool shown() const { return network_.simulated() && network_.fullscreen_ad_shown(); }
     bool rewarded() const { return network_.fullscreen_format() == "rewarded"; }
     // Whole seconds left on the countdown, shown as the player sees them.
     int seconds_left() const;

@@ -10,11 +10,14 @@
 namespace cr::platform {
 
 // The player's settings. A volume is of 0 to 1, in steps the settings scene
-// offers; reduced motion left unset follows the platform's own wish.
+// offers; reduced motion left unset follows the platform's own wish. The ads
+// are personalised only when the player has said yes; unset, the player has
+// not been asked yet.
 struct PlayerSettings {
     bool sound = true;
     float volume = 1;
     std::optional<bool> reduced_motion;
+    std::optional<bool> personalised_ads = std::nullopt;
     friend bool operator==(const PlayerSettings&, const PlayerSettings&) = default;
 };
 

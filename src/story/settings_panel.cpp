@@ -20,6 +20,9 @@ void SettingsPanel::describe(platform::Contract<SettingsPanel>& c) {
         .field("volume5", &SettingsPanel::volume5, kStartsHidden)
         .field("motionFull", &SettingsPanel::motionFull, kStartsHidden)
         .field("motionReduced", &SettingsPanel::motionReduced, kStartsHidden)
+        .field("adsPersonalised", &SettingsPanel::adsPersonalised, kStartsHidden)
+        .field("adsNonPersonalised", &SettingsPanel::adsNonPersonalised, kStartsHidden)
+        .field("adsUnchosen", &SettingsPanel::adsUnchosen, kStartsHidden)
         .field("again", &SettingsPanel::again)
         .handler("Sound", &SettingsPanel::Sound)
         .handler("Louder", &SettingsPanel::Louder)
@@ -73,6 +76,9 @@ void SettingsPanel::show() {
     const bool reduced = progress().reduced_motion();
     shown(motionReduced, reduced);
     shown(motionFull, !reduced);
+    shown(adsPersonalised, s.personalised_ads == true);
+    shown(adsNonPersonalised, s.personalised_ads == false);
+    shown(adsUnchosen, !s.personalised_ads);
 }
 
 }  // namespace cr::story

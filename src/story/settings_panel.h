@@ -7,7 +7,11 @@
 //   "fields": { "soundOn": "SoundOnLabel", "soundOff": "SoundOffLabel",
 //               "volume1": "Bar1", ..., "volume5": "Bar5",
 //               "motionFull": "MotionFullLabel", "motionReduced": "MotionReducedLabel",
-//               "again": "Settings" }
+//               "adsPersonalised": "AdsPersonalisedLabel", "adsNonPersonalised": "AdsNonPersonalisedLabel",
+//               "adsUnchosen": "AdsUnchosenLabel", "again": "Settings" }
+//
+// The privacy row shows the player's answer to the consent screen (or that
+// there is none yet); the scene's own button takes the player to that screen.
 //
 // Handlers: Sound (turns it on or off), Louder and Quieter (a step each,
 // from 1 to 5), Motion (reduced or full). Each loads `again` (the settings
@@ -27,6 +31,7 @@ public:
     platform::Obj soundOn, soundOff;
     platform::Obj volume1, volume2, volume3, volume4, volume5;
     platform::Obj motionFull, motionReduced;
+    platform::Obj adsPersonalised, adsNonPersonalised, adsUnchosen;
     platform::SceneName again;
 
     static void describe(platform::Contract<SettingsPanel>& c);

@@ -82,6 +82,29 @@ EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 EM_JS(void, page_started, (), { crossroadsPhone.start(); });
 EM_JS(void, page_mirror, (const char* json), { crossroadsA11y.update(JSON.parse(UTF8ToString(json))); });
 
+// ---- the ad placement network (ads_web.js) -----------------------------------
+
+EM_JS(void, page_ads_setup, (const char* client, const char* slot, int test, int child, double gap),
+      { crossroadsAds.setup(UTF8ToString(client), UTF8ToString(slot), test, child, gap); });
+EM_JS(void, page_ads_configure, (int non_personalised), { crossroadsAds.configure(!!non_personalised); });
+EM_JS(void, page_ads_non_personalised, (int on), { crossroadsAds.setNonPersonalised(!!on); });
+EM_JS(void, page_ads_break, (double id, const char* name), { crossroadsAds.adBreak(id, UTF8ToString(name)); });
+EM_JS(void, page_ads_banner, (), { crossroadsAds.showBanner(); });
+
+// The breakStatus values in ads_web.js's order.
+constexpr const char* kBreakStatuses[] = {"viewed",          "notReady", "timeout", "error",     "noAdPreloaded",
+                                          "frequencyCapped", "ignored",  "other",   "dismissed", "invalid"};
+
+class WebPlacement final : public engine::PlacementPage {
+public:
+    void configure(bool non_personalised) override { page_ads_configure(non_personalised ? 1 : 0); }
+    void set_non_personalised(bool on) override { page_ads_non_personalised(on ? 1 : 0); }
+    void ad_break(std::uint64_t id, std::string_view name) override {
+        page_ads_break(static_cast<double>(id), std::string(name).c_str());
+    }
+    void show_banner() override { page_ads_banner(); }
+};
+
 // ---- layout and clock -------------------------------------------------------
 
 // Sprites handed to the page a frame once the first scene is up.
@@ -159,11 +182,29 @@ public:
           game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, content_->start_scene()) {
         game_.set_audio(&audio_);
         progress_ = open_page_progress(*content_, game_, save_);
+        const platform::AdSettings& ads = content_->ad_settings();
+        if (ads.network == platform::AdNetworkChoice::Placement) {
+            page_ads_setup(ads.publisher_id.c_str(), ads.banner_slot.c_str(), ads.placement_test_ads ? 1 : 0,
+                           ads.child_directed ? 1 : 0, ads.seconds_between_fullscreen_ads);
+            network_.use_placement(&placement_, ads.child_directed);
+            network_.set_consent(progress_->settings().personalised_ads);
+        }
+    }
+
+    // The consent screen comes first while the placement network waits for
+    // the player's choice (a game for children asks none).
+    std::string first_scene(const std::string& asked) const {
+        const platform::AdSettings& ads = content_->ad_settings();
+        if (!asked.empty() || ads.network != platform::AdNetworkChoice::Placement || ads.child_directed ||
+            progress_->settings().personalised_ads || !content_->has_scene(kConsentScene))
+            return asked;
+        return kConsentScene;
     }
 
     // The first scene is asked for here; it starts once its file and its
     // sprites have come.
-    bool start(const std::string& scene) {
+    bool start(const std::string& asked) {
+        const std::string scene = first_scene(asked);
         std::string error;
         if (!core_.start(scene, &error)) {
             page_fail(error.c_str());
@@ -181,6 +222,8 @@ public:
         // Nothing shows until the first scene's file and sprites have come,
         // and its clock starts with the first frame that shows it.
         if (!shown_ && !first_scene_ready()) return !failed_;
+        // The player's choice, as the consent screen or Settings left it.
+        network_.set_consent(progress_->settings().personalised_ads);
         core_.frame(now_ms / 1000);
         for (const std::string& error : core_.new_errors()) page_problem(error.c_str());
         if (const engine::Scene* scene = game_.scene(); scene && &scene->def() != drawn_def_) {
@@ -227,6 +270,7 @@ public:
     }
 
     front::FrontEnd& core() { return core_; }
+    engine::AdNetwork& network() { return network_; }
     const front::Progress& progress() const { return *progress_; }
 
     // The game is away from the player for any of these reasons at once;
@@ -267,6 +311,8 @@ private:
     void mirror();
 
     std::unique_ptr<engine::Content> content_;
+    static constexpr const char* kConsentScene = "Consent";
+    WebPlacement placement_;
     engine::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
@@ -505,6 +551,12 @@ std::string WebGame::state() const {
     int banners = 0;
     for (const auto& [unit, banner] : network_.banners()) banners += banner.shown ? 1 : 0;
     s["banners"] = banners;
+    s["network"] = network_.simulated() ? "simulated" : "ad_placement";
+    s["adBreak"] = !network_.simulated() && network_.fullscreen_ad_shown();
+    s["breaksOpen"] = network_.breaks_open();
+    s["consent"] = progress_->settings().personalised_ads
+                       ? (*progress_->settings().personalised_ads ? "personalised" : "non_personalised")
+                       : "";
     s["sounds"] = audio_.played();
     nlohmann::json heard = nlohmann::json::object();
     for (const auto& [clip, times] : audio_.heard()) heard[clip->name] = times;
@@ -647,6 +699,23 @@ EMSCRIPTEN_KEEPALIVE int crossroads_press(int index) {
 // a phone turned sideways or upright: `reason` is one of WebGame::Away.
 EMSCRIPTEN_KEEPALIVE void crossroads_away(int reason, int on) {
     if (cr::web::g_game) cr::web::g_game->set_away(static_cast<unsigned>(reason), on != 0);
+}
+
+// The placement network's answers, from ads_web.js.
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_ready() {
+    if (cr::web::g_game) cr::web::g_game->network().placement_ready();
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_before(double id) {
+    if (cr::web::g_game) cr::web::g_game->network().placement_before_ad(static_cast<std::uint64_t>(id));
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_after(double id) {
+    if (cr::web::g_game) cr::web::g_game->network().placement_after_ad(static_cast<std::uint64_t>(id));
+}
+EMSCRIPTEN_KEEPALIVE void crossroads_ad_done(double id, int status) {
+    if (!cr::web::g_game) return;
+    const int n = static_cast<int>(std::size(cr::web::kBreakStatuses));
+    cr::web::g_game->network().placement_break_done(static_cast<std::uint64_t>(id),
+                                                    cr::web::kBreakStatuses[status >= 0 && status < n ? status : 7]);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {

@@ -12,12 +12,13 @@ it.
 Beside them, first-start.txt lists what the first start of the game fetches
 (the program, the menu and chapter 1), for scripts/web-sizes.sh.
 
-    pack_content.py CONTENT_DIR OUT.cpp SITE_DIR
+    pack_content.py CONTENT_DIR OUT.cpp SITE_DIR [ADS_JSON]
     pack_content.py --inside CONTENT_DIR FILE   (before a file is copied beside the page)
 
 Nothing outside the content folder is ever published: a file that is a link
 leading out of it, or no plain file, is refused with the game loader's own
-words, and nothing is written.
+words, and nothing is written. ADS_JSON, when given, is packed in place of
+the folder's ads.json (the web tests' builds of the placement network).
 """
 import hashlib
 import json
@@ -145,12 +146,13 @@ def main() -> int:
             print(f"pack_content.py: {why}", file=sys.stderr)
             return 1
         return 0
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     content, out, site = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
+    ads = Path(sys.argv[4]) if len(sys.argv) == 5 else None
     try:
-        return write_pack(content, out, site)
+        return write_pack(content, out, site, ads)
     except Refused as e:
         print(f"pack_content.py: {e}", file=sys.stderr)
         return 1
@@ -160,7 +162,7 @@ def has(content: Path, name: str) -> bool:
     return (content / name).exists() or (content / name).is_symlink()
 
 
-def write_pack(content: Path, out: Path, site: Path) -> int:
+def write_pack(content: Path, out: Path, site: Path, ads) -> int:
     game = json.loads(read_inside(content, content / "game.json").decode("utf-8")) if has(content, "game.json") else {}
     chapters = [c for c in game.get("chapters", []) if isinstance(c, dict)]
     parts = [
@@ -175,7 +177,8 @@ def write_pack(content: Path, out: Path, site: Path) -> int:
     n = 0
     for path in ("ads.json", "game.json"):
         if path == "ads.json" or has(content, path):
-            parts.append(f"constexpr char kFile{n}[] =\n    {literal(read_inside(content, content / path))};")
+            data = ads.read_bytes() if path == "ads.json" and ads else read_inside(content, content / path)
+            parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
             entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
             n += 1
     scenes, sprites, sounds = {}, {}, {}  # name -> (path, bytes); sounds: name -> site path

@@ -20,6 +20,7 @@ var crossroadsPage = (function () {
   var bundles = new Map(); // chapter file -> { files: Map(path -> bytes), or null until it comes; waiting }
   var spriteBytes = [];   // sprites' bytes come and not yet measured by the game: { id, bytes }
   var hidden = false;
+  var adHeld = false;     // a real network's full-screen ad is up (ads_web.js)
   var stale = true;       // the canvas no longer shows the last frame drawn
 
   // Portrait 9:16 as large as the screen allows, in whole device pixels: 9k
@@ -345,13 +346,13 @@ var crossroadsPage = (function () {
     // 'interrupted', any other) is resumed while the page is shown; where
     // the browser still refuses, the next tap's unlockAudio asks again.
     wakeAudio: function () {
-      if (!audio || hidden || audio.state === 'running' || audio.state === 'closed') return;
+      if (!audio || hidden || adHeld || audio.state === 'running' || audio.state === 'closed') return;
       var resumed = audio.resume();
       if (resumed && resumed.catch) resumed.catch(function () {});
     },
     play: function (id, volume) {
       var sound = sounds[id];
-      if (!audio || hidden || !sound || !sound.buffer) return false;
+      if (!audio || hidden || adHeld || !sound || !sound.buffer) return false;
       var source = audio.createBufferSource(), gain = audio.createGain();
       source.buffer = sound.buffer;
       gain.gain.value = volume;
@@ -386,6 +387,14 @@ var crossroadsPage = (function () {
       if (!audio) return;
       if (h) audio.suspend(); else crossroadsPage.wakeAudio();
     },
+
+    // ---- a real ad network's full-screen ad: its sound alone while it is up
+    adHold: function (on) {
+      adHeld = on;
+      if (!audio) return;
+      if (on) audio.suspend(); else crossroadsPage.wakeAudio();
+    },
+    adHeld: function () { return adHeld; },
 
     // The player's progress, kept in the browser's local storage; where
     // there is none (a private window may refuse it) the game plays on.

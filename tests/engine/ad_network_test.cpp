@@ -19,10 +19,14 @@ TEST(AdMode, ParsesTheModesOfTheCommand) {
     ASSERT_TRUE(scripted);
     EXPECT_EQ(scripted->script,
               (std::vector<LoadOutcome>{LoadOutcome::Fill, LoadOutcome::NoFill, LoadOutcome::DisplayFail}));
+    EXPECT_EQ(parse_ad_mode("script:capped,blocked,ok", &error)->script,
+              (std::vector<LoadOutcome>{LoadOutcome::Capped, LoadOutcome::Blocked, LoadOutcome::Fill}));
+    EXPECT_TRUE(parse_ad_mode("blocked", &error)->blocked);
     EXPECT_EQ(parse_ad_mode("random:42", &error)->random_seed, 42u);
     EXPECT_EQ(parse_ad_mode("random:18446744073709551615", &error)->random_seed, 18446744073709551615u);
-    for (const char* bad : {"", "fil", "script:", "script:ok,,fail", "script:maybe", "random:", "random:x", "random:-1",
-                            "random:1.5", "random:18446744073709551616", "random: 1", "Random:1"}) {
+    for (const char* bad :
+         {"", "fil", "script:", "script:ok,,fail", "script:maybe", "random:", "random:x", "random:-1", "random:1.5",
+          "random:18446744073709551616", "random: 1", "Random:1", "script:cap", "Blocked"}) {
         EXPECT_FALSE(parse_ad_mode(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
@@ -205,10 +209,100 @@ TEST(AdNetwork, EachModeHoldsForBothFormatsAndEventsComeInAFullScreenAdsOrder) {
          true,
          {"rewarded_loaded", "rewarded_displayed", "rewarded_revenue_paid", "rewarded_received_reward",
           "rewarded_hidden"}},
+        {"script:capped", false, {"interstitial_load_failed"}},
+        {"script:capped", true, {"rewarded_load_failed"}},
+        // The network's script never came: nothing is ever answered.
+        {"script:blocked", false, {}},
+        {"script:blocked", true, {}},
+        {"blocked", false, {}},
+        {"blocked", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} {}", c.mode, c.rewarded ? "rewarded" : "interstitial"));
         EXPECT_EQ(one_ad(c.mode, c.rewarded), c.heard);
+    }
+}
+
+TEST(AdNetwork, ABlockedNetworkAnswersNoCallAtAll) {
+    AdNetwork net(*parse_ad_mode("blocked", nullptr));
+    test::NetworkLog log(net);
+    net.initialize();
+    net.load_interstitial("i");
+    net.show_interstitial("i");
+    net.load_rewarded("r");
+    net.show_rewarded("r");
+    log.pass(3600);
+    EXPECT_TRUE(log.heard.empty());
+    EXPECT_FALSE(net.has_pending_events());
+    EXPECT_EQ(net.calls().size(), 5u);  // every call is still recorded
+}
+
+TEST(AdNetwork, ACappedLoadFailsWithItsReasonAndABlockedOneLeavesTheNextAnswered) {
+    AdNetwork net(*parse_ad_mode("script:capped,blocked,fail", nullptr));
+    test::NetworkLog log(net);
+    std::vector<std::string> reasons;
+    auto sub = net.events().interstitial_load_failed.subscribe(
+        [&](std::string_view, const platform::AdError& e) { reasons.push_back(e.message); });
+    net.load_interstitial("i");
+    net.load_interstitial("i");
+    net.load_interstitial("i");
+    net.load_interstitial("i");  // after the list: fill
+    log.pass(1);
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"interstitial_load_failed", "interstitial_load_failed",
+                                                   "interstitial_loaded"}));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"capped", "no fill"}));
+}
+
+struct CapCase {
+    const char* label;
+    double gap;
+    bool rewarded;
+    double after_close;  // when the next load is made, from the first ad's close (< 0: while it is up)
+    bool capped;
+};
+
+// The operator's cap counts from the end of the last full-screen ad of
+// either format, on the network's clock.
+TEST(AdNetwork, WithinTheCapAFullScreenLoadFailsAsCapped) {
+    const CapCase cases[] = {
+        {"no cap", 0, false, 0, false},
+        {"no cap, while an ad is up", 0, false, -1, false},
+        {"at the close", 30, false, 0, true},
+        {"just inside", 30, false, 29.9, true},
+        {"at the cap", 30, false, 30, false},
+        {"while an ad is up", 30, false, -1, true},
+        {"a rewarded load after an interstitial", 30, true, 10, true},
+        {"a rewarded load past the cap", 30, true, 31, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AdNetworkConfig config;
+        config.ad_duration_s = 5;
+        AdNetwork net(config);
+        net.set_fullscreen_gap(c.gap);
+        test::NetworkLog log(net);
+        std::vector<std::string> reasons;
+        const auto failed = [&](std::string_view, const platform::AdError& e) { reasons.push_back(e.message); };
+        auto s1 = net.events().interstitial_load_failed.subscribe(failed);
+        auto s2 = net.events().rewarded_load_failed.subscribe(failed);
+        net.load_interstitial("i");
+        log.pass(0.5);
+        net.show_interstitial("i");
+        log.pass(c.after_close < 0 ? 1 : 5);  // the ad closes by itself after 5 s
+        if (c.after_close > 0) log.pass(c.after_close);
+        ASSERT_EQ(net.fullscreen_ad_shown(), c.after_close < 0);
+        log.heard.clear();
+        if (c.rewarded) net.load_rewarded("r");
+        else net.load_interstitial("i");
+        log.pass(0.5);
+        const std::string format = c.rewarded ? "rewarded" : "interstitial";
+        if (c.capped) {
+            EXPECT_EQ(log.heard, (std::vector<std::string>{format + "_load_failed"}));
+            EXPECT_EQ(reasons, (std::vector<std::string>{"capped"}));
+        } else {
+            EXPECT_EQ(log.heard.at(0), format + "_loaded");
+            EXPECT_TRUE(reasons.empty());
+        }
     }
 }
 
@@ -310,14 +404,21 @@ TEST(AdNetworkRandom, SomeAnswersComeLaterThanAnyScenesLength) {
     net.on_event = [&](std::string_view e, std::string_view) {
         if (e == "interstitial_loaded" || e == "interstitial_load_failed") latencies.push_back(net.now() - asked);
     };
+    // A load the network has blocked is never answered: each is waited for
+    // longer than the slowest answer, then counted as such.
+    int unanswered = 0;
     for (int i = 0; i < 500; ++i) {
         asked = net.now();
+        const std::size_t before = latencies.size();
         net.load_interstitial("i");
-        while (latencies.size() <= static_cast<std::size_t>(i)) {
+        while (latencies.size() == before && net.now() - asked < 200) {
             net.advance(0.01);
             net.deliver_due([] { return true; });
         }
+        if (latencies.size() == before) ++unanswered;
     }
+    EXPECT_GT(unanswered, 5);
+    EXPECT_LT(unanswered, 60);
     const auto quick = std::count_if(latencies.begin(), latencies.end(), [](double l) { return l < 2; });
     const auto slow = std::count_if(latencies.begin(), latencies.end(), [](double l) { return l > 30; });
     EXPECT_GT(quick, 250);

@@ -200,6 +200,72 @@ TEST(AdSettings, RefusesEachBrokenFileByPlaceWithoutEchoingIt) {
     }
 }
 
+struct NetworkFile {
+    const char* label;
+    std::string settings;           // added to a good file
+    std::vector<std::string> says;  // one problem each; none: it is read
+};
+
+// The network's settings are read from the same file and refused as the
+// others are; the publisher id and the slot never show beyond their last
+// four characters.
+TEST(AdSettings, TheNetworkItsAccountAndTheCapAreReadAndRefusedByPlace) {
+    const std::string pub = "ca-pub-9081726354453627";
+    const std::string base = R"({ "banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
+        "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": ")" +
+                             distinct_key('k') + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\"";
+    const NetworkFile cases[] = {
+        {"the default", "", {}},
+        {"the placement network",
+         R"(, "network": "ad_placement", "publisher_id": ")" + pub +
+             R"(", "banner_slot": "4829103756", "seconds_between_fullscreen_ads": 90, "child_directed": true,
+             "placement_test_ads": true)",
+         {}},
+        {"a network of another name", R"(, "network": "other")", {"ads.json: /network: expected \"simulated\""}},
+        {"a network that is no name",
+         R"(, "network": 2)",
+         {"ads.json: /network: expected \"simulated\" or \"ad_placement\", got a number"}},
+        {"placement without its account",
+         R"(, "network": "ad_placement")",
+         {"ads.json: /publisher_id: missing", "ads.json: /banner_slot: missing"}},
+        {"a publisher id without its prefix",
+         R"(, "publisher_id": "pub-9081726354453627")",
+         {"ads.json: /publisher_id: expected \"ca-pub-\" and 16 digits, got ...3627 (20 characters)"}},
+        {"a publisher id a digit short",
+         R"(, "publisher_id": "ca-pub-908172635445362")",
+         {"/publisher_id: expected \"ca-pub-\" and 16 digits, got ...5362 (22 characters)"}},
+        {"a slot of letters",
+         R"(, "banner_slot": "48291037ab")",
+         {"ads.json: /banner_slot: expected an ad slot of 10 digits, got (10 characters)"}},
+        {"a slot as a number", R"(, "banner_slot": 4829103756)", {"ads.json: /banner_slot: expected a string"}},
+        {"a negative cap",
+         R"(, "seconds_between_fullscreen_ads": -5)",
+         {"ads.json: /seconds_between_fullscreen_ads: expected a number of seconds from 0 to 86400, got -5"}},
+        {"a cap as text",
+         R"(, "seconds_between_fullscreen_ads": "60s")",
+         {"/seconds_between_fullscreen_ads: expected a number of seconds, got a string"}},
+        {"children as text", R"(, "child_directed": "yes")", {"ads.json: /child_directed: expected true or false"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> problems;
+        const platform::AdSettings ads = parse_ad_settings(base + c.settings + " }", "ads.json", problems);
+        ASSERT_EQ(problems.size(), c.says.size()) << ::testing::PrintToString(problems);
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_THAT(problems[i], HasSubstr(c.says[i]));
+            EXPECT_EQ(problems[i].find("90817263"), std::string::npos) << problems[i];
+            EXPECT_EQ(problems[i].find("482910"), std::string::npos) << problems[i];
+        }
+        if (!c.says.empty()) continue;
+        const bool placement = !c.settings.empty();
+        EXPECT_EQ(ads.network, placement ? platform::AdNetworkChoice::Placement : platform::AdNetworkChoice::Simulated);
+        EXPECT_EQ(ads.publisher_id, placement ? pub : "");
+        EXPECT_EQ(ads.seconds_between_fullscreen_ads, placement ? 90 : 0);
+        EXPECT_EQ(ads.child_directed, placement);
+        EXPECT_EQ(ads.placement_test_ads, placement);
+    }
+}
+
 TEST(AdSettings, AMissingFileIsAProblem) {
     std::vector<std::string> problems;
     load_ad_settings("/nonexistent/ads.json", problems);

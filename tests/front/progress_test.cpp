@@ -128,6 +128,39 @@ TEST_F(SaveFolder, ProgressAndSettingsReadBackAfterARestart) {
     EXPECT_FALSE(fs::exists(file.aside_path()));
 }
 
+// The consent screen's answer is kept with the settings; a save from before
+// there was one reads back as a player not yet asked, and a value that is no
+// answer is dropped, never taken for a yes.
+TEST(Progress, TheAdConsentChoiceReadsBackAndASaveWithoutOneAsksAgain) {
+    const std::pair<const char*, std::optional<bool>> saves[] = {
+        {R"({"version":1,"settings":{"sound":true,"volume":1}})", std::nullopt},
+        {R"({"version":1,"settings":{"ads":"personalised"}})", true},
+        {R"({"version":1,"settings":{"ads":"non_personalised"}})", false},
+        {R"({"version":1,"settings":{"ads":true}})", std::nullopt},
+        {R"({"version":1,"settings":{"ads":"yes"}})", std::nullopt},
+    };
+    for (const auto& [text, consent] : saves) {
+        SCOPED_TRACE(text);
+        front::MemoryStore store;
+        store.text = text;
+        front::Progress p(game_content(), store);
+        const std::string said = p.load();
+        EXPECT_EQ(p.settings().personalised_ads, consent);
+        EXPECT_EQ(said.find("\"ads\"") != std::string::npos,
+                  std::string(text).find("\"ads\"") != std::string::npos && !consent);
+    }
+    for (const bool yes : {true, false}) {
+        front::MemoryStore store;
+        {
+            front::Progress p(game_content(), store);
+            p.set_settings({.sound = true, .volume = 1, .reduced_motion = {}, .personalised_ads = yes});
+        }
+        front::Progress p(game_content(), store);
+        EXPECT_EQ(p.load(), "");
+        EXPECT_EQ(p.settings().personalised_ads, yes);
+    }
+}
+
 // Before any level the save has no last level; read back, that is no fault.
 TEST(Progress, ASaveFromBeforeAnyLevelReadsBackWithNothingToSay) {
     front::MemoryStore store;

@@ -85,6 +85,9 @@ struct Options {
     std::optional<double> minutes;
     std::uint64_t seed = 1;
     std::string ads;  // random:SEED when empty
+    // The least time between full-screen ads, as an operator may set it:
+    // capped loads, and the back-off they set off, are played too.
+    double cap_s = 30;
     std::string content = CROSSROADS_CONTENT_DIR;
     double stuck_s = 240;
     bool every_scene = false;
@@ -108,6 +111,7 @@ public:
     Soak(const Options& o, const engine::Content& content, const tools::StoryGraph& graph, engine::AdNetworkConfig ads)
         : o_(o), content_(content), graph_(graph), dice_(o.seed), trace_(true, nullptr), network_(std::move(ads)),
           game_(content, network_, &trace_) {
+        network_.set_fullscreen_gap(o.cap_s);
         for (const auto& name : content.scene_names()) unreached_.insert(name);
         // After the game's own hooks: which call each event answers, and in
         // which scene that call was made.
@@ -441,11 +445,16 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the taps and waits (and of the ads, unless --ads says)")
         ->capture_default_str();
     cli.add_option("--ads", o.ads, "Simulated ad network (default random:SEED)");
+    cli.add_option("--cap", o.cap_s, "Least seconds between two full-screen ads (0: none)")->capture_default_str();
     cli.add_option("--content", o.content, "Content folder")->capture_default_str();
     cli.add_option("--stuck", o.stuck_s, "Seconds without a scene load before going back to the menu")
         ->capture_default_str();
     cli.add_flag("--every-scene", o.every_scene, "Fail unless every scene of the content is reached");
     CLI11_PARSE(cli, argc, argv);
+    if (!(o.cap_s >= 0)) {
+        fmt::print(stderr, "crossroads_soak: --cap must be 0 or more seconds\n");
+        return 2;
+    }
     if (!(o.hours > 0) || (o.minutes && !(*o.minutes > 0)) || !(o.stuck_s > 0)) {
         fmt::print(stderr, "crossroads_soak: --hours, --minutes and --stuck must be more than 0\n");
         return 2;
