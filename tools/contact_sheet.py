@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Plays every level of chapters 1 to 3 in the window, each answer in turn,
+"""Plays every level of chapters 1 to 4 and 6 in the window, each answer in turn,
 and keeps what a player sees as one contact sheet: docs/contact_sheet.png.
 
 Each row is one level's two answers; each answer shows two moments after its
@@ -43,6 +43,15 @@ LEVELS = [
     ("Lvl_3_i", 3.5, [([(0, "DoorButton")], (5.5, 10.4)), ([(0, "NextButton")], (7.0, 12.5))]),
     ("Lvl_3_ii", 3.5, [([(0, "Cpu2Button")], (3.0, 6.5)), ([(0, "Cpu1Button")], (3.0, 7.5))]),
     ("Lvl_3_iii", 2.5, [([(0, "UnlockButton")], (4.0, 12.0)), ([(0, "SearchButton")], (1.0, 4.0))]),
+    ("Lvl_4_i", 3.5, [([(0, "WindowButton")], (1.5, 4.5)), ([(0, "StairsButton")], (1.5, 4.5))]),
+    ("Lvl_4_ii", 3.5, [([(0, "ChemistButton")], (1.5, 4.5)), ([(0, "PoliceButton")], (1.5, 4.5))]),
+    ("Lvl_4_iii", 3.5, [([(0, "SugarButton"), (1.5, "LavenderButton"), (3.0, "ChamomileButton")], (4.0, 6.5)),
+                        ([(0, "PowderButton")], (1.0, 3.0))]),
+    ("Lvl_6_i", 3.5, [([(0, "KnockButton")], (1.5, 4.5)), ([(0, "WatchButton")], (1.5, 4.5))]),
+    ("Lvl_6_ii", 3.5, [([(0, "HarryDropButton"), (0.5, "HarryDropButton"), (1.0, "HarryDropButton"),
+                         (1.5, "DavidDropButton"), (2.0, "DavidDropButton"), (2.5, "ServeButton")], (3.5, 6.0)),
+                       ([(0, "ServeButton")], (1.0, 3.0))]),
+    ("Lvl_6_iii", 3.5, [([(0, "FileButton")], (1.5, 4.5)), ([(0, "RunButton")], (1.5, 4.5))]),
 ]
 
 

@@ -224,10 +224,10 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
         for old in (site / SERVED_ROOT).rglob("*"):
             if old.is_file() and old not in written:
                 old.unlink()
-    # The first start: the program, the menu's file and chapter 1's, and
-    # the sound clips their scenes play.
+    # The first start: the program, the menu's file and chapter 1's. The
+    # sound clips are counted apart: the page fetches them once the first
+    # scene is up, and a silent first second holds nothing back.
     first = ["index.html", "index.js", "index.wasm"] + [urls[c] for c in (0, 1) if c in urls]
-    first += sorted({sounds[n] for s in scenes if chapter[s] <= 1 for n in names_in[s] if n in sounds})
     (site / "first-start.txt").write_text("".join(f"{f}\n" for f in first))
     parts += [
         "",
