@@ -516,6 +516,11 @@ std::optional<double> stripped_size(const Paths& paths) {
     return size;
 }
 
+// A file's size as a server sends it, gzipped.
+double gzipped_bytes(const fs::path& file) {
+    return std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(file))).c_str());
+}
+
 // What a browser downloads at the first start, each file gzipped: the files
 // the build's first-start.txt lists (the program, the menu and chapter 1)
 // with the service worker and the manifest, or every file of a build
@@ -537,7 +542,7 @@ std::optional<double> web_gzipped(const Paths& paths, Json& files) {
     }
     std::sort(all.begin(), all.end());
     for (const auto& file : all) {
-        const double size = std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(file))).c_str());
+        const double size = gzipped_bytes(file);
         files[fs::relative(file, paths.web).string()] = size;
         total += size;
     }
@@ -690,7 +695,7 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(paths.web / "sounds", ec))
             if (e.is_regular_file()) {
-                sounds += std::atof(capture(fmt::format("gzip -9c {} | wc -c", quoted(e.path()))).c_str());
+                sounds += gzipped_bytes(e.path());
                 ++sound_files;
             }
         budgets.check(table, "web sounds, gzipped, all of them",

@@ -181,7 +181,7 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
             parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
             entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
             n += 1
-    scenes, sprites, sounds = {}, {}, {}  # name -> (path, bytes); sounds: name -> site path
+    scenes, sprites = {}, {}  # name -> (path, bytes)
     for folder, file, data in content_files(content):
         path = f"{folder}/{file.name}"
         entries.append(f'    {{"{path}", {{}}}},')
@@ -189,8 +189,6 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
             scenes[file.stem] = (path, data)
         elif folder == "sprites":
             sprites[file.stem] = (path, data)
-        else:
-            sounds[file.stem] = f"sounds/{file.stem}.mp3" if file.suffix == ".wav" else f"sounds/{file.name}"
     # Each chapter's scenes in one file (the menu's, of no chapter, in the
     # first), and each sprite in that of the first chapter to show it.
     names_in = {}

@@ -257,7 +257,11 @@ var crossroadsPage = (function () {
       sprites[id] = s;
       if (urgent) ++urgentLeft;
       withFile(bundle, path, function (bytes) {
-        if (!bytes) { console.error('crossroads: cannot draw sprite ' + path); crossroadsPage.spriteBox(id, 0, 0); return; }
+        if (!bytes) {
+          console.error('crossroads: cannot draw sprite ' + path + ': its chapter\'s file lacks it');
+          crossroadsPage.spriteBox(id, 0, 0);
+          return;
+        }
         s.bytes = bytes;
         spriteBytes.push({ id: id, bytes: bytes });
       });
@@ -269,12 +273,12 @@ var crossroadsPage = (function () {
       return a.id;
     },
     // The game's measure of a sprite: its box on an object of no size, or
-    // none for a sprite that is not to be drawn at all.
+    // none for a sprite that is not to be drawn at all (the game has said
+    // why).
     spriteBox: function (id, w, h) {
       var s = sprites[id];
       if (!s) return;
       var done = function (ok) {
-        if (!ok) console.error('crossroads: cannot draw sprite ' + s.path);
         s.ready = ok;
         s.failed = !ok;
         if (ok) stale = true;
@@ -288,7 +292,11 @@ var crossroadsPage = (function () {
       var type = /[.]png$/.test(s.path) ? 'image/png' : 'image/svg+xml';
       var url = URL.createObjectURL(new Blob([bytes], { type: type }));
       s.img.onload = function () { URL.revokeObjectURL(url); done(true); };
-      s.img.onerror = function () { URL.revokeObjectURL(url); done(false); };
+      s.img.onerror = function () {
+        URL.revokeObjectURL(url);
+        console.error('crossroads: cannot draw sprite ' + s.path);
+        done(false);
+      };
       s.img.src = url;
     },
 
