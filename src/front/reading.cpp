@@ -137,9 +137,16 @@ std::vector<std::string> FrontEnd::shown_texts() {
         // The corner's count and the line under the card tick every second;
         // the line is read once while it counts, and again when it says
         // the ad may close.
+        // A banner lies under the ad, which covers the whole canvas: what is
+        // read starts at that cover.
+        std::size_t cover = 0;
+        for (std::size_t i = 0; i < paint.size(); ++i)
+            if (paint[i].text.empty() && paint[i].rect.size.x >= kCanvasWidth && paint[i].rect.size.y >= kCanvasHeight)
+                cover = i;
         const CanvasRect close = TestAdScreen::close_button();
         const std::string counting = ads_.closable() ? std::string() : ads_.countdown_line();
-        for (const AdPaint& p : paint) {
+        for (std::size_t i = cover; i < paint.size(); ++i) {
+            const AdPaint& p = paint[i];
             if (p.text.empty() || close.contains(p.rect.centre)) continue;
             out.push_back(p.text == counting ? countdown_words(ads_) : p.text);
         }

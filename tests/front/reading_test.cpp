@@ -196,6 +196,10 @@ TEST(Reading, AFullScreenAdsCountdownIsReadOnceNotEverySecond) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Screen s("Home");
+        s.network.create_banner("b", platform::BannerPosition::BottomCenter);
+        s.network.show_banner("b");
+        s.frame();
+        ASSERT_TRUE(s.network.banners().at("b").shown);
         if (c.rewarded) s.network.load_rewarded("r");
         else s.network.load_interstitial("i");
         s.run(0.5);
@@ -209,6 +213,8 @@ TEST(Reading, AFullScreenAdsCountdownIsReadOnceNotEverySecond) {
         EXPECT_THAT(read[0], ::testing::Contains(c.counting));
         EXPECT_THAT(read[1], ::testing::Contains(c.done));
         EXPECT_THAT(read[1], ::testing::Not(::testing::Contains(c.counting)));
+        EXPECT_THAT(read[0], ::testing::Each(::testing::Not(::testing::HasSubstr("banner"))))
+            << "the banner under the ad was read";
         EXPECT_TRUE(s.core.ads().closable());
     }
 }
