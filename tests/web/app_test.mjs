@@ -383,7 +383,10 @@ try {
     await waitFor(page, 'the pause menu by Space', (s) => s.paused, 3000);
     await activate(page.getByRole('button', { name: 'Resume' }));
     await waitFor(page, 'resumed', (s) => !s.paused);
-    await page.evaluate(() => document.activeElement && document.activeElement.blur());
+    // The pause button comes back with the focus; the page's own is taken.
+    await page.waitForFunction(() => document.activeElement && document.activeElement.textContent === 'Pause', null,
+                               { timeout: 3000 });
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.down('Space');
     await waitFor(page, 'fast-forward held by Space', (s) => s.fastForward, 3000);
     await page.keyboard.up('Space');
