@@ -42,7 +42,7 @@ var crossroadsA11y = (function () {
 
   var shown = [];     // the buttons as the game last told them
   var texts = [];     // the texts likewise
-  var before = [];    // ...and as they were before the last change
+  var behind = null;  // the screen an overlay (the pause menu, an ad) covers: { names, texts }
   var scene = '';
   var keyboard = false;  // the player has used a key: the ring shows
   var pending = '';      // words waiting to go into the live region
@@ -159,19 +159,28 @@ var crossroadsA11y = (function () {
       if (fresh.length) fresh[0].focus({ preventScroll: true });
       else if (hadFocus && !box.contains(document.activeElement) && els.length) els[0].focus({ preventScroll: true });
 
+      // Every button replaced at once is an overlay coming up (the pause
+      // menu, an ad) or going: the screen it covered, come back as it was,
+      // is not read again.
+      var names = m.buttons.map(function (b) { return b.name; });
+      var back = false;
+      if (newScene) behind = null;
+      else if (shown.length && names.every(function (n) { return !had[n]; })) {
+        back = !!behind && same(names, behind.names) && same(m.texts, behind.texts);
+        behind = back ? null : { names: shown.map(function (b) { return b.name; }), texts: texts };
+      }
+
       // What is new to read: the whole screen on a new scene, else what
-      // has appeared; nothing when the screen is back as it was before the
-      // last change (the pause menu closed, say). A button whose words
-      // changed under the focus is read again, as a screen reader may not.
+      // has appeared. A button whose words changed under the focus is read
+      // again, as a screen reader may not.
       var words = [];
-      if (newScene || !same(m.texts, before)) {
+      if (!back) {
         var old = {};
         if (!newScene) texts.forEach(function (t) { old[t] = true; });
         words = m.texts.filter(function (t) { return !old[t]; });
       }
       if (relabelled && fresh.length === 0) words.push(relabelled);
       say(words.map(function (t) { return t.replace(/\s+/g, ' '); }).join(' '));
-      if (newScene || !same(m.texts, texts)) before = newScene ? [] : texts;
       shown = m.buttons;
       texts = m.texts;
       scene = m.scene;

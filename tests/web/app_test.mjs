@@ -306,6 +306,13 @@ try {
     assert.equal(ad.length, 2, `the ad was read out ${ad.length} times: ${JSON.stringify(ad)}`);
     assert.match(ad[0], /^TEST AD Interstitial test ad .* You can close this ad in 3 seconds$/);
     assert.equal(ad[1], 'You can close this ad now');
+    // Closed, the level it covered comes back as it was: nothing to read.
+    const count = (await heard(page)).length;
+    assert.equal(await focusedText(page), 'Close the ad');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the ad closed', (s) => !s.ad);
+    await page.waitForTimeout(800);
+    assert.deepEqual((await heard(page)).slice(count), [], 'the level was read again after the ad');
     await context.close();
   }
 
