@@ -4,6 +4,7 @@
 // rules of what a tap reaches are the tap's own, asked of the same objects.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "front/canvas.h"
 #include "front/front_end.h"
@@ -50,6 +51,27 @@ bool says_something(std::string_view text) {
     });
 }
 
+// What the scripts a button calls say it does, where they word it (a "-"
+// that turns the volume down); empty when they leave it to its text.
+std::string scripts_words(engine::Scene& scene, const engine::Node& button) {
+    for (const engine::TapBinding& tap : button.def().on_tap) {
+        const auto at = static_cast<std::size_t>(tap.script);
+        const engine::ScriptDef& def = scene.def().scripts[at];
+        if (!def.contract || !def.contract->words || !tap.handler) continue;
+        platform::Words words;
+        def.contract->words(*scene.scripts()[at], words);
+        if (const std::string* said = words.button(tap.handler->name)) return *said;
+    }
+    return {};
+}
+
+// The full-screen test ad's countdown, said once as the ad comes up rather
+// than every second it ticks: how long it holds the screen from the start.
+std::string countdown_words(const TestAdScreen& ads) {
+    if (ads.rewarded()) return "Reward in " + std::to_string(static_cast<int>(kRewardedCountdown_s)) + " seconds";
+    return "You can close this ad in " + std::to_string(static_cast<int>(kInterstitialCountdown_s)) + " seconds";
+}
+
 bool under_a_button(const engine::Node& node) {
     for (const engine::Node* p = node.parent(); p; p = p->parent())
         if (p->is_button()) return true;
@@ -85,14 +107,18 @@ std::vector<ShownButton> FrontEnd::shown_buttons() {
             std::abs(at.y - kPauseButton.centre.y) <= kPauseButton.size.y / 2)
             continue;
         const Vec2 size = *node.def().size;
-        // Named by what is written on it, and on what it holds (a chapter's
+        // Named by its scripts' words for it where they have some; else by
+        // what is written on it, and on what it holds (a chapter's
         // "finished", a switch's "on"); a sign alone ("+") says little, and
         // the object's own name says more.
-        std::string label = says_something(node.def().text) ? node.def().text : std::string();
-        for (const engine::Node& inner : scene->nodes()) {
-            if (inner.parent() != &node || inner.def().text.empty() || !shows(inner, clock)) continue;
-            if (!label.empty()) label += ", ";
-            label += inner.def().text;
+        std::string label = scripts_words(*scene, node);
+        if (label.empty()) {
+            if (says_something(node.def().text)) label = node.def().text;
+            for (const engine::Node& inner : scene->nodes()) {
+                if (inner.parent() != &node || inner.def().text.empty() || !shows(inner, clock)) continue;
+                if (!label.empty()) label += ", ";
+                label += inner.def().text;
+            }
         }
         if (label.empty()) label = name_as_words(node.name());
         out.push_back({std::move(label), std::string(node.name()), at, {size.x * pose.scale, size.y * pose.scale}});
@@ -108,9 +134,22 @@ std::vector<std::string> FrontEnd::shown_texts() {
     if (ads_.shown()) {
         std::vector<AdPaint> paint;
         ads_.paint(paint);
+        // The corner's count and the line under the card tick every second;
+        // the line is read once while it counts, and again when it says
+        // the ad may close.
+        // A banner lies under the ad, which covers the whole canvas: what is
+        // read starts at that cover.
+        std::size_t cover = 0;
+        for (std::size_t i = 0; i < paint.size(); ++i)
+            if (paint[i].text.empty() && paint[i].rect.size.x >= kCanvasWidth && paint[i].rect.size.y >= kCanvasHeight)
+                cover = i;
         const CanvasRect close = TestAdScreen::close_button();
-        for (const AdPaint& p : paint)
-            if (!p.text.empty() && !close.contains(p.rect.centre)) out.push_back(p.text);
+        const std::string counting = ads_.closable() ? std::string() : ads_.countdown_line();
+        for (std::size_t i = cover; i < paint.size(); ++i) {
+            const AdPaint& p = paint[i];
+            if (p.text.empty() || close.contains(p.rect.centre)) continue;
+            out.push_back(p.text == counting ? countdown_words(ads_) : p.text);
+        }
         return out;
     }
     if (pause_->open()) {

@@ -43,6 +43,13 @@ int TestAdScreen::seconds_left() const {
 
 bool TestAdScreen::closable() const { return shown() && seen_ && seconds_left() == 0; }
 
+std::string TestAdScreen::countdown_line() const {
+    const int left = seconds_left();
+    if (rewarded())
+        return left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    return left > 0 ? engine::format("You can close this ad in {} s", left) : "You can close this ad now";
+}
+
 void TestAdScreen::close() {
     // Rewarded: the reward is earned by the countdown and delivered as the
     // ad closes, before it is hidden, as a real network does.
@@ -109,14 +116,10 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
     text("This is a test ad from the simulated ad network. No real ad is shown and nothing is paid.",
          {kCanvasWidth / 2, 640}, 34, kDim, 520);
 
-    const int left = seconds_left();
-    std::string line;
-    if (rewarded())
-        line = left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
-    else line = left > 0 ? engine::format("You can close this ad in {} s", left) : "You can close this ad now";
-    text(std::move(line), {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
+    text(countdown_line(), {kCanvasWidth / 2, 1000}, 36, kWhite, 640);
 
     // The top-right corner counts down, then holds the close button.
+    const int left = seconds_left();
     const CanvasRect close = close_button();
     fill(close, {0, 0, 0, 0.55f});
     if (closable()) text("\xC3\x97", close.centre, 80, kWhite);

@@ -51,6 +51,9 @@ public:
     // Whole seconds left on the countdown, shown as the player sees them.
     int seconds_left() const;
     bool closable() const;
+    // The line under the ad's card: the seconds until it may close (or the
+    // reward comes), then that it may.
+    std::string countdown_line() const;
 
     // A tap while the ad holds the screen lands on the ad, never on the game:
     // the close button closes it, and a tap on the ad's card is a click on

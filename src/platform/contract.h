@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/callback.h"
@@ -152,6 +153,36 @@ private:
     std::vector<std::string> summed_up_;
 };
 
+// What a script says of its buttons to a player who hears the screen rather
+// than sees it, where the picture says what no text on it does: a "-"
+// beside a row of bars is "Volume down, volume 3 of 5". A button that calls
+// one of these handlers is offered by these words instead of its text.
+class Words {
+public:
+    void button(std::string_view handler, std::string words) {
+        for (auto& b : buttons_)
+            if (b.handler == handler) {
+                b.words = std::move(words);
+                return;
+            }
+        buttons_.push_back({std::string(handler), std::move(words)});
+    }
+    // The words for a button bound to `handler`, or null when the script
+    // leaves it to the button's own text.
+    const std::string* button(std::string_view handler) const {
+        for (const auto& b : buttons_)
+            if (b.handler == handler) return &b.words;
+        return nullptr;
+    }
+
+private:
+    struct Said {
+        std::string handler;
+        std::string words;
+    };
+    std::vector<Said> buttons_;
+};
+
 struct FieldSpec {
     std::string name;
     FieldType type;
@@ -169,6 +200,9 @@ struct ContractInfo {
     // The script's own state for the explorer; empty when the class keeps it
     // to itself.
     std::function<void(const Script&, StateKey&)> state;
+    // What the script says of its buttons (see Words); empty when their
+    // texts say it all.
+    std::function<void(const Script&, Words&)> words;
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)
@@ -222,6 +256,12 @@ public:
     // The class's own state as the explorer may know it (see StateKey).
     Contract& state(void (S::*key)(StateKey&) const) {
         info_.state = [key](const Script& s, StateKey& k) { (static_cast<const S&>(s).*key)(k); };
+        return *this;
+    }
+
+    // The class words its buttons for a player who hears the screen (see Words).
+    Contract& words(void (S::*say)(Words&) const) {
+        info_.words = [say](const Script& s, Words& w) { (static_cast<const S&>(s).*say)(w); };
         return *this;
     }
 

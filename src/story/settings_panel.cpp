@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace cr::story {
 
@@ -27,7 +28,8 @@ void SettingsPanel::describe(platform::Contract<SettingsPanel>& c) {
         .handler("Sound", &SettingsPanel::Sound)
         .handler("Louder", &SettingsPanel::Louder)
         .handler("Quieter", &SettingsPanel::Quieter)
-        .handler("Motion", &SettingsPanel::Motion);
+        .handler("Motion", &SettingsPanel::Motion)
+        .words(&SettingsPanel::words);
 }
 
 int SettingsPanel::step_of(float volume) {
@@ -35,6 +37,13 @@ int SettingsPanel::step_of(float volume) {
 }
 
 void SettingsPanel::on_scene_start() { show(); }
+
+void SettingsPanel::words(platform::Words& w) const {
+    const std::string level =
+        ", volume " + std::to_string(step_of(progress().settings().volume)) + " of " + std::to_string(kSteps);
+    w.button("Quieter", "Volume down" + level);
+    w.button("Louder", "Volume up" + level);
+}
 
 void SettingsPanel::Sound() {
     platform::PlayerSettings s = progress().settings();

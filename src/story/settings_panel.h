@@ -17,6 +17,10 @@
 // from 1 to 5), Motion (reduced or full). Each loads `again` (the settings
 // scene itself) in the frame of the tap, which then shows the new settings:
 // every answer of the scene leads somewhere, as the story check asks.
+//
+// The volume shows as bars, which a screen reader cannot read: the panel
+// words the buttons that change it with the level, "Volume up, volume 3 of
+// 5", so that a player who hears the screen hears the volume too.
 #pragma once
 
 #include "platform/contract.h"
@@ -45,6 +49,8 @@ public:
 
     // The volume's step, 1 to 5, nearest the volume.
     static int step_of(float volume);
+
+    void words(platform::Words& w) const;
 
 private:
     void show();

@@ -6,6 +6,7 @@
 
 #include "front/front_end.h"
 #include "front/pause_menu.h"
+#include "front/progress.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -48,13 +49,18 @@ engine::AdNetworkConfig closed_by_the_player() {
 }
 
 struct Screen {
-    std::unique_ptr<engine::Content> content_ = content();
+    std::unique_ptr<engine::Content> own_;
+    const engine::Content& content_;
     engine::AdNetwork network{closed_by_the_player()};
-    engine::Game game{*content_, network, nullptr};
+    engine::Game game{content_, network, nullptr};
     FrontEnd core{game, "Home"};
     double now = 0;
 
-    explicit Screen(const char* scene) {
+    // A scene of the fixture above, or of `of` with the player's progress
+    // and settings kept in `progress`.
+    explicit Screen(const char* scene, const engine::Content* of = nullptr, front::Progress* progress = nullptr)
+        : own_(of ? nullptr : content()), content_(of ? *of : *own_) {
+        if (progress) progress->attach(game);
         std::string error;
         EXPECT_TRUE(core.start(scene, &error)) << error;
         frame();
@@ -76,6 +82,25 @@ struct Screen {
                 return;
             }
         ADD_FAILURE() << "no button says " << label;
+    }
+    void press_object(std::string_view name) {
+        for (const front::ShownButton& b : core.shown_buttons())
+            if (b.name == name) {
+                core.press(b);
+                frame();
+                return;
+            }
+        ADD_FAILURE() << "no button of " << name << " is offered";
+    }
+    // The texts read out over `seconds`: each time what is shown changes.
+    std::vector<std::vector<std::string>> texts_over(double seconds) {
+        std::vector<std::vector<std::string>> out{core.shown_texts()};
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) {
+            frame();
+            if (std::vector<std::string> now_shown = core.shown_texts(); now_shown != out.back())
+                out.push_back(std::move(now_shown));
+        }
+        return out;
     }
 };
 
@@ -111,6 +136,34 @@ TEST(Reading, ALevelOffersThePauseButtonThenItsAnswersAndThePauseMenuAlone) {
     EXPECT_EQ(s.game.scene_name(), "Home");
 }
 
+// The settings show the volume as bars: the buttons that change it say it.
+TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> presses;
+        int level;
+    };
+    const Case cases[] = {
+        {"as a first run starts", {}, 5},
+        {"a step down", {"QuieterButton"}, 4},
+        {"no louder than the top", {"LouderButton"}, 5},
+        {"no quieter than the first step",
+         {"QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton"},
+         1},
+        {"down twice and up again", {"QuieterButton", "QuieterButton", "LouderButton"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        front::MemoryStore store;
+        front::Progress progress{game_content(), store};
+        Screen s("Settings", &game_content(), &progress);
+        for (const char* button : c.presses) s.press_object(button);
+        const std::string level = ", volume " + std::to_string(c.level) + " of 5";
+        EXPECT_THAT(s.labels(), ElementsAre("Sound, on", "Volume down" + level, "Volume up" + level, "Motion, full",
+                                            "Privacy, not chosen", "Back to the menu"));
+    }
+}
+
 TEST(Reading, UnderAFullScreenAdOnlyItsCloseButtonOnceItMayClose) {
     Screen s("Home");
     s.network.load_interstitial("i");
@@ -125,6 +178,45 @@ TEST(Reading, UnderAFullScreenAdOnlyItsCloseButtonOnceItMayClose) {
     s.press("Close the ad");
     EXPECT_FALSE(s.core.ads().shown());
     EXPECT_THAT(s.labels(), ElementsAre("Left, finished", "Right", "Back To The Menu", "Sound, on", "Louder", "Cover"));
+}
+
+// A test ad counts down every second, on the screen: read out, it says how
+// long it holds the screen once as it comes up, and again when it may close.
+TEST(Reading, AFullScreenAdsCountdownIsReadOnceNotEverySecond) {
+    struct Case {
+        const char* what;
+        bool rewarded;
+        const char* counting;
+        const char* done;
+    };
+    const Case cases[] = {
+        {"an interstitial", false, "You can close this ad in 3 seconds", "You can close this ad now"},
+        {"a rewarded ad", true, "Reward in 5 seconds", "Reward earned: close the ad to collect it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s("Home");
+        s.network.create_banner("b", platform::BannerPosition::BottomCenter);
+        s.network.show_banner("b");
+        s.frame();
+        ASSERT_TRUE(s.network.banners().at("b").shown);
+        if (c.rewarded) s.network.load_rewarded("r");
+        else s.network.load_interstitial("i");
+        s.run(0.5);
+        if (c.rewarded) s.network.show_rewarded("r");
+        else s.network.show_interstitial("i");
+        s.frame();
+        ASSERT_TRUE(s.core.ads().shown());
+        ASSERT_GT(s.core.ads().seconds_left(), 1) << "the countdown is to be seen ticking";
+        const auto read = s.texts_over(8);
+        ASSERT_EQ(read.size(), 2u) << "the ad's texts changed more than once";
+        EXPECT_THAT(read[0], ::testing::Contains(c.counting));
+        EXPECT_THAT(read[1], ::testing::Contains(c.done));
+        EXPECT_THAT(read[1], ::testing::Not(::testing::Contains(c.counting)));
+        EXPECT_THAT(read[0], ::testing::Each(::testing::Not(::testing::HasSubstr("banner"))))
+            << "the banner under the ad was read";
+        EXPECT_TRUE(s.core.ads().closable());
+    }
 }
 
 }  // namespace

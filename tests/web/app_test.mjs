@@ -79,8 +79,28 @@ async function waitFor(page, what, test, timeout = 20000) {
 }
 const shownOn = (page, scene) => waitFor(page, scene, (s) => s.shown && s.scene === scene);
 // A screen reader presses a button with a click event of its own, not a
-// mouse's: the mirror is visually hidden, and a mouse there taps the canvas.
+// mouse's: the mirror lets pointers through, and a mouse there taps the canvas.
 const activate = (locator) => locator.dispatchEvent('click');
+// What the live region reads out, each time it is given words: heard from
+// when the page's script puts the region on the page.
+const hearLive = () => {
+  window.said = [];
+  const found = new MutationObserver(() => {
+    const live = document.getElementById('a11y-live');
+    if (!live) return;
+    found.disconnect();
+    new MutationObserver(() => { if (live.textContent) window.said.push(live.textContent); })
+      .observe(live, { childList: true, characterData: true, subtree: true });
+  });
+  found.observe(document, { childList: true, subtree: true });
+};
+const heard = (page) => page.evaluate(() => window.said.slice());
+const focusedText = (page) => page.evaluate(() => document.activeElement && document.activeElement.textContent);
+async function waitForButton(page, name) {
+  const button = page.getByRole('button', { name, exact: true });
+  await button.waitFor({ timeout: 10000 });
+  return button;
+}
 const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 20000 });
 
 try {
@@ -244,6 +264,140 @@ try {
     assert.equal(said.text, 'After class, David follows the teacher to the chemistry lab. Pupils who drink her tea change.');
     assert.deepEqual([said.role, said.polite], ['status', 'polite']);
     await page.getByRole('button', { name: 'Slip into the lab' }).waitFor({ timeout: 5000 });
+    await context.close();
+  }
+
+  // ---- the settings and a test ad as a screen reader hears them ---------
+  {
+    step('the settings\' sound and volume, and a test ad, through the live region');
+    const context = await browser.newContext(phone);
+    await context.addInitScript(hearLive);
+    const page = await open(context, '/index.html?scene=Settings');
+    await shownOn(page, 'Settings');
+    await page.waitForFunction(() => window.said.length > 0, null, { timeout: 5000 });
+    // Each press keeps the focus on its button, whose words say the new
+    // setting and are read out; the bars' level is the buttons' words.
+    for (const [name, key, after] of [['Sound, on', 'Enter', 'Sound, off'],
+                                      ['Volume down, volume 5 of 5', 'Enter', 'Volume down, volume 4 of 5'],
+                                      ['Volume down, volume 4 of 5', 'Space', 'Volume down, volume 3 of 5'],
+                                      ['Volume up, volume 3 of 5', 'Enter', 'Volume up, volume 4 of 5']]) {
+      await page.getByRole('button', { name, exact: true }).focus();
+      await page.keyboard.press(key);
+      await page.waitForFunction((n) => document.activeElement && document.activeElement.textContent === n, after,
+                                 { timeout: 5000 }).catch(async () => {
+        throw new Error(`${name} by ${key}: the focus is on ${await focusedText(page)}, not ${after}`);
+      });
+      await page.waitForFunction((n) => window.said[window.said.length - 1] === n, after, { timeout: 2000 });
+    }
+    await page.waitForTimeout(1000);
+    assert.deepEqual(await heard(page), ['Settings Volume', 'Sound, off', 'Volume down, volume 4 of 5',
+                                         'Volume down, volume 3 of 5', 'Volume up, volume 4 of 5'],
+                     'the settings were read out otherwise');
+
+    // A test ad: read out as it comes up and when it may close, not at
+    // every second of its countdown.
+    await page.goto(`${origin}/index.html?scene=Lvl_1_i`);
+    await shownOn(page, 'Lvl_1_i');
+    await activate(await waitForButton(page, 'Punch the card'));
+    await waitFor(page, 'a test ad', (s) => s.ad, 20000);
+    await page.getByRole('button', { name: 'Close the ad' }).waitFor({ timeout: 10000 });
+    await page.waitForTimeout(500);
+    const ad = (await heard(page)).filter((t) => /\bad\b/i.test(t));
+    assert.equal(ad.length, 2, `the ad was read out ${ad.length} times: ${JSON.stringify(ad)}`);
+    assert.match(ad[0], /^TEST AD Interstitial test ad .* You can close this ad in 3 seconds$/);
+    assert.equal(ad[1], 'You can close this ad now');
+    // Closed, the level it covered comes back as it was: nothing to read.
+    const count = (await heard(page)).length;
+    assert.equal(await focusedText(page), 'Close the ad');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the ad closed', (s) => !s.ad);
+    await page.waitForTimeout(800);
+    assert.deepEqual((await heard(page)).slice(count), [], 'the level was read again after the ad');
+    await context.close();
+  }
+
+  // ---- the mirror over the drawing, and the keys ---------------------------
+  {
+    step('the mirrored buttons over the drawn ones, unseen; Space on a button and off it');
+    const context = await browser.newContext(phone);
+    await context.addInitScript(hearLive);
+    const page = await open(context, '/index.html?scene=Lvl_1_i');
+    await shownOn(page, 'Lvl_1_i');
+    const answer = await waitForButton(page, 'Take the call');
+    await waitFor(page, 'the panel settled', (s) => s.clock > 4);
+    // Each mirrored button covers its drawn rectangle, through the page's
+    // letterbox, at any size of the page; a pointer there reaches the canvas.
+    const misplaced = () => page.evaluate(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const sx = c.width / 720, sy = c.height / 1280, off = [];
+      for (const el of document.querySelectorAll('#a11y-buttons button')) {
+        const b = el.crossroadsButton, r = el.getBoundingClientRect();
+        const want = [c.left + (b.at[0] - b.size[0] / 2) * sx, c.top + (b.at[1] - b.size[1] / 2) * sy,
+                      b.size[0] * sx, b.size[1] * sy];
+        const got = [r.left, r.top, r.width, r.height];
+        const through = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (got.some((v, i) => Math.abs(v - want[i]) > 1) || !through || through.id !== 'canvas')
+          off.push({ label: b.label, got, want, through: through && (through.id || through.tagName) });
+      }
+      return off;
+    });
+    const count = await page.locator('#a11y-buttons button').count();
+    assert.ok(count >= 3, `only ${count} mirrored buttons`);
+    for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }, { width: 414, height: 896 }]) {
+      await page.setViewportSize(size);
+      await page.waitForTimeout(200);
+      assert.deepEqual(await misplaced(), [], `at ${size.width} x ${size.height}`);
+    }
+
+    // Unseen: the page looks the same with the mirror and without it, the
+    // game held still meanwhile.
+    await page.evaluate(() => Module['_crossroads_away'](2, 1));
+    await waitFor(page, 'the game held', (s) => s.hidden);
+    await page.waitForTimeout(200);
+    const withMirror = await page.screenshot();
+    await page.evaluate(() => { document.getElementById('a11y-buttons').style.visibility = 'hidden'; });
+    const without = await page.screenshot();
+    await page.evaluate(() => { document.getElementById('a11y-buttons').style.visibility = ''; });
+    assert.ok(withMirror.equals(without), 'the mirrored buttons show on the page');
+    await page.evaluate(() => Module['_crossroads_away'](2, 0));
+    await waitFor(page, 'the game back', (s) => !s.hidden);
+
+    // The pause menu opened and closed by keyboard reads "Paused", and the
+    // level's unchanged words are not read again after it.
+    const before = (await heard(page)).length;
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Resume' }).waitFor({ timeout: 5000 });
+    await page.keyboard.press('Enter');  // the pause menu's first button has the focus
+    await waitFor(page, 'resumed', (s) => !s.paused);
+    await answer.waitFor({ timeout: 5000 });
+    await page.waitForTimeout(800);
+    assert.deepEqual((await heard(page)).slice(before), ['Paused'], 'after the pause the level was read again');
+
+    // A sighted player's tap on the drawn button is the canvas's, as ever:
+    // the answer is taken, and the story plays itself out.
+    const box = await answer.boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await waitFor(page, 'the answer tapped', (s) => !s.buttons.some((b) => b.name !== 'PauseButton'), 5000);
+
+    // While it does, Space on a mirrored button is the button's (the pause
+    // button's opens the pause menu) and the story keeps its pace; off the
+    // mirror, held, it plays the story fast.
+    await page.getByRole('button', { name: 'Pause', exact: true }).focus();
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(300);
+    assert.equal((await state(page)).fastForward, false, 'Space on a focused button played the story fast');
+    await page.keyboard.up('Space');
+    await waitFor(page, 'the pause menu by Space', (s) => s.paused, 3000);
+    await activate(page.getByRole('button', { name: 'Resume' }));
+    await waitFor(page, 'resumed', (s) => !s.paused);
+    // The pause button comes back with the focus; the page's own is taken.
+    await page.waitForFunction(() => document.activeElement && document.activeElement.textContent === 'Pause', null,
+                               { timeout: 3000 });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.down('Space');
+    await waitFor(page, 'fast-forward held by Space', (s) => s.fastForward, 3000);
+    await page.keyboard.up('Space');
+    await waitFor(page, 'fast-forward let go', (s) => !s.fastForward, 3000);
     await context.close();
   }
 
