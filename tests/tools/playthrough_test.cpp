@@ -68,7 +68,7 @@ const std::map<std::string, Step> kOnwards = {
     {"Lvl_4_end", {{"GoOnButton"}, "Lvl_5_title"}},
     {"Lvl_5_title", {{"GoOnButton"}, "Lvl_5_i"}},
     {"Lvl_5_i", {{"Battery3Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
-    {"Lvl_5_end", {{}, "Chapter6"}},
+    {"Lvl_5_end", {{"GoOnButton"}, "Chapter6"}},
     {"Chapter6", {{"GoOnButton"}, "Lvl_6_i"}},
     {"Lvl_6_i", {{"KnockButton"}, "Lvl_6_ii"}},
     {"Lvl_6_ii",
@@ -289,7 +289,7 @@ std::vector<Route> routes() {
                         {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
                           fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
                          "Lvl_5_end"},
-                        {{}, "Chapter6"}}});
+                        {{"GoOnButton"}, "Chapter6"}}});
     }
     for (const auto& entry : kLevelEntries) {
         std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};
