@@ -271,13 +271,13 @@ std::vector<Route> routes() {
           {{"LouderButton"}, "Settings"},
           {{"MotionButton"}, "Settings"},
           {{"BackButton"}, "Menu"}}},
-        {"the privacy row's consent screen, each answer, on to the menu",
+        {"the privacy row's consent screen, each answer back to the settings, and back to the menu",
          {{{"SettingsButton"}, "Settings"},
           {{"PrivacyButton"}, "Consent"},
-          {{"PersonalisedButton"}, "Menu"},
-          {{"SettingsButton"}, "Settings"},
+          {{"PersonalisedButton"}, "Settings"},
           {{"PrivacyButton"}, "Consent"},
-          {{"NonPersonalisedButton"}, "Menu"}}},
+          {{"NonPersonalisedButton"}, "Settings"},
+          {{"BackButton"}, "Menu"}}},
     };
     // Five circuits, between them every variant of every part, each its own
     // game: whatever the circuit does, chapter 5 ends and chapter 6 begins.
