@@ -4,8 +4,8 @@
 // added to the build without a line in the credits fails here, by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,8 +78,13 @@ std::set<std::string> installed_packages() {
                 joined.back() = ' ';
                 continue;
             }
-            std::smatch m;
-            if (makefile && std::regex_match(joined, m, std::regex(R"(^([A-Z_]+)\s*:?=\s*(.*)$)"))) vars[m[1]] = m[2];
+            if (makefile) {  // NAME := words (or = or ?=)
+                const auto name_end = joined.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_");
+                const auto eq = joined.find('=');
+                if (name_end > 0 && name_end != std::string::npos && eq != std::string::npos &&
+                    joined.find_first_not_of(" :?", name_end) == eq)
+                    vars[joined.substr(0, name_end)] = joined.substr(eq + 1);
+            }
             const auto at = joined.find("install-deps.sh");
             if (at != std::string::npos) install_lines.push_back(joined.substr(at + 15));
             joined.clear();
@@ -90,21 +95,24 @@ std::set<std::string> installed_packages() {
         if (entry.path().extension() == ".sh") scan(entry.path(), false);
 
     std::set<std::string> packages;
-    const std::regex word(R"((\$\(([A-Z_]+)\))|([a-z0-9][a-z0-9.+-]+))");
+    // Each word a package's name, or a $(VARIABLE) of the Makefile's.
     auto add_words = [&](const std::string& text, auto&& self) -> void {
-        for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it) {
-            const std::smatch& m = *it;
-            if (m[2].matched) {
-                if (!kNotTheGames.count(m[2])) self(vars.at(m[2]), self);
-            } else {
-                packages.insert(m[3]);
+        std::istringstream words(text);
+        for (std::string w; words >> w;) {
+            w.erase(0, w.find_first_not_of('"'));
+            if (w.size() > 3 && w.compare(0, 2, "$(") == 0 && w.back() == ')') {
+                const std::string var = w.substr(2, w.size() - 3);
+                if (!kNotTheGames.count(var)) self(vars.at(var), self);
+            } else if (!w.empty() &&
+                       w.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.+-") == std::string::npos) {
+                packages.insert(w);
             }
         }
     };
     for (const auto& line : install_lines) {
         // A script's line ends its list at the first shell word after it.
         const std::string list = line.substr(0, line.find_first_of("|&;"));
-        add_words(list.substr(list.find_first_not_of("\" ")), add_words);
+        add_words(list, add_words);
     }
     return packages;
 }
@@ -124,7 +132,8 @@ std::map<std::string, std::string> credited() {
                 const auto colon = entry.rfind(": ");
                 if (colon == std::string::npos) continue;
                 const std::string licence = entry.substr(colon + 2);
-                const std::string names = std::regex_replace(entry.substr(0, colon), std::regex("^ +"), "");
+                const std::string before = entry.substr(0, colon);
+                const std::string names = before.substr(std::min(before.size(), before.find_first_not_of(' ')));
                 std::size_t from = 0;
                 for (std::size_t and_at; (and_at = names.find(" and ", from)) != std::string::npos; from = and_at + 5)
                     out[names.substr(from, and_at - from)] = licence;
