@@ -1,7 +1,7 @@
 // The pace of the story as a player meets it: one fault-free play from the
 // menu through chapters 1 to 3, and one through chapters 4 to 6 to the
-// credits, frame by frame through the front end's
-// core, as the window draws it. A player reads each new caption (a second,
+// credits, frame by frame through the front end's core, as the window
+// draws it. A player reads each new caption (a second,
 // and a third of a second a word) and taps an answer half a second after
 // reading; the test measures the game time, the share of it in which there
 // is a button to tap or text still being read, and the stretches with nothing
