@@ -128,7 +128,7 @@ story: release
 	$(RELEASE)/src/crossroads graph -o docs/story.dot
 	$(RELEASE)/src/crossroads graph -o docs/story.svg
 
-# What a player sees of every level of chapters 1 to 3: each answer played in
+# What a player sees of every level of chapters 1 to 6: each answer played in
 # the window under a virtual X server of its own, two moments after its tap,
 # all on one picture, docs/contact_sheet.png (tools/contact_sheet.py).
 contact-sheet: release

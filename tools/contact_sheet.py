@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Plays every level of chapters 1 to 4 and 6 in the window, each answer in turn,
+"""Plays every level of chapters 1 to 6 in the window, each answer in turn,
 and keeps what a player sees as one contact sheet: docs/contact_sheet.png.
 
 Each row is one level's two answers; each answer shows two moments after its
 tap (what the answer does, and how it ends), every picture labelled with the
-seconds since the tap. The pictures are `crossroads play --screenshot` under
+seconds since the tap. The circuit has two rows: a circuit for each thing
+the LED can do, each seen being built and then switched on. The pictures are `crossroads play --screenshot` under
 the X display given (make contact-sheet starts its own virtual one). The
 buttons are tapped where the scene files put them. Python's standard library
 only.
@@ -25,9 +26,23 @@ import zlib
 W, H = 180, 320
 GAP, LABEL = 6, 14
 
+# The circuit: a part a stage, each stage's panel 18.5 s after the last
+# part went in (the cover, her walk, the workshop seen again); the circuit
+# shows what it does as the cover lifts after the last part, at 59.5 s.
+CIRCUIT_STAGES = ("Battery", "Inductor", "Led", "Resistor")
+
+
+def circuit(label, parts, building):
+    """One circuit of the parts' variants (battery, inductor, LED, resistor):
+    a moment of it being built, and what it does once switched on."""
+    taps = [(18.5 * i, f"{stage}{part}Button") for i, (stage, part) in enumerate(zip(CIRCUIT_STAGES, parts))]
+    return (taps, (building, 61.0), label)
+
+
 # Each level: when its answers come up, then its two answers, each the
-# buttons tapped (seconds after the first tap, button) and two moments to
-# keep (seconds after the first tap).
+# buttons tapped (seconds after the first tap, button), two moments to
+# keep (seconds after the first tap) and, where the buttons' words would not
+# say it, what the answer is.
 LEVELS = [
     ("Lvl_1_i", 3.5, [([(0, "PuncherButton")], (2.0, 7.6)), ([(0, "PhoneButton")], (3.0, 8.6))]),
     ("Lvl_1_ii", 3.0, [([(0, "LeftButton")], (1.5, 4.5)), ([(0, "RightButton")], (1.5, 4.5))]),
@@ -47,6 +62,10 @@ LEVELS = [
     ("Lvl_4_ii", 3.5, [([(0, "ChemistButton")], (1.5, 4.5)), ([(0, "PoliceButton")], (1.5, 4.5))]),
     ("Lvl_4_iii", 3.5, [([(0, "SugarButton"), (1.5, "LavenderButton"), (3.0, "ChamomileButton")], (4.0, 6.5)),
                         ([(0, "PowderButton")], (1.0, 3.0))]),
+    ("Lvl_5_i", 3.0, [circuit("Lit: battery 3, LED 1, resistor 1", (3, 1, 1, 1), 5.0),
+                       circuit("Burnt out: battery 2, LED 1, resistor 4", (2, 2, 1, 4), 42.0)]),
+    ("Lvl_5_i", 3.0, [circuit("Dark: battery 1, LED 5, resistor 2", (1, 4, 5, 2), 50.0),
+                       circuit("Faint: battery 3, LED 2, resistor 3", (3, 3, 2, 3), 23.0)]),
     ("Lvl_6_i", 3.5, [([(0, "KnockButton")], (1.5, 4.5)), ([(0, "WatchButton")], (1.5, 4.5))]),
     ("Lvl_6_ii", 3.5, [([(0, "HarryDropButton"), (0.5, "HarryDropButton"), (1.0, "HarryDropButton"),
                          (1.5, "DavidDropButton"), (2.0, "DavidDropButton"), (2.5, "ServeButton")], (3.5, 6.0)),
@@ -199,13 +218,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="contact-sheet-") as folder:
         # Four windows at a time: each plays in real time.
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            shots = {(r, a): pool.submit(shoot, binary, content, scene, reveal, taps, moments, folder, f"{r}_{a}")
-                     for r, (scene, reveal, answers) in enumerate(LEVELS) for a, (taps, moments) in enumerate(answers)}
+            shots = {(r, a): pool.submit(shoot, binary, content, scene, reveal, answer[0], answer[1], folder, f"{r}_{a}")
+                     for r, (scene, reveal, answers) in enumerate(LEVELS) for a, answer in enumerate(answers)}
         for r, (scene, reveal, answers) in enumerate(LEVELS):
             top = GAP + r * row_h
             after_name = draw_text(sheet, width, GAP, top + 3, scene, (255, 210, 122)) + 12
-            for a, (taps, moments) in enumerate(answers):
-                words = " + ".join(button(content, scene, name)[1] for _, name in taps)
+            for a, (taps, moments, *label) in enumerate(answers):
+                words = label[0] if label else " + ".join(button(content, scene, name)[1] for _, name in taps)
                 files = shots[(r, a)].result()
                 x0 = GAP + a * 2 * (W + GAP)
                 draw_text(sheet, width, after_name if a == 0 else x0, top + 3, words[:34 if a == 0 else 58])
@@ -217,7 +236,7 @@ def main():
                         sheet[i:i + W * 3] = line
                     draw_text(sheet, width, x + 2, top + LABEL + H + 3, f"+{moment:g} s")
     write_png(out, width, height, sheet)
-    print(f"contact sheet: {len(LEVELS)} levels, two answers each, in {out}")
+    print(f"contact sheet: {len(LEVELS)} rows of levels, two answers each, in {out}")
 
 
 if __name__ == "__main__":

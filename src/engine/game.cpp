@@ -83,13 +83,61 @@ bool Game::start(std::string_view scene, std::string* error) {
         if (error) *error = engine::format("cannot start at scene \"{}\": {}", scene, problems_of(scene));
         return false;
     }
+    ways_back_.clear();
     pending_ = std::string(scene);
+    pending_kind_ = Load::Plain;
     apply_pending_load();
     return true;
 }
 
-void Game::request_load(std::string_view scene) {
-    if (!pending_) pending_ = std::string(scene);
+bool Game::open(std::string_view scene, std::string* error) {
+    if (!content_.has_scene(scene)) {
+        if (error) *error = engine::format("cannot open {}", not_a_scene(scene, "which the content does not have"));
+        return false;
+    }
+    pending_ = std::string(scene);
+    pending_kind_ = Load::Open;
+    apply_pending_load();
+    return true;
+}
+
+bool Game::start_opened_from(std::string_view opener, std::string_view scene, std::string* error) {
+    if (!start(scene, error)) return false;
+    ways_back_.assign(1, std::string(opener));
+    return true;
+}
+
+bool Game::return_back() {
+    if (ways_back_.empty()) return false;
+    pending_ = ways_back_.back();
+    pending_kind_ = Load::Back;
+    apply_pending_load();
+    return true;
+}
+
+void Game::request_load(std::string_view scene, Load kind) {
+    if (pending_) return;
+    pending_ = std::string(scene);
+    pending_kind_ = kind;
+}
+
+void Game::request_back(std::string_view otherwise) {
+    if (ways_back_.empty()) request_load(otherwise);
+    else request_load(ways_back_.back(), Load::Back);
+}
+
+void Game::follow_way(const std::string& to) {
+    const Load kind = pending_kind_;
+    pending_kind_ = Load::Plain;  // a load that a scene start chains on is a plain one
+    if (kind == Load::Back) {
+        ways_back_.pop_back();
+    } else if (kind == Load::Open) {
+        if (!scene_) return;
+        if (ways_back_.size() == kWaysBack) ways_back_.erase(ways_back_.begin());
+        ways_back_.push_back(scene_->name());
+    } else if (!scene_ || to != scene_->name()) {
+        ways_back_.clear();
+    }
 }
 
 std::string Game::problems_of(std::string_view scene) const {
@@ -138,6 +186,7 @@ bool Game::apply_pending_load() {
                                      scene_name(), name));
             return replaced;
         }
+        follow_way(name);
         scene_.reset();
         scene_ = std::make_unique<Scene>(*this, *def);
         replaced = true;

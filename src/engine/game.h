@@ -43,8 +43,29 @@ public:
     Game& operator=(const Game&) = delete;
 
     // Loads the first scene, between frames. False, with the reason, when the
-    // content has no scene of that name.
+    // content has no scene of that name. A start forgets every way back.
     bool start(std::string_view scene, std::string* error = nullptr);
+
+    // The ways back: a scene opened (by a script's open_scene, or the
+    // front end's open) remembers the scene it was opened from, so that its
+    // Back returns there rather than to a fixed scene. A scene that loads
+    // itself again keeps its way back; a plain load of any other scene, or
+    // a start, forgets them all (the player left by another way). Deepest
+    // last, at most kWaysBack of them (the oldest is forgotten first).
+    static constexpr std::size_t kWaysBack = 8;
+    // Opens a scene between frames, remembering the current one as its
+    // way back; as start, false with the reason when there is no such scene.
+    bool open(std::string_view scene, std::string* error = nullptr);
+    // Starts at a scene as though `opener` had opened it (the story
+    // explorer's way to play a scene as the player reaches it).
+    bool start_opened_from(std::string_view opener, std::string_view scene, std::string* error = nullptr);
+    // Goes back between frames, to the scene that opened the current one;
+    // false, and nothing happens, when there is no way back.
+    bool return_back();
+    // The scene a Back would return to; empty when there is none.
+    std::string_view way_back() const {
+        return ways_back_.empty() ? std::string_view() : std::string_view(ways_back_.back());
+    }
 
     // One frame: the clock moves by game_dt, the ad network's by real_dt
     // (they differ while a full-screen ad holds the game's clock still).
@@ -108,8 +129,12 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
     std::size_t untold_errors() const { return untold_errors_; }
 
-    // The scene's calls.
-    void request_load(std::string_view scene);
+    // The scene's calls. A plain load, or one that opens the scene (see
+    // open), or one that returns by the way back.
+    enum class Load { Plain, Open, Back };
+    void request_load(std::string_view scene, Load kind = Load::Plain);
+    // Back by the way back, or to `otherwise` (a plain load) when there is none.
+    void request_back(std::string_view otherwise);
     bool load_pending() const { return pending_.has_value(); }
     void play_sound(platform::Sound clip, platform::Vec2 at, float volume);
     void trace_object(std::string_view ev, std::string_view obj);
@@ -143,6 +168,10 @@ private:
     Listener* listener_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pending_;
+    Load pending_kind_ = Load::Plain;
+    std::vector<std::string> ways_back_;
+    // What a load that is taking place does to the ways back.
+    void follow_way(const std::string& to);
     std::vector<Tap> taps_;
     std::vector<std::string> errors_;
     std::size_t untold_errors_ = 0;

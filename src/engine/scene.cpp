@@ -321,6 +321,8 @@ platform::Script* Scene::script(std::string_view id) {
 
 float Scene::frame_time() const { return game_.frame_time(); }
 void Scene::load_scene(std::string_view name) { game_.request_load(name); }
+void Scene::open_scene(std::string_view name) { game_.request_load(name, Game::Load::Open); }
+void Scene::go_back(std::string_view otherwise) { game_.request_back(otherwise); }
 platform::AdSdk& Scene::ad_sdk() { return game_.ad_network(); }
 const platform::AdSettings& Scene::ad_settings() const { return game_.content().ad_settings(); }
 void Scene::play_sound(platform::Sound clip, platform::Vec2 at, float volume) { game_.play_sound(clip, at, volume); }

@@ -168,6 +168,8 @@ public:
     // platform::ScriptHost
     float frame_time() const override;
     void load_scene(std::string_view name) override;
+    void open_scene(std::string_view name) override;
+    void go_back(std::string_view otherwise) override;
     void start_sequence(platform::Script& owner, platform::Sequence sequence) override;
     void call_later(platform::Script& target, std::string_view handler, float delay_s) override;
     platform::AdSdk& ad_sdk() override;

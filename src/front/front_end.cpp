@@ -97,7 +97,8 @@ bool FrontEnd::back() {
     if (ads_.back()) return true;  // an ad takes it, and closes once it may
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
         if ((*it)->back()) return true;
-    if (pause_->back()) return true;  // in a level, the pause menu opens or closes
+    if (pause_->back()) return true;       // in a level, the pause menu opens or closes
+    if (game_.return_back()) return true;  // to the scene that opened this one, as its Back button does
     if (game_.scene_name() == home_ || !game_.content().has_scene(home_)) return false;
     return game_.start(home_);
 }

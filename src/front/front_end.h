@@ -79,9 +79,12 @@ public:
     void mouse_up();
     // The fast-forward key (the space bar) pressed or let go.
     void fast_key(bool down);
-    // The back key (Escape, a phone's back key, the browser's back button).
-    // False when nothing in the game took it: the platform's own back is
-    // the player's then (a page goes back in its history).
+    // The back key (Escape, a phone's back key, the browser's back button):
+    // an ad, an overlay or the pause menu takes it first; then a scene that
+    // was opened from another (Settings from a level's pause menu) returns
+    // there, and any other scene goes home. False when nothing in the game
+    // took it: the platform's own back is the player's then (a page goes
+    // back in its history).
     bool back();
     // The window is minimised or the page hidden, or it is back.
     void set_hidden(bool hidden);

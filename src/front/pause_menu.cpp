@@ -103,6 +103,13 @@ void PauseMenu::leave_for(const std::string& scene) {
     game_.start(scene);
 }
 
+// Settings' Back returns to the level, which starts again from its start: a
+// scene's sequences end with it, so there is no moment in one to resume.
+void PauseMenu::open_settings() {
+    open_in_ = nullptr;
+    game_.open(kSettingsScene);
+}
+
 bool PauseMenu::tap(Vec2 p) {
     if (!in_level()) return false;
     if (!open()) {
@@ -113,7 +120,7 @@ bool PauseMenu::tap(Vec2 p) {
     for (const PauseButtonPlace& b : buttons()) {
         if (!inside(b, p)) continue;
         if (b.name == kResume.name) set_open(false);
-        else if (b.name == kSettings.name) leave_for(std::string(kSettingsScene));
+        else if (b.name == kSettings.name) open_settings();
         else if (b.name == kMenu.name) leave_for(home_);
     }
     return true;  // open, nothing of the scene under it can be tapped

@@ -65,6 +65,7 @@ public:
 private:
     const engine::SceneDef* current() const;
     void leave_for(const std::string& scene);
+    void open_settings();
 
     engine::Game& game_;
     std::string home_;

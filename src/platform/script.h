@@ -23,6 +23,13 @@ public:
     // Takes effect when the current callback returns; the first load asked
     // for in a callback wins.
     virtual void load_scene(std::string_view name) = 0;
+    // Loads as load_scene does, and remembers this scene as the way back:
+    // the scene opened (or one it loads in its own place, such as itself
+    // again, or one it opens in turn and comes back from) can return here.
+    virtual void open_scene(std::string_view name) = 0;
+    // Back to the scene that opened this one, as load_scene does; with no
+    // way back (the scene was reached by a plain load), loads `otherwise`.
+    virtual void go_back(std::string_view otherwise) = 0;
     virtual void start_sequence(Script& owner, Sequence sequence) = 0;
     // Calls one of the target's handlers by name after a delay; dropped if the
     // target is destroyed first.
@@ -62,6 +69,8 @@ public:
 protected:
     float frame_time() const { return host_->frame_time(); }
     void load_scene(const SceneName& scene) { host_->load_scene(scene.name); }
+    void open_scene(const SceneName& scene) { host_->open_scene(scene.name); }
+    void go_back(const SceneName& otherwise) { host_->go_back(otherwise.name); }
     void start(Sequence sequence) { host_->start_sequence(*this, std::move(sequence)); }
     void call_later(std::string_view handler, float delay_s) { host_->call_later(*this, handler, delay_s); }
     AdSdk& ads() const { return host_->ad_sdk(); }

@@ -23,7 +23,7 @@ void AdConsent::choose(bool personalised) {
     platform::PlayerSettings s = progress().settings();
     s.personalised_ads = personalised;
     progress().set_settings(s);
-    load_scene(next);
+    go_back(next);
 }
 
 }  // namespace cr::story

@@ -1,6 +1,7 @@
 // The consent screen's two answers: personalised or non-personalised ads.
 // Either is the player's setting at once, saved with the progress, and then
-// the game goes on to `next`. The answer in force, if any, is marked: each
+// the game goes back to the scene that opened the screen (Settings, from
+// its privacy row), or, shown first, on to `next`. The answer in force, if any, is marked: each
 // mark starts hidden and is shown while its answer holds.
 //
 //   "fields": { "personalisedMark": "PersonalisedMark", "nonPersonalisedMark": "NonPersonalisedMark",

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -262,7 +263,28 @@ class Explorer {
 public:
     Explorer(const engine::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
 
-    StoryScene explore(const std::string& scene) {
+    // A scene that other scenes open (GoTo's Open) is played as each of
+    // them opened it, so that its Back leads where the player's would; the
+    // ways found from the first opener, then the others' new ways.
+    StoryScene explore(const std::string& scene, const std::vector<std::string>& openers) {
+        if (openers.empty()) return explore_as_opened_from(scene, {});
+        StoryScene report = explore_as_opened_from(scene, openers.front());
+        for (std::size_t i = 1; i < openers.size(); ++i) {
+            const StoryScene more = explore_as_opened_from(scene, openers[i]);
+            for (const StoryEdge& edge : more.edges) {
+                const bool known = std::any_of(report.edges.begin(), report.edges.end(), [&](const StoryEdge& e) {
+                    return e.to == edge.to && e.handlers == edge.handlers;
+                });
+                if (!known) report.edges.push_back(edge);
+            }
+            for (const std::string& problem : more.problems) add_once(report.problems, problem);
+        }
+        return report;
+    }
+
+private:
+    StoryScene explore_as_opened_from(const std::string& scene, const std::string& opener) {
+        opener_ = opener;
         StoryScene report;
         report.name = scene;
         const engine::SceneDef& def = *content_.scene(scene);
@@ -277,7 +299,6 @@ public:
         return report;
     }
 
-private:
     // Where a tap took the scene from a state.
     struct Move {
         enum Kind { Next, Out, Trapped, Lost } kind;
@@ -578,7 +599,8 @@ private:
         engine::Trace trace(true, nullptr);
         engine::AdNetwork network;
         Game game(content_, network, &trace);
-        game.start(def.name);
+        if (opener_.empty()) game.start(def.name);
+        else game.start_opened_from(opener_, def.name);
         for (const auto& tap : taps) {
             if (!settle(game, trace, v)) break;
             const auto chosen = std::find(v.choices.begin(), v.choices.end(), tap);
@@ -601,7 +623,26 @@ private:
     const engine::Content& content_;
     ExploreLimits limits_;
     ScriptsKnown known_;
+    std::string opener_;  // the scene explored was opened from, if any
 };
+
+// The scenes that open each scene by GoTo's Open, in the content's order.
+std::map<std::string, std::vector<std::string>> openers(const engine::Content& content) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& name : content.scene_names()) {
+        const engine::SceneDef* def = content.scene(name);
+        if (!def) continue;
+        for (const auto& node : def->nodes)
+            for (const auto& b : node.on_tap) {
+                const bool opens = b.handler && b.handler->name == "Open" &&
+                                   def->scripts[static_cast<std::size_t>(b.script)].cls &&
+                                   def->scripts[static_cast<std::size_t>(b.script)].cls->name == "GoTo";
+                auto& list = out[b.scene.name];
+                if (opens && std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+            }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -609,7 +650,12 @@ StoryGraph explore(const engine::Content& content, const std::string& start, con
     StoryGraph graph;
     graph.start = start;
     Explorer explorer(content, limits);
-    for (const auto& name : content.scene_names()) graph.scenes.emplace(name, explorer.explore(name));
+    const auto opened_from = openers(content);
+    static const std::vector<std::string> kNone;
+    for (const auto& name : content.scene_names()) {
+        const auto it = opened_from.find(name);
+        graph.scenes.emplace(name, explorer.explore(name, it == opened_from.end() ? kNone : it->second));
+    }
     return graph;
 }
 

@@ -25,7 +25,9 @@ constexpr Vec2 kAnswer{360, 1100};  // Go: a sequence of 3 s that leads home
 constexpr Vec2 kAgain{360, 1200};   // Again: one of 1 s that brings the panel back
 constexpr Vec2 kNowhere{200, 600};  // on the scene, on no button
 
-// A level on the Timeline, a menu, and (when asked for) a settings scene.
+// A level on the Timeline, a menu, and (when asked for) a settings scene
+// whose Back returns to the scene that opened it, with a privacy row that
+// opens a consent screen, whose answer returns in turn.
 std::unique_ptr<engine::Content> level_content(bool settings = false) {
     std::map<std::string, std::string> scenes = {
         {"Home", R"({ "objects": [ { "name": "a", "at": [360, 640], "size": [100, 100], "fill": "#336699" } ] })"},
@@ -38,7 +40,15 @@ std::unique_ptr<engine::Content> level_content(bool settings = false) {
                 "Go": [ { "hide": "answers" }, { "wait": 1 }, { "hide": "lamp" }, { "wait": 1 }, { "show": "lamp" },
                         { "wait": 1 }, { "load": "Home" } ],
                 "Again": [ { "hide": "answers" }, { "wait": 1 }, { "show": "answers" } ] } } } ] })"}};
-    if (settings) scenes["Settings"] = R"({ "objects": [ { "name": "a" } ] })";
+    if (settings) {
+        scenes["Settings"] = R"({ "objects": [
+            { "name": "PrivacyButton", "at": [360, 900], "size": [400, 100], "on_tap": [{ "call": "jump.Open", "scene": "Consent" }] },
+            { "name": "BackButton", "at": [360, 1130], "size": [400, 100], "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
+          "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
+        scenes["Consent"] = R"({ "objects": [
+            { "name": "AnswerButton", "at": [360, 640], "size": [400, 100], "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
+          "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
+    }
     return fixture(scenes);
 }
 
@@ -204,6 +214,54 @@ TEST(PauseMenu, ItsButtonsResumeOrLeaveForTheMenuOrTheSettings) {
         if (std::string(k.scene_after) != "Lvl") {
             EXPECT_TRUE(l.pause_buttons().empty()) << "a pause button outside a level";
         }
+    }
+}
+
+// Settings from the pause menu return to the level, which starts again from
+// its start (its sequences ended with it), by the scene's Back or the back
+// key, and through the consent screen and back as well.
+TEST(PauseMenu, SettingsOpenedFromItReturnToTheLevelFromItsStart) {
+    constexpr Vec2 kPrivacy{360, 900}, kBack{360, 1130}, kConsentAnswer{360, 640};
+    struct Step {
+        const char* action;  // a point's name, or "back" for the back key
+        const char* scene_after;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"its Back button", {{"Back", "Lvl"}}},
+        {"the back key", {{"back", "Lvl"}}},
+        {"the consent screen's answer, then Back", {{"Privacy", "Consent"}, {"Answer", "Settings"}, {"Back", "Lvl"}}},
+        {"the back key on the consent screen, then on the settings",
+         {{"Privacy", "Consent"}, {"back", "Settings"}, {"back", "Lvl"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Level l(true);
+        l.until_panel();
+        l.core.click(front::kPauseButton.centre);
+        l.core.click(l.place_of("SettingsButton"));
+        l.frame();
+        ASSERT_EQ(l.game.scene_name(), "Settings");
+        EXPECT_EQ(l.game.way_back(), "Lvl");
+        for (const Step& s : k.steps) {
+            const std::string_view a = s.action;
+            if (a == "back") EXPECT_TRUE(l.core.back());
+            else l.core.click(a == "Back" ? kBack : a == "Privacy" ? kPrivacy : kConsentAnswer);
+            l.frame();
+            EXPECT_EQ(l.game.scene_name(), s.scene_after) << "after " << a;
+        }
+        EXPECT_EQ(l.game.way_back(), "") << "a way back left over";
+        EXPECT_FALSE(l.core.pause().open());
+        EXPECT_FALSE(l.panel_up()) << "the level resumed, rather than started again";
+        const double back_at = l.game.clock();
+        l.until_panel();  // from its start: the panel comes up after its panelTime again
+        EXPECT_NEAR(l.game.clock() - back_at, 0.5, 0.02);
+        const auto entered = std::count_if(l.trace.events().begin(), l.trace.events().end(),
+                                           [](const auto& e) { return e.ev == "scene" && e.name == "Lvl"; });
+        EXPECT_EQ(entered, 2);
     }
 }
 

@@ -56,6 +56,9 @@ const Button kButtons[] = {
     {"Lvl_5_title", "GoOnButton", "Lvl_5_i"},
     {"Chapter6", "GoOnButton", "Lvl_6_i"},
     {"Lvl_6_credits", "BackButton", "Menu"},
+    {"Lvl_6_credits", "MoreButton", "Lvl_6_credits_tools"},
+    {"Lvl_6_credits_tools", "CreditsButton", "Lvl_6_credits"},
+    {"Lvl_6_credits_tools", "BackButton", "Menu"},
 };
 
 void PrintTo(const Button& b, std::ostream* os) { *os << b.from << "/" << b.button << " -> " << b.loads; }

@@ -1,6 +1,7 @@
 // The plain jump: every button bound to `jump.To` loads the scene its own
 // binding names, in the frame of the tap, and the loader checks each binding
-// as it checks a scene field.
+// as it checks a scene field; `jump.Open` and `jump.Back` give a menu opened
+// from more than one place its way back.
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
@@ -108,6 +109,89 @@ TEST(GoTo, TheSameBindingsFittingTheirHandlersLoad) {
     EXPECT_TRUE(problems_of({{"Menu", scene_with(R"([{ "call": "jump.To", "scene": "Next" }, "probe.Ping"])")},
                              {"Next", R"({ "objects": [] })"}})
                     .empty());
+}
+
+// Menus opened from more than one place: Settings, opened from the home or a
+// level (and reloading itself as its rows change), opens a consent screen in
+// turn; each Back returns to whichever scene opened its scene, or to the
+// scene its binding names when none did.
+std::unique_ptr<engine::Content> menus() {
+    auto scene = [](std::string_view buttons) {
+        return std::string(R"({ "objects": [ )") + std::string(buttons) +
+               R"( ], "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
+    };
+    return fixture({
+        {"Home", scene(R"({ "name": "settings", "on_tap": [{ "call": "jump.Open", "scene": "Settings" }] },
+                          { "name": "level", "on_tap": [{ "call": "jump.To", "scene": "Level" }] })")},
+        {"Level", scene(R"({ "name": "settings", "on_tap": [{ "call": "jump.Open", "scene": "Settings" }] },
+                           { "name": "back", "on_tap": [{ "call": "jump.Back", "scene": "Home" }] })")},
+        {"Settings", scene(R"({ "name": "again", "on_tap": [{ "call": "jump.To", "scene": "Settings" }] },
+                              { "name": "privacy", "on_tap": [{ "call": "jump.Open", "scene": "Consent" }] },
+                              { "name": "elsewhere", "on_tap": [{ "call": "jump.To", "scene": "Level" }] },
+                              { "name": "back", "on_tap": [{ "call": "jump.Back", "scene": "Home" }] })")},
+        {"Consent", scene(R"({ "name": "answer", "on_tap": [{ "call": "jump.Back", "scene": "Home" }] })")},
+    });
+}
+
+struct Way {
+    const char* what;
+    const char* from;
+    std::vector<std::pair<const char*, const char*>> taps;  // button, the scene it leads to
+};
+const Way kWays[] = {
+    {"opened from a level, back to the level", "Level", {{"settings", "Settings"}, {"back", "Level"}}},
+    {"opened from the home, back home", "Home", {{"settings", "Settings"}, {"back", "Home"}}},
+    {"reloading itself keeps its way back",
+     "Level",
+     {{"settings", "Settings"}, {"again", "Settings"}, {"again", "Settings"}, {"back", "Level"}}},
+    {"two deep, each back a step",
+     "Level",
+     {{"settings", "Settings"}, {"privacy", "Consent"}, {"answer", "Settings"}, {"back", "Level"}}},
+    {"reached by a plain load, back to its binding's scene", "Settings", {{"back", "Home"}}},
+    {"left by a plain load, the ways back are forgotten",
+     "Home",
+     {{"settings", "Settings"}, {"elsewhere", "Level"}, {"back", "Home"}}},
+    {"a way back is taken once",
+     "Home",
+     {{"level", "Level"}, {"settings", "Settings"}, {"back", "Level"}, {"back", "Home"}}},
+};
+
+TEST(GoTo, BackReturnsToTheSceneThatOpenedItsScene) {
+    auto content = menus();
+    for (const Way& w : kWays) {
+        SCOPED_TRACE(w.what);
+        Play play(*content, w.from);
+        for (const auto& [button, leads_to] : w.taps) {
+            play.tap(button);
+            ASSERT_EQ(play.scene(), leads_to) << "by " << button;
+        }
+        EXPECT_TRUE(play.game().errors().empty());
+    }
+}
+
+// However deep the openings go, the ways back are bounded: the oldest are
+// forgotten, and the Backs past the last one kept go to their binding's scene.
+TEST(GoTo, TheWaysBackAreBoundedOldestFirst) {
+    // Two scenes that open each other, deeper than the bound.
+    auto ring = fixture({
+        {"Ping", R"({ "objects": [ { "name": "open", "on_tap": [{ "call": "jump.Open", "scene": "Pong" }] },
+                                   { "name": "back", "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
+                      "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
+        {"Pong", R"({ "objects": [ { "name": "open", "on_tap": [{ "call": "jump.Open", "scene": "Ping" }] },
+                                   { "name": "back", "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
+                      "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
+        {"Home", R"({ "objects": [] })"},
+    });
+    Play deep(*ring, "Ping");
+    for (std::size_t i = 0; i < engine::Game::kWaysBack + 3; ++i) deep.tap("open");
+    for (std::size_t i = 0; i < engine::Game::kWaysBack; ++i) {
+        const std::string here = deep.scene();
+        deep.tap("back");
+        ASSERT_EQ(deep.scene(), here == "Ping" ? "Pong" : "Ping") << "back " << i + 1;
+    }
+    deep.tap("back");
+    EXPECT_EQ(deep.scene(), "Home");
+    EXPECT_TRUE(deep.game().errors().empty());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ const std::map<std::string, Step> kOnwards = {
     {"Lvl_4_end", {{"GoOnButton"}, "Lvl_5_title"}},
     {"Lvl_5_title", {{"GoOnButton"}, "Lvl_5_i"}},
     {"Lvl_5_i", {{"Battery3Button", "Inductor1Button", "Led1Button", "Resistor1Button"}, "Lvl_5_end"}},
-    {"Lvl_5_end", {{}, "Chapter6"}},
+    {"Lvl_5_end", {{"GoOnButton"}, "Chapter6"}},
     {"Chapter6", {{"GoOnButton"}, "Lvl_6_i"}},
     {"Lvl_6_i", {{"KnockButton"}, "Lvl_6_ii"}},
     {"Lvl_6_ii",
@@ -250,6 +250,19 @@ std::vector<Route> routes() {
           {{"FileButton"}, "Lvl_6_end"},
           {{"GoOnButton"}, "Lvl_6_credits"},
           {{"BackButton"}, "Menu"}}},
+        {"the credits' two pages, back and forth, then the menu from the second",
+         {{{"Chapter6Button"}, "Chapter6"},
+          {{"GoOnButton"}, "Lvl_6_i"},
+          {{"KnockButton"}, "Lvl_6_ii"},
+          {{"HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton", "DavidDropButton",
+            "ServeButton"},
+           "Lvl_6_iii"},
+          {{"FileButton"}, "Lvl_6_end"},
+          {{"GoOnButton"}, "Lvl_6_credits"},
+          {{"MoreButton"}, "Lvl_6_credits_tools"},
+          {{"CreditsButton"}, "Lvl_6_credits"},
+          {{"MoreButton"}, "Lvl_6_credits_tools"},
+          {{"BackButton"}, "Menu"}}},
         {"the level select's way back", {{{"LevelsButton"}, "Levels"}, {{"BackButton"}, "Menu"}}},
         {"the settings, each of their buttons, and back",
          {{{"SettingsButton"}, "Settings"},
@@ -258,13 +271,13 @@ std::vector<Route> routes() {
           {{"LouderButton"}, "Settings"},
           {{"MotionButton"}, "Settings"},
           {{"BackButton"}, "Menu"}}},
-        {"the privacy row's consent screen, each answer, on to the menu",
+        {"the privacy row's consent screen, each answer back to the settings, and back to the menu",
          {{{"SettingsButton"}, "Settings"},
           {{"PrivacyButton"}, "Consent"},
-          {{"PersonalisedButton"}, "Menu"},
-          {{"SettingsButton"}, "Settings"},
+          {{"PersonalisedButton"}, "Settings"},
           {{"PrivacyButton"}, "Consent"},
-          {{"NonPersonalisedButton"}, "Menu"}}},
+          {{"NonPersonalisedButton"}, "Settings"},
+          {{"BackButton"}, "Menu"}}},
     };
     // Five circuits, between them every variant of every part, each its own
     // game: whatever the circuit does, chapter 5 ends and chapter 6 begins.
@@ -276,7 +289,7 @@ std::vector<Route> routes() {
                         {{fmt::format("Battery{}Button", variant(0)), fmt::format("Inductor{}Button", variant(1)),
                           fmt::format("Led{}Button", variant(2)), fmt::format("Resistor{}Button", variant(3))},
                          "Lvl_5_end"},
-                        {{}, "Chapter6"}}});
+                        {{"GoOnButton"}, "Chapter6"}}});
     }
     for (const auto& entry : kLevelEntries) {
         std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};

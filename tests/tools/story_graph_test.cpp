@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -93,6 +94,34 @@ TEST(StoryGraph, FindsEveryJumpOfAGoToAndNoneItsPlayerCannotTap) {
         {"Left", {"LeftButton"}}, {"Right", {"RightButton"}}, {"Menu", {"StayButton"}}};
     EXPECT_EQ(found, expected);
     EXPECT_THAT(tools::check_story(graph, *content).errors, Contains("Lost: no way to it from Menu"));
+}
+
+// A settings scene opened from the menu and from a card: its Back leads to
+// each scene that opens it, and to its own binding's scene only where no
+// scene opens it (here none ever reaches it that way).
+TEST(StoryGraph, AnOpenedScenesBackLeadsToEachSceneThatOpensIt) {
+    auto opener = [](const char* extra) {
+        return std::string(R"({ "objects": [
+            { "name": "SettingsButton", "at": [360, 400], "size": [400, 120], "on_tap": [{ "call": "jump.Open", "scene": "Settings" }] })") +
+               extra + R"( ], "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
+    };
+    auto content = fixture({
+        {"Menu",
+         opener(
+             R"(, { "name": "OnButton", "at": [360, 900], "size": [400, 120], "on_tap": [{ "call": "jump.To", "scene": "Card" }] })")},
+        {"Card",
+         opener(
+             R"(, { "name": "HomeButton", "at": [360, 900], "size": [400, 120], "on_tap": [{ "call": "jump.To", "scene": "Menu" }] })")},
+        {"Settings", R"({ "objects": [
+            { "name": "BackButton", "at": [360, 900], "size": [400, 120], "on_tap": [{ "call": "jump.Back", "scene": "Elsewhere" }] } ],
+          "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
+        {"Elsewhere", card("Menu")},
+    });
+    const auto graph = tools::explore(*content, "Menu");
+    std::set<std::string> back_to;
+    for (const auto& e : graph.scenes.at("Settings").edges) back_to.insert(e.to);
+    EXPECT_EQ(back_to, (std::set<std::string>{"Menu", "Card"}));
+    EXPECT_THAT(tools::check_story(graph, *content).errors, Contains("Elsewhere: no way to it from Menu"));
 }
 
 // A card that goes on by itself after a while, or at once on a tap: its

@@ -167,7 +167,7 @@ try {
     const saved = JSON.parse(await p.page.evaluate(() => localStorage.getItem('crossroads.save')));
     assert.equal(saved.settings.ads, 'non_personalised');
 
-    step('consent: kept across a reload, and changed from Settings');
+    step('consent: kept across a reload, and changed from Settings, which it returns to');
     await p.page.reload();
     s = await p.waitFor('the first scene', (st) => st.shown);
     assert.equal(s.scene, 'Menu', 'asked again after choosing');
@@ -177,8 +177,11 @@ try {
     await p.inScene('Consent');
     assert.ok((await p.state()).visible.includes('NonPersonalisedMark'), 'the choice in force is not marked');
     await p.tap('PersonalisedButton');
-    s = await p.inScene('Menu');
+    s = await p.inScene('Settings');
     assert.equal(s.consent, 'personalised');
+    assert.ok(s.visible.includes('AdsPersonalisedLabel'), 'Settings do not show the new choice');
+    await p.tap('BackButton');
+    await p.inScene('Menu');
     await p.page.waitForFunction(() => window.adsbygoogle && window.adsbygoogle.requestNonPersonalizedAds === 0,
                                  null, { timeout: 5000 });
     clean(p, 'consent');

@@ -372,6 +372,26 @@ TEST_F(Window, TheBackKeyInALevelPausesItAndThePauseMenuReturnsToTheMenu) {
     }
 }
 
+// Settings from a level's pause menu go back to the level (which starts
+// again), by their Back button or the back key, as the player's click and
+// key reach them in the window.
+TEST_F(Window, SettingsOpenedFromThePauseMenuGoBackToTheLevel) {
+    if (!fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Settings.json")) GTEST_SKIP() << "no Settings";
+    const std::vector<std::string> ways[] = {{"--tap-at", "1.6 360 1130"}, {"--press-at", "1.6 Escape"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way[0]);
+        std::vector<std::string> args = {"Lvl_1_ii",    "--seconds", "2.2",      "--tap-at",
+                                         "0.5 648 172", "--tap-at",  "1 360 740"};
+        args.insert(args.end(), way.begin(), way.end());
+        const Played r = play(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto scenes = r.events("scene");
+        ASSERT_EQ(scenes.size(), 3u) << r.output;
+        EXPECT_EQ(scenes[1]["name"], "Settings");
+        EXPECT_EQ(scenes[2]["name"], "Lvl_1_ii");
+    }
+}
+
 TEST_F(Window, ThePauseButtonHoldsTheLevelUnderItsMenuUntilResumed) {
     // Lvl_1_i's panel comes up 3 s into the level; paused at 1 s and resumed
     // at 4, it comes up at 6 of the window's clock, not at 3.

@@ -29,7 +29,8 @@ struct Outcome {
 };
 
 // The failures of chapters 2 and 3 and the end of chapter 3 wait long
-// enough to read them, as does the end of chapter 5 with its four lines.
+// enough to read them, as does the end of chapter 5 with its four lines
+// (its button goes on sooner).
 const Outcome kOutcomes[] = {
     //  scene                     picture   leaves  leads to
     {"Lvl_2_iii_david_failed", "failed", 8, "Lvl_2_iii_david"},
@@ -40,7 +41,7 @@ const Outcome kOutcomes[] = {
     {"Lvl_3_ii_failed", "failed", 8, "Lvl_3_ii"},
     {"Lvl_3_iii_failed", "failed", 8, "Lvl_3_iii"},
     {"Lvl_3_end", "success", 10, "Chapter4"},
-    {"Lvl_5_end", "success", 8, "Chapter6"},  // four lines to read
+    {"Lvl_5_end", "success", 12, "Chapter6"},  // four lines to read, if no tap goes on first
 };
 
 TEST(ChapterScenes, EachShowsItsPictureThenLeadsOnWhereTheStoryGoes) {
