@@ -160,7 +160,7 @@ TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
         for (const char* button : c.presses) s.press_object(button);
         const std::string level = ", volume " + std::to_string(c.level) + " of 5";
         EXPECT_THAT(s.labels(), ElementsAre("Sound, on", "Volume down" + level, "Volume up" + level, "Motion, full",
-                                            "Privacy, not chosen", "Back to the menu"));
+                                            "Privacy, not chosen", "Back"));
     }
 }
 
