@@ -168,7 +168,7 @@ struct ContractInfo {
     bool needs_object = false;  // the scene must put it "on" an object
     // The script's own state for the explorer; empty when the class keeps it
     // to itself.
-    std::function<void(const Script&, StateKey&)> state;
+    Callback<void(const Script&, StateKey&)> state;
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)
