@@ -196,19 +196,20 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
         "",
         "namespace {",
     ]
-    entries = []
+    settings = []
     n = 0
     for path in ("ads.json", "game.json"):
         if path == "ads.json" or has(content, path):
             data = ads.read_bytes() if path == "ads.json" and ads else read_inside(content, content / path)
             data = compact_json(data, SETTINGS_NOTES)
             parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
-            entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
+            settings.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
             n += 1
+    listed = []  # every scene, sprite and sound file's path, in the folder's order
     scenes, sprites = {}, {}  # name -> (path, bytes)
     for folder, file, data in content_files(content):
         path = f"{folder}/{file.name}"
-        entries.append(f'    {{"{path}", {{}}}},')
+        listed.append(path)
         if folder == "scenes":
             scenes[file.stem] = (path, data)
         elif folder == "sprites":
@@ -229,13 +230,13 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
         shown_in = [chapter[s] for s in scenes if name in names_in[s]]
         if shown_in:
             groups.setdefault(min(shown_in), []).append(sprites[name])
-    served, urls, written = [], {}, set()
+    bundle_of, urls, written = {}, {}, set()
     for number, files in sorted(groups.items()):
         data = bundle(files)
         url = f"{SERVED_ROOT}/chapter-{number}.{hashlib.sha256(data).hexdigest()[:10]}.bundle"
-        urls[number] = url
         for path, _ in files:
-            served.append(f'    {{"{path}", "{url}"}},')
+            bundle_of[path] = len(urls)
+        urls[number] = url
         target = site / url
         written.add(target)
         if not target.exists() or target.read_bytes() != data:
@@ -251,19 +252,25 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
     # scene is up, and a silent first second holds nothing back.
     first = ["index.html", "index.js", "index.wasm"] + [urls[c] for c in (0, 1) if c in urls]
     (site / "first-start.txt").write_text("".join(f"{f}\n" for f in first))
+    # The listing as text rather than a table of addresses: a line of text
+    # costs the download a few bytes, an address in a table eight.
+    bundles = literal("".join(url + "\n" for url in urls.values()).encode("utf-8"))
+    files = literal("".join(f"{bundle_of.get(path, '-')} {path}\n" for path in listed).encode("utf-8"))
     parts += [
         "",
-        "const engine::PackedFile kPack[] = {",
-        *entries,
-        "};",
-        "",
-        "const ServedFile kServed[] = {",
-        *served,
+        "const engine::PackedFile kSettings[] = {",
+        *settings,
         "};",
         "}  // namespace",
         "",
-        "std::span<const engine::PackedFile> packed_content() { return kPack; }",
-        "std::span<const ServedFile> served_files() { return kServed; }",
+        "const PackedListing& packed_listing() {",
+        "    static const PackedListing listing = {",
+        "        kSettings,",
+        f"        {bundles},",
+        f"        {files},",
+        "    };",
+        "    return listing;",
+        "}",
         "",
         "}  // namespace cr::web",
         "",
