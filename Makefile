@@ -68,7 +68,7 @@ fuzz:
 # folder that any static web server can serve.
 WEB          := build/web
 WEB_BUILD    := build/emscripten
-WEB_PACKAGES := emscripten cmake make python3 nlohmann-json3-dev lame librsvg2-bin
+WEB_PACKAGES := emscripten binaryen cmake make python3 nlohmann-json3-dev lame librsvg2-bin node-terser
 # Debian's emcc finds its JavaScript tools (acorn) only through NODE_PATH.
 WEB_ENV      := NODE_PATH=/usr/share/nodejs
 SERVE_PORT   ?= 8000

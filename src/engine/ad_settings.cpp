@@ -10,6 +10,7 @@
 
 #include "engine/ad_network.h"
 #include "engine/folder.h"
+#include "engine/json_file.h"
 #include "engine/text.h"
 
 namespace cr::engine {
@@ -216,13 +217,12 @@ std::string quoted_name(const std::string& name) {
 platform::AdSettings read_ad_settings(const std::string& text, const std::string& where,
                                       std::vector<std::string>& problems) {
     platform::AdSettings ads;
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    JsonError error;
+    const nlohmann::json json = parse_json(text, &error);
+    if (json.is_discarded() && error.syntax) {
         // Where, but not what was read there: that may be a key.
         std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < error.byte && i < text.size(); ++i) {
             if (text[i] == '\n') {
                 ++line;
                 col = 1;
@@ -233,7 +233,8 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         problems.push_back(
             engine::format("{}:{}:{}: malformed JSON; expected an object of ad settings", where, line, col));
         return ads;
-    } catch (const nlohmann::json::exception&) {
+    }
+    if (json.is_discarded()) {
         problems.push_back(
             engine::format("{}: malformed JSON (a number too large); expected an object of ad settings", where));
         return ads;

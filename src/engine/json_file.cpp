@@ -1,6 +1,7 @@
 #include "engine/json_file.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/format.h"
 #include "engine/text.h"
@@ -25,7 +26,26 @@ std::pair<std::size_t, std::size_t> line_col(const std::string& text, std::size_
     return {line, col};
 }
 
+// The library's own builder, told of an error where it would throw one.
+struct Builder : nlohmann::detail::json_sax_dom_parser<json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    JsonError* error = nullptr;
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string& /*token*/, const Exception& e) {
+        if (error) *error = {std::is_same_v<Exception, json::parse_error>, byte, e.what()};
+        return false;
+    }
+};
+
 }  // namespace
+
+json parse_json(std::string_view text, JsonError* error) {
+    json value;
+    Builder builder(value, false);
+    builder.error = error;
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) value = json(json::value_t::discarded);
+    return value;
+}
 
 std::optional<json> parse_json_file(const std::string& text, const std::string& file,
                                     std::vector<std::string>& problems) {
@@ -33,20 +53,19 @@ std::optional<json> parse_json_file(const std::string& text, const std::string& 
         problems.push_back(engine::format("{}: objects and lists nest deeper than {} levels", file, kMaxNesting));
         return std::nullopt;
     }
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        const auto [line, col] = line_col(text, e.byte == 0 ? 0 : e.byte - 1);
-        std::string what = e.what();
-        // The parser's own words, without its tag and its own count of the place.
-        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+    JsonError error;
+    json value = parse_json(text, &error);
+    if (!value.is_discarded()) return value;
+    std::string what = error.what;
+    // The parser's own words, without its tag and its own count of the place.
+    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+    if (error.syntax) {
+        const auto [line, col] = line_col(text, error.byte == 0 ? 0 : error.byte - 1);
         if (what.rfind("parse error", 0) == 0)
             if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
         problems.push_back(engine::format("{}:{}:{}: malformed JSON: {}", file, line, col, what));
-    } catch (const json::exception& e) {
+    } else {
         // Not a syntax error but a value JSON cannot hold, such as 1e999.
-        std::string what = e.what();
-        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
         problems.push_back(engine::format("{}: malformed JSON: {}", file, what));
     }
     return std::nullopt;

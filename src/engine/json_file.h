@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,20 @@ namespace cr::engine {
 // Lists and objects may nest this deep, and no deeper: refused before
 // parsing, so that no file can exhaust the stack.
 inline constexpr std::size_t kMaxNesting = 64;
+
+// Where and why a text is not JSON, as the parser says it.
+struct JsonError {
+    bool syntax = false;   // a syntax error; otherwise a value JSON cannot hold (1e999)
+    std::size_t byte = 0;  // how far the parser read, counting from 1 (a syntax error's)
+    std::string what;      // the parser's words, with its own tag: "[json.exception.parse_error.101] ..."
+};
+
+// Text as JSON, the one way the game parses it: the whole text one value, or
+// a discarded value and, in `error` when given, what is wrong. Nothing is
+// thrown, so a build that catches nothing reads a broken file as every build
+// does; and the library's per-value callback, which the game never gives,
+// stays out, so its second parser is never built into the program.
+nlohmann::json parse_json(std::string_view text, JsonError* error = nullptr);
 
 // The file's JSON, or nothing with the problem appended (naming the file
 // `file`, and the line and column of malformed JSON).

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/format.h"
+#include "engine/json_file.h"
 #include "engine/text.h"
 
 namespace cr::front {
@@ -55,7 +56,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
         why = "it nests deeper than a save does";
         return false;
     }
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = engine::parse_json(text);
     if (doc.is_discarded()) {
         why = "it is not JSON, or it stops short";
         return false;

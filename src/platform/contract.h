@@ -199,10 +199,10 @@ struct ContractInfo {
     bool needs_object = false;  // the scene must put it "on" an object
     // The script's own state for the explorer; empty when the class keeps it
     // to itself.
-    std::function<void(const Script&, StateKey&)> state;
+    Callback<void(const Script&, StateKey&)> state;
     // What the script says of its buttons (see Words); empty when their
     // texts say it all.
-    std::function<void(const Script&, Words&)> words;
+    Callback<void(const Script&, Words&)> words;
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)

@@ -10,6 +10,11 @@ if(NOT EXISTS "${CROSSROADS_HOST_INCLUDE}/nlohmann")
 endif()
 file(CREATE_LINK "${CROSSROADS_HOST_INCLUDE}/nlohmann" "${_web_include}/nlohmann" SYMBOLIC)
 
+# The web build catches nothing (a throw stops the game), so the library's
+# throws are plain stops there: the messages they would have built never come
+# into the download. What the game reads as a problem list (a parse error)
+# it gets without a throw, as on every build.
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${_web_include}")
+  INTERFACE_INCLUDE_DIRECTORIES "${_web_include}"
+  INTERFACE_COMPILE_DEFINITIONS JSON_NOEXCEPTION)

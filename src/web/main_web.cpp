@@ -1,5 +1,5 @@
 // The game in a phone's browser: a thin front end over the browser's own
-// services (html5.h events, a 2D canvas, WebAudio) that drives the same
+// services (its input events, a 2D canvas, WebAudio) that drives the same
 // engine, scripts and content as the desktop. It reaches the page only
 // through page.js; the page reads the game back through crossroads_state().
 #include <emscripten.h>
@@ -80,6 +80,8 @@ EM_JS(void, page_set_hidden, (int hidden), { crossroadsPage.setHidden(!!hidden);
 EM_JS(void, page_shown, (), { crossroadsPage.shownAt = performance.now(); });
 // The screen in words for a screen reader and the keyboard (a11y.js).
 EM_JS(void, page_started, (), { crossroadsPhone.start(); });
+// The page's listeners of the player's input start handing it to the game.
+EM_JS(void, page_listen, (), { crossroadsPage.listen(); });
 EM_JS(void, page_mirror, (const char* json), { crossroadsA11y.update(JSON.parse(UTF8ToString(json))); });
 
 // ---- the ad placement network (ads_web.js) -----------------------------------
@@ -601,54 +603,42 @@ Vec2 canvas_point(long css_x, long css_y) {
             static_cast<float>(static_cast<double>(css_y) * front::kCanvasHeight / h)};
 }
 
-// Touches are the page's alone: no scrolling, no zoom, and no mouse events
-// made up after them. Browsers allow sound only from inside a tap's own
-// event (a finger's lifting, a mouse's press), so each one unlocks it.
-EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) page_unlock_audio();
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        const Vec2 p = canvas_point(t.targetX, t.targetY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) g_game->core().touch_down(t.identifier, p);
-        else if (type == EMSCRIPTEN_EVENT_TOUCHEND) g_game->core().touch_up(t.identifier, p);
-        else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) g_game->core().touch_cancel(t.identifier);
+// What an event does to the game, as the page's listeners (page.js) hand it
+// over: true when the game took it, and the page then keeps it from the
+// browser. Touches are the page's alone: no scrolling, no zoom, and no mouse
+// events made up after them. Browsers allow sound only from inside a tap's
+// own event (a finger's lifting, a mouse's press), so each one unlocks it.
+// The numbers are page.js's.
+enum { kTouchStart = 0, kTouchMove = 1, kTouchEnd = 2, kTouchCancel = 3 };
+enum { kKeySpace = 0, kKeyEscape = 1 };
+bool on_touch(int phase, int id, long css_x, long css_y) {
+    if (phase == kTouchEnd) page_unlock_audio();
+    const Vec2 p = canvas_point(css_x, css_y);
+    if (phase == kTouchStart) g_game->core().touch_down(id, p);
+    else if (phase == kTouchEnd) g_game->core().touch_up(id, p);
+    else if (phase == kTouchCancel) g_game->core().touch_cancel(id);
+    return true;  // a move too: the page never scrolls
+}
+
+bool on_mouse(bool down, long css_x, long css_y) {
+    if (!down) {
+        g_game->core().mouse_up();
+        return true;
     }
-    return EM_TRUE;
-}
-
-EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) return EM_FALSE;
     page_unlock_audio();
-    g_game->core().mouse_down(canvas_point(e->targetX, e->targetY));
-    return EM_TRUE;
-}
-
-EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) return EM_FALSE;
-    g_game->core().mouse_up();
-    return EM_TRUE;
+    g_game->core().mouse_down(canvas_point(css_x, css_y));
+    return true;
 }
 
 // Escape is the back key; the browser's back button comes through the
-// page's history (page.js), to crossroads_back().
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (std::string_view(e->key) == " ") {  // held, the story plays fast
-        g_game->core().fast_key(true);
-        return EM_TRUE;
+// page's history (page.js), to crossroads_back(). Held, the space bar plays
+// the story fast.
+bool on_key(bool down, int key, bool repeat) {
+    if (key == kKeySpace) {
+        g_game->core().fast_key(down);
+        return true;
     }
-    return std::string_view(e->key) == "Escape" && !e->repeat && g_game->core().back();
-}
-
-EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
-    if (std::string_view(e->key) != " ") return EM_FALSE;
-    g_game->core().fast_key(false);
-    return EM_TRUE;
-}
-
-EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    g_game->set_away(WebGame::kHidden, e->hidden);
-    return EM_FALSE;
+    return key == kKeyEscape && down && !repeat && g_game->core().back();
 }
 
 EM_BOOL on_frame(double now_ms, void*) { return g_game->frame(now_ms); }
@@ -718,6 +708,19 @@ EMSCRIPTEN_KEEPALIVE void crossroads_ad_done(double id, int status) {
                                                     cr::web::kBreakStatuses[status >= 0 && status < n ? status : 7]);
 }
 
+// The player's touches, clicks and keys, from page.js's listeners: 1 when
+// the game took the event. (The page hidden or shown comes to
+// crossroads_away.)
+EMSCRIPTEN_KEEPALIVE int crossroads_touch(int phase, int id, int x, int y) {
+    return cr::web::g_game && cr::web::on_touch(phase, id, x, y) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int crossroads_mouse(int down, int x, int y) {
+    return cr::web::g_game && cr::web::on_mouse(down != 0, x, y) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int crossroads_key(int down, int key, int repeat) {
+    return cr::web::g_game && cr::web::on_key(down != 0, key, repeat != 0) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {
     static std::string s;
     s = cr::web::g_game ? cr::web::g_game->trace() : "";
@@ -734,16 +737,7 @@ int main() {
     g_game = &game;
     if (!game.start(scene)) return 1;
 
-    emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, on_touch);
-    emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, on_touch);
-    emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, on_touch);
-    emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, on_touch);
-    emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, on_mouse_down);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_key_down);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_key_up);
-    // Let go anywhere, even beside the canvas, the mouse holds nothing.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_mouse_up);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
+    page_listen();
     emscripten_request_animation_frame_loop(on_frame, nullptr);
     page_started();
     return 0;

@@ -39,3 +39,9 @@ extern "C" int snprintf(char* buf, std::size_t size, const char* format, ...) {
     va_end(args);
     return n;
 }
+
+// A page has no environment: the operator's settings come from the ads.json
+// built into the program, and no browser sets a CROSSROADS_* variable. The C
+// library's getenv would bring in its table of made-up variables and the
+// script that fills it.
+extern "C" char* getenv(const char*) { return nullptr; }

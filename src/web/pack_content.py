@@ -22,6 +22,7 @@ the folder's ads.json (the web tests' builds of the placement network).
 """
 import hashlib
 import json
+import re
 import sys
 from pathlib import Path
 
@@ -30,24 +31,44 @@ FOLDERS = {"scenes": (".json",), "sprites": (".svg", ".png"), "sounds": (".mp3",
 SERVED_ROOT = "content"
 
 
-def without_comments(value):
+def without_keys(value, keys):
     if isinstance(value, dict):
-        return {k: without_comments(v) for k, v in value.items() if k not in ("$comment", "$schema")}
+        return {k: without_keys(v, keys) for k, v in value.items() if k not in keys}
     if isinstance(value, list):
-        return [without_comments(v) for v in value]
+        return [without_keys(v, keys) for v in value]
     return value
 
 
-def compact_scene(data: bytes) -> bytes:
-    """A scene file as the page downloads it: its objects and scripts as they
-    are, without the authors' comments and indentation. A file that is not
-    plain JSON goes as it is, so the game reports it as it would from disk."""
+# What the loader skips in each kind of file, and so the page never needs.
+SCENE_NOTES = ("$comment", "$schema")
+SETTINGS_NOTES = ("$comment",)
+
+
+def compact_json(data: bytes, notes) -> bytes:
+    """A JSON file as the page downloads it: its values as they are, without
+    the authors' comments (`notes`) and indentation. A file that is not plain
+    JSON goes as it is, so the game reports it as it would from disk."""
     try:
-        scene = json.loads(data.decode("utf-8"))
-        return json.dumps(without_comments(scene), separators=(",", ":"), ensure_ascii=False,
+        value = json.loads(data.decode("utf-8"))
+        return json.dumps(without_keys(value, notes), separators=(",", ":"), ensure_ascii=False,
                           allow_nan=False).encode("utf-8")
     except ValueError:
         return data
+
+
+# Elements whose text is drawn, and the attribute that keeps whitespace: a
+# sprite with any of them goes as it is.
+SVG_TEXT = re.compile(rb"<(text|tspan|textPath|title|desc|style|script)\b|xml:space")
+SVG_BETWEEN_TAGS = re.compile(rb">\s+<")
+
+
+def compact_svg(data: bytes) -> bytes:
+    """An SVG sprite as the page downloads it: the whitespace between its
+    tags, which draws nothing, left out; a sprite with text of its own keeps
+    all of it."""
+    if SVG_TEXT.search(data):
+        return data
+    return SVG_BETWEEN_TAGS.sub(b"><", data).strip()
 
 
 class Refused(Exception):
@@ -97,7 +118,9 @@ def content_files(content: Path):
                 continue
             data = read_inside(content, file)
             if folder == "scenes":
-                data = compact_scene(data)
+                data = compact_json(data, SCENE_NOTES)
+            elif file.suffix == ".svg":
+                data = compact_svg(data)
             yield folder, file, data
 
 
@@ -173,18 +196,20 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
         "",
         "namespace {",
     ]
-    entries = []
+    settings = []
     n = 0
     for path in ("ads.json", "game.json"):
         if path == "ads.json" or has(content, path):
             data = ads.read_bytes() if path == "ads.json" and ads else read_inside(content, content / path)
+            data = compact_json(data, SETTINGS_NOTES)
             parts.append(f"constexpr char kFile{n}[] =\n    {literal(data)};")
-            entries.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
+            settings.append(f'    {{"{path}", {{kFile{n}, sizeof kFile{n} - 1}}}},')
             n += 1
+    listed = []  # every scene, sprite and sound file's path, in the folder's order
     scenes, sprites = {}, {}  # name -> (path, bytes)
     for folder, file, data in content_files(content):
         path = f"{folder}/{file.name}"
-        entries.append(f'    {{"{path}", {{}}}},')
+        listed.append(path)
         if folder == "scenes":
             scenes[file.stem] = (path, data)
         elif folder == "sprites":
@@ -205,13 +230,13 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
         shown_in = [chapter[s] for s in scenes if name in names_in[s]]
         if shown_in:
             groups.setdefault(min(shown_in), []).append(sprites[name])
-    served, urls, written = [], {}, set()
+    bundle_of, urls, written = {}, {}, set()
     for number, files in sorted(groups.items()):
         data = bundle(files)
         url = f"{SERVED_ROOT}/chapter-{number}.{hashlib.sha256(data).hexdigest()[:10]}.bundle"
-        urls[number] = url
         for path, _ in files:
-            served.append(f'    {{"{path}", "{url}"}},')
+            bundle_of[path] = len(urls)
+        urls[number] = url
         target = site / url
         written.add(target)
         if not target.exists() or target.read_bytes() != data:
@@ -227,19 +252,25 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
     # scene is up, and a silent first second holds nothing back.
     first = ["index.html", "index.js", "index.wasm"] + [urls[c] for c in (0, 1) if c in urls]
     (site / "first-start.txt").write_text("".join(f"{f}\n" for f in first))
+    # The listing as text rather than a table of addresses: a line of text
+    # costs the download a few bytes, an address in a table eight.
+    bundles = literal("".join(url + "\n" for url in urls.values()).encode("utf-8"))
+    files = literal("".join(f"{bundle_of.get(path, '-')} {path}\n" for path in listed).encode("utf-8"))
     parts += [
         "",
-        "const engine::PackedFile kPack[] = {",
-        *entries,
-        "};",
-        "",
-        "const ServedFile kServed[] = {",
-        *served,
+        "const engine::PackedFile kSettings[] = {",
+        *settings,
         "};",
         "}  // namespace",
         "",
-        "std::span<const engine::PackedFile> packed_content() { return kPack; }",
-        "std::span<const ServedFile> served_files() { return kServed; }",
+        "const PackedListing& packed_listing() {",
+        "    static const PackedListing listing = {",
+        "        kSettings,",
+        f"        {bundles},",
+        f"        {files},",
+        "    };",
+        "    return listing;",
+        "}",
         "",
         "}  // namespace cr::web",
         "",

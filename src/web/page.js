@@ -195,7 +195,50 @@ var crossroadsPage = (function () {
     music.source = null;
   }
 
+  // The player's touches, clicks and keys, handed to the game once it has
+  // started (main_web.cpp's crossroads_touch, crossroads_mouse and
+  // crossroads_key): what it takes is kept from the browser. A point is in
+  // whole CSS pixels from the canvas's corner; the numbers are the game's.
+  var TOUCH_PHASES = { touchstart: 0, touchmove: 1, touchend: 2, touchcancel: 3 };
+  var HIDDEN = 1;  // WebGame::kHidden, for crossroads_away
+  function listen() {
+    function at(e) {
+      var r = canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) | 0, (e.clientY - r.top) | 0];
+    }
+    Object.keys(TOUCH_PHASES).forEach(function (type) {
+      canvas.addEventListener(type, function (e) {
+        var took = false;
+        for (var i = 0; i < e.changedTouches.length; ++i) {
+          var t = e.changedTouches[i], p = at(t);
+          if (Module['_crossroads_touch'](TOUCH_PHASES[type], t.identifier, p[0], p[1])) took = true;
+        }
+        if (took) e.preventDefault();
+      }, { passive: false });
+    });
+    canvas.addEventListener('mousedown', function (e) {
+      if (e.button !== 0) return;
+      var p = at(e);
+      if (Module['_crossroads_mouse'](1, p[0], p[1])) e.preventDefault();
+    });
+    // Let go anywhere, even beside the canvas, the mouse holds nothing.
+    document.addEventListener('mouseup', function (e) {
+      if (e.button === 0 && Module['_crossroads_mouse'](0, 0, 0)) e.preventDefault();
+    });
+    ['keydown', 'keyup'].forEach(function (type) {
+      document.addEventListener(type, function (e) {
+        var key = e.key === ' ' ? 0 : e.key === 'Escape' ? 1 : -1;
+        if (key < 0) return;
+        if (Module['_crossroads_key'](type === 'keydown' ? 1 : 0, key, e.repeat ? 1 : 0)) e.preventDefault();
+      });
+    });
+    document.addEventListener('visibilitychange', function () {
+      Module['_crossroads_away'](HIDDEN, document.hidden ? 1 : 0);
+    });
+  }
+
   return {
+    listen: listen,
     param: function (name) { return new URLSearchParams(location.search).get(name) || ''; },
     fail: function (text) {
       console.error(text);

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes the page's shell with its content security policy, which follows
 the operator's ad settings: the page's own files only, and the ad network's
-origins only when content/ads.json chooses that network.
+origins only when content/ads.json chooses that network. The shell's
+comments and indentation stay behind.
 
     page_policy.py SHELL_IN ADS_JSON SHELL_OUT
 """
 import json
+import re
 import sys
 from pathlib import Path
 
@@ -64,6 +66,12 @@ def main() -> int:
         return 1
     meta = f'<meta http-equiv="Content-Security-Policy" content="{policy(network)}">'
     text = text.replace(MARK, meta)
+    # The page as a browser needs it: without the notes for its readers and
+    # the indentation of its lines.
+    text = re.sub(r"<!--.*?-->", "", text, flags=re.S)
+    text = re.sub(r"<style>.*?</style>", lambda m: re.sub(r"/\*.*?\*/", "", m.group(0), flags=re.S), text,
+                  flags=re.S)
+    text = "".join(line.strip() + "\n" for line in text.splitlines() if line.strip())
     if not out.exists() or out.read_text(encoding="utf-8") != text:
         out.write_text(text, encoding="utf-8")
     return 0

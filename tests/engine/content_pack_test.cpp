@@ -308,5 +308,83 @@ TEST(ContentPack, ThePackerRefusesALinkOutOfTheFolderInTheLoadersWords) {
     fs::remove_all(root);
 }
 
+// The files of a site's chapter bundles, by their paths in the folder.
+Pack unbundle(const fs::path& site) {
+    Pack pack;
+    for (const auto& entry : fs::directory_iterator(site / "content")) {
+        const std::string bytes = read_file(entry.path());
+        const std::size_t body = bytes.find("\n\n");
+        std::istringstream header(bytes.substr(0, body + 1));
+        std::size_t at = body + 2, length = 0;
+        std::string path;
+        while (header >> length >> path) {
+            pack.files.emplace_back(path, bytes.substr(at, length));
+            at += length;
+        }
+        EXPECT_EQ(at, bytes.size()) << entry.path();
+    }
+    return pack;
+}
+
+// The page downloads sprites without the whitespace between their tags,
+// which draws nothing, and the game it plays is the folder's: every scene
+// and sprite opens as from the folder. A sprite with text of its own is
+// sent as it is, since whitespace in its text is drawn.
+TEST(ContentPack, TheSitesSpritesLeaveOutOnlyWhatDrawsNothing) {
+    const fs::path root = fs::temp_directory_path() / ("crossroads_sprites_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path dir = root / "content";
+    fs::create_directories(root);
+    fs::copy(CROSSROADS_CONTENT_DIR, dir, fs::copy_options::recursive);
+    const std::string with_text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"60\">\n"
+        "  <text x=\"10\" y=\"40\">two  words</text> <tspan> </tspan>\n</svg>\n";
+    std::ofstream(dir / "sprites" / "menu_signpost.svg", std::ios::binary) << with_text;
+    const Ran packed = run(
+        {CROSSROADS_PYTHON, CROSSROADS_PACKER, dir.string(), (root / "pack.cpp").string(), (root / "site").string()});
+    ASSERT_EQ(packed.status, 0) << packed.err;
+
+    const Pack site = unbundle(root / "site");
+    Pack folder = site;
+    for (auto& [path, bytes] : folder.files) bytes = read_file(dir / path);
+    int sprites = 0;
+    for (const auto& [path, bytes] : site.files) {
+        SCOPED_TRACE(path);
+        if (path == "sprites/menu_signpost.svg") {
+            EXPECT_EQ(bytes, with_text);
+            continue;
+        }
+        if (!path.ends_with(".svg")) continue;
+        ++sprites;
+        const std::string original = read_file(dir / path);
+        EXPECT_LT(bytes.size(), original.size());
+        // The opening tag, and with it the sprite's size, as the author wrote it.
+        EXPECT_EQ(bytes.substr(0, bytes.find('>')), original.substr(0, original.find('>')));
+        std::string spaced;
+        for (char c : original)
+            if (!std::isspace(static_cast<unsigned char>(c))) spaced += c;
+        std::string tight;
+        for (char c : bytes)
+            if (!std::isspace(static_cast<unsigned char>(c))) tight += c;
+        EXPECT_EQ(tight, spaced) << "more than whitespace left out";
+        EXPECT_EQ(bytes.find(">\n"), std::string::npos);
+    }
+    EXPECT_GT(sprites, 20);
+
+    Pack from_site = site, from_folder = folder;
+    for (Pack* p : {&from_site, &from_folder}) {
+        p->files.emplace_back("ads.json", read_file(dir / "ads.json"));
+        p->files.emplace_back("game.json", read_file(dir / "game.json"));
+        for (const auto& sound : fs::directory_iterator(dir / "sounds"))
+            p->files.emplace_back("sounds/" + sound.path().filename().string(), "");
+    }
+    const auto a = engine::Content::from_pack("web", from_site.view(), classes_with_probes());
+    const auto b = engine::Content::from_pack("web", from_folder.view(), classes_with_probes());
+    EXPECT_EQ(a->scene_names(), b->scene_names());
+    EXPECT_EQ(a->sprite_names(), b->sprite_names());
+    for (const auto& name : b->scene_names()) EXPECT_EQ(a->scene(name)->nodes.size(), b->scene(name)->nodes.size());
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace cr::test

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/content.h"
+#include "engine/json_file.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -253,6 +254,43 @@ TEST(SceneLoader, BytesThatAreNotTextAreShownAsEscapes) {
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // four bytes, and fine
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(engine::printable(text), shown) << shown;
+}
+
+// Every file the game reads goes through one parse, which throws nothing:
+// the web build catches nothing, and reads a broken file as this one does.
+// A syntax error says how far the parser got; a value JSON cannot hold is
+// no syntax error; text after the value is refused.
+TEST(JsonText, IsParsedWithoutAThrowAndAnErrorSaysWhatAndWhere) {
+    struct Case {
+        const char* text;
+        bool parses;
+        bool syntax;
+        std::size_t byte;
+        const char* words;
+    };
+    const Case cases[] = {
+        {R"({ "a": [1, 2.5, "x"] })", true, false, 0, ""},
+        {"", false, true, 1, "unexpected end of input"},
+        {"[1, 2", false, true, 6, "unexpected end of input"},  // the end read as one more
+        {R"({ "a": 1 } x)", false, true, 12, "expected end of input"},
+        {"[1e999]", false, false, 0, "number overflow parsing '1e999'"},
+        {"\"a\xff\"", false, true, 3, "ill-formed UTF-8 byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::JsonError error;
+        nlohmann::json value;
+        ASSERT_NO_THROW(value = engine::parse_json(c.text, &error));
+        EXPECT_EQ(!value.is_discarded(), c.parses);
+        if (c.parses) continue;
+        EXPECT_EQ(error.syntax, c.syntax);
+        if (c.syntax) {
+            EXPECT_EQ(error.byte, c.byte);
+        }
+        EXPECT_THAT(error.what, HasSubstr(c.words));
+        // Asked for no words, it still refuses.
+        EXPECT_TRUE(engine::parse_json(c.text).is_discarded());
+    }
 }
 
 TEST(SceneLoader, TheGamesOwnContentLoadsWithoutAProblem) {

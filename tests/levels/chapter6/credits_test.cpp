@@ -52,6 +52,8 @@ const std::map<std::string, Credit> kCredits = {
     {"lame", {{"LAME"}}},
     {"librsvg2-bin", {{"librsvg"}}},
     {"emscripten", {{"Emscripten"}}},
+    {"binaryen", {{"Binaryen"}}},
+    {"node-terser", {{"Terser"}}},
     {"graphviz", {{"Graphviz"}}},
     {"clang-format", {{"clang-format"}}},
     {"clang", {{"Clang"}}},
