@@ -21,12 +21,28 @@ namespace cr::window {
 using front::Letterbox;
 using front::PixelRect;
 
+// A texture's drawing state as last set on it, so that the window sets each
+// only when it changes.
+struct TextureState {
+    std::uint32_t mod = 0xffffffff;  // colour and alpha modulation, RGBA
+    bool blend = true;               // alpha blending (else copied as it is)
+    bool smooth = false;             // linear filtering (else nearest)
+    bool known = false;              // nothing set yet
+};
+
 // One drawing step: a texture, or a filled rectangle where there is none,
 // tinted or filled with the colour. A turned step is drawn in `turned`
 // (output pixels, not rounded) and `angle` degrees clockwise about its
 // centre instead of in `rect`.
 struct DrawStep {
     SDL_Texture* texture = nullptr;
+    TextureState* state = nullptr;  // the texture's, where it has one
+    // Every pixel of the texture is opaque; at full alpha, what it covers
+    // need not be drawn and it is copied without blending.
+    bool opaque = false;
+    // Drawn at another size than its own (or turned): filtered; else each
+    // texel is one pixel.
+    bool stretched = false;
     PixelRect rect;
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     struct Turned {
@@ -62,7 +78,9 @@ public:
 
     void resize(int width, int height);
 
-    // Draws a frame into the back buffer; present() shows it.
+    // Draws a frame into the back buffer; present() shows it. Steps under
+    // an opaque one that covers the whole canvas are not drawn, and a fill
+    // that covers the window is its clearing colour.
     void draw(const std::vector<DrawStep>& steps);
     // The canvas as drawn, before it is presented. False, with the reason.
     bool save_canvas(const std::filesystem::path& png, std::string* error) const;
@@ -71,6 +89,8 @@ public:
 private:
     Window() = default;
     void draw_turned(const DrawStep& step);
+    void texture_state(const DrawStep& step);
+    void fill_state(const DrawStep& step);
     // Pixels per window point (more than 1 on high-density screens).
     float pixels_per_point() const;
 
@@ -79,6 +99,9 @@ private:
     std::uint32_t id_ = 0;
     std::string renderer_name_;
     bool vsync_ = false;
+    // The renderer's fill colour and blending as last set.
+    std::uint32_t fill_colour_ = 0;
+    int fill_blend_ = -1;
 };
 
 }  // namespace cr::window
