@@ -15,6 +15,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include "window/painter.h"
 #include "window/sprites.h"
 #include "support/play.h"
 
@@ -201,6 +202,110 @@ TEST(Art, ASpriteIsNeverRasterisedPastItsBoundWhateverItsFileOrSceneSays) {
         if (s) SDL_FreeSurface(s);
     }
     fs::remove_all(dir);
+}
+
+// A renderer into memory: the painter's textures and steps without a screen.
+class Painting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface_, nullptr) << SDL_GetError();
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    // A sprite of the game's in its box at `scale`, as the core lists it.
+    static front::DrawItem sprite(const char* name, platform::Vec2 box, float scale) {
+        front::DrawList list;
+        front::add_sprite(list, test::game_content().sprite(name), {360, 640}, box);
+        list[0].scale = scale;
+        return list[0];
+    }
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Whatever an animation's scale and the window's, a sprite is drawn texel
+// for pixel from a raster of the size it is drawn: the renderer never
+// filters it (a turn aside).
+TEST_F(Painting, ASpriteIsDrawnAtTheSizeOfItsOwnRasterAtEveryScale) {
+    Painter painter(renderer_, test::game_content(), "");
+    struct Case {
+        float window_scale, anim_scale;
+        int w, h;  // the box in canvas units, 120 x 280, at both scales
+    };
+    for (const Case c : {Case{0.625f, 1, 75, 175}, Case{0.625f, 0.5f, 38, 88}, Case{0.625f, 0.1f, 8, 18},
+                         Case{1.5f, 2, 360, 840}, Case{0.75f, 1.3f, 117, 273}}) {
+        front::Letterbox box =
+            front::Letterbox::fit(static_cast<int>(720 * c.window_scale), static_cast<int>(1280 * c.window_scale));
+        // Frames enough for every size to be made.
+        const front::DrawList list{sprite("girl_idle", {120, 280}, c.anim_scale)};
+        const std::vector<DrawStep>* steps = nullptr;
+        for (int frame = 0; frame < 3; ++frame) steps = &painter.paint(list, box);
+        ASSERT_EQ(steps->size(), 1u) << c.anim_scale;
+        const DrawStep& s = steps->front();
+        EXPECT_FALSE(s.stretched) << "scale " << c.anim_scale << " at " << c.window_scale;
+        // The raster keeps the sprite's proportions inside its box.
+        EXPECT_LE(s.rect.w, c.w + 1) << c.anim_scale;
+        EXPECT_LE(s.rect.h, c.h + 1) << c.anim_scale;
+        EXPECT_TRUE(std::abs(s.rect.w - c.w) <= 1 || std::abs(s.rect.h - c.h) <= 1)
+            << c.anim_scale << ": " << s.rect.w << " x " << s.rect.h;
+    }
+}
+
+// A scale that changes every frame (an object growing) rasterises a few new
+// sizes a frame; the rest are drawn stretched from the nearest raster until
+// theirs is made, so that a frame never waits on many rasters at once.
+TEST_F(Painting, NewSizesAreRasterisedAFewAFrameAndTheRestStretchedMeanwhile) {
+    Painter painter(renderer_, test::game_content(), "");
+    const front::Letterbox box = front::Letterbox::fit(720, 1280);
+    front::DrawList list;
+    list.push_back(sprite("girl_idle", {120, 280}, 1));
+    for (int k = 1; k <= Painter::kNewRastersPerFrame + 3; ++k)
+        list.push_back(sprite("girl_idle", {120, 280}, 1 + 0.1f * static_cast<float>(k)));
+    const std::vector<DrawStep> first = painter.paint(list, box);
+    ASSERT_EQ(first.size(), list.size());
+    int stretched = 0;
+    for (const DrawStep& s : first) stretched += s.stretched ? 1 : 0;
+    EXPECT_EQ(stretched, 3);
+    // Stretched to the size it is drawn at, from the nearest.
+    EXPECT_NEAR(first.back().rect.h, 280 * 1.7, 3);
+    const std::vector<DrawStep> second = painter.paint(list, box);
+    for (const DrawStep& s : second) EXPECT_FALSE(s.stretched);
+}
+
+// However many sizes are drawn over time, the textures stay within their
+// bound; what the current frame draws is never dropped.
+TEST_F(Painting, TheSpriteTexturesStayWithinTheirBound) {
+    SpriteTextures textures(renderer_, test::game_content());
+    const platform::SpriteAsset* bg = test::game_content().sprite("ch5_workshop_bg");
+    ASSERT_NE(bg, nullptr);
+    std::size_t most = 0;
+    for (int k = 0; k < 80; ++k) {
+        textures.next_frame();
+        // A full-canvas background at a new scale each frame, 2 to 6 MB each.
+        Texture* t = textures.get(bg, platform::Vec2{720, 1280}, 0.8f + 0.01f * static_cast<float>(k));
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->texture, nullptr);
+        most = std::max(most, textures.bytes());
+        EXPECT_NE(textures.get(bg, platform::Vec2{720, 1280}, 0.8f + 0.01f * static_cast<float>(k), false), nullptr);
+    }
+    EXPECT_LE(most, SpriteTextures::kMaxBytes);
+    EXPECT_GT(most, SpriteTextures::kMaxBytes / 2) << "the bound was never reached: the case tests nothing";
+}
+
+// A background every pixel of which is opaque is known to be so (what it
+// covers need not be drawn); a sprite with see-through parts is not.
+TEST_F(Painting, ASpriteKnowsWhetherItHidesWhatIsUnderIt) {
+    SpriteTextures textures(renderer_, test::game_content());
+    Texture* bg = textures.get(test::game_content().sprite("ch5_workshop_bg"), platform::Vec2{720, 1280}, 0.5f);
+    Texture* girl = textures.get(test::game_content().sprite("girl_idle"), platform::Vec2{120, 280}, 0.5f);
+    ASSERT_TRUE(bg && girl);
+    EXPECT_TRUE(bg->opaque);
+    EXPECT_FALSE(girl->opaque);
 }
 
 }  // namespace
