@@ -895,6 +895,7 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     all.push_back(peer(paths, work, "LÖVE, uncapped", "love", "love", love));
     all.push_back(peer(paths, work, "LÖVE, 60 fps cap", "love", "love", love, "", {"BENCH_CAP=60"}));
     all.push_back(peer(paths, work, "Godot 3, uncapped", "godot3", "godot", godot));
+    all.push_back(peer(paths, work, "Godot 3, 60 fps cap", "godot3", "godot", godot, "", {"BENCH_CAP=60"}));
     all.push_back(peer(paths, work, "Godot 3, 60 fps cap, low-processor mode", "godot3", "godot", godot, "",
                        {"BENCH_CAP=60", "BENCH_LOW_PROCESSOR=1"}));
     all.push_back(peer(

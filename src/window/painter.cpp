@@ -17,8 +17,15 @@ std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std
 
 void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) {
     if (prepared_ == &def && prepared_scale_ == box.scale) return;
+    const bool new_scene = prepared_ != &def;
     prepared_ = &def;
     prepared_scale_ = box.scale;
+    // What this makes or finds is the new scene's; on a new scene the
+    // textures it does not share with the last one go below, as the window
+    // lets go of a scene's pictures with the scene. A new scale alone keeps
+    // the old sizes within the bound, for a window resized back and forth.
+    sprites_.next_frame();
+    text_.next_frame();
     // The sprites its objects start with and its animators show, each in its
     // object's box; and the sprites its scripts may put into a slot, in the
     // box of every object that has a slot.
@@ -42,6 +49,10 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
     for (const platform::SpriteAsset* sprite : slotted) {
         for (const auto& [w, h] : slot_boxes) sprites_.get(sprite, Vec2{w, h}, box.scale);
         if (natural_slot) sprites_.get(sprite, std::nullopt, box.scale);
+    }
+    if (new_scene) {
+        sprites_.drop_unused();
+        text_.drop_unused();
     }
 }
 

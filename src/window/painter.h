@@ -29,8 +29,9 @@ public:
     static constexpr int kNewRastersPerFrame = 4;
 
     // Rasterises every sprite the scene may show at its own size, once a
-    // scene and a window scale; what an earlier scene or scale made stays
-    // while the textures' bound allows.
+    // scene and a window scale. A new scene keeps only the textures it
+    // shares with the last; a new scale keeps the old sizes while the
+    // textures' bound allows (a window resized back and forth).
     void prepare(const engine::SceneDef& scene, const front::Letterbox& box);
 
     // The window's steps for a draw list at the letterbox's scale.

@@ -144,6 +144,18 @@ void SpriteTextures::clear() {
     bytes_ = 0;
 }
 
+void SpriteTextures::drop_unused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.used >= frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        bytes_ -= it->second.bytes;
+        it = textures_.erase(it);
+    }
+}
+
 platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite) {
     if (auto it = natural_.find(sprite); it != natural_.end()) return it->second;
     // Read from the file's header, never by rasterising it at its own size.

@@ -79,6 +79,9 @@ public:
                      float& stretch);
     // A new frame: textures drawn from now on are this frame's.
     void next_frame() { ++frame_; }
+    // Drops every texture not drawn (or made) in the current frame: a new
+    // scene keeps only the sprites it shares with the last.
+    void drop_unused();
     // Drops every texture.
     void clear();
     std::size_t count() const { return textures_.size(); }

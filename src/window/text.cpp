@@ -62,6 +62,18 @@ void TextTextures::clear() {
     bytes_ = 0;
 }
 
+void TextTextures::drop_unused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.used >= frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        bytes_ -= it->second.bytes;
+        it = textures_.erase(it);
+    }
+}
+
 void TextTextures::make_room(std::size_t bytes) {
     while (bytes_ + bytes > kMaxBytes) {
         auto oldest = textures_.end();

@@ -43,6 +43,8 @@ public:
     Texture* get(std::string_view text, float size_px, platform::Rgba color, int wrap_px);
     // A new frame: textures drawn from now on are this frame's.
     void next_frame() { ++frame_; }
+    // Drops every texture not drawn in the current frame.
+    void drop_unused();
     void clear();
     std::size_t count() const { return textures_.size(); }
     std::size_t bytes() const { return bytes_; }

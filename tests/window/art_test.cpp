@@ -308,5 +308,21 @@ TEST_F(Painting, ASpriteKnowsWhetherItHidesWhatIsUnderIt) {
     EXPECT_FALSE(girl->opaque);
 }
 
+// A new scene lets go of the last one's textures but for those it shares:
+// what is kept is what preparing the new scene alone makes.
+TEST_F(Painting, ANewSceneKeepsOnlyTheTexturesItShares) {
+    const engine::Content& content = test::game_content();
+    const front::Letterbox box = front::Letterbox::fit(450, 800);
+    Painter fresh(renderer_, content, "");
+    fresh.prepare(*content.scene("Lvl_5_end"), box);
+    Painter painter(renderer_, content, "");
+    painter.prepare(*content.scene("Lvl_5_i"), box);
+    const std::size_t before = painter.sprites().count();
+    painter.prepare(*content.scene("Lvl_5_end"), box);
+    EXPECT_GT(before, fresh.sprites().count());
+    EXPECT_EQ(painter.sprites().count(), fresh.sprites().count());
+    EXPECT_EQ(painter.sprites().bytes(), fresh.sprites().bytes());
+}
+
 }  // namespace
 }  // namespace cr::window
