@@ -136,27 +136,31 @@ void Window::fill_state(const DrawStep& s) {
     }
 }
 
-void Window::draw(const std::vector<DrawStep>& steps) {
-    // What is under the last step that hides the whole canvas is never seen.
-    const PixelRect canvas = letterbox().canvas();
-    std::size_t from = 0;
-    bool hidden_under = false;
-    for (std::size_t i = steps.size(); i-- > 0;)
-        if (hides_what_is_under(steps[i]) && covers(steps[i].rect, canvas)) {
-            from = i;
-            hidden_under = true;
-            break;
+FrameStart frame_start(const std::vector<DrawStep>& steps, const PixelRect& canvas, const PixelRect& output) {
+    FrameStart start;
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        const DrawStep& s = steps[i];
+        if (!hides_what_is_under(s) || !covers(s.rect, canvas)) continue;
+        start.from = i;
+        if (!s.texture && covers(s.rect, output)) {
+            start.from = i + 1;
+            start.r = s.r;
+            start.g = s.g;
+            start.b = s.b;
         }
-    // A fill over the whole window is the colour it is cleared to; else the
-    // letterbox's bars are black.
+        break;
+    }
+    return start;
+}
+
+void Window::draw(const std::vector<DrawStep>& steps) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    DrawStep ground;
-    ground.r = ground.g = ground.b = 0;
-    if (hidden_under && !steps[from].texture && covers(steps[from].rect, PixelRect{0, 0, w, h})) ground = steps[from++];
-    SDL_SetRenderDrawColor(renderer_, ground.r, ground.g, ground.b, 255);
+    const FrameStart start = frame_start(steps, letterbox().canvas(), PixelRect{0, 0, w, h});
+    SDL_SetRenderDrawColor(renderer_, start.r, start.g, start.b, 255);
     fill_blend_ = -1;
     SDL_RenderClear(renderer_);
+    const std::size_t from = start.from;
     for (std::size_t i = from; i < steps.size(); ++i) {
         const DrawStep& s = steps[i];
         if (s.turned) {

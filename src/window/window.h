@@ -54,6 +54,17 @@ struct DrawStep {
     friend bool operator==(const DrawStep&, const DrawStep&) = default;
 };
 
+// Where drawing a frame's steps starts: what is under the last step that
+// hides the whole canvas is never seen, so drawing starts there; and when
+// that step is a fill over the whole output, it is the colour the output is
+// cleared to (else black, for the letterbox's bars) and drawing starts after
+// it.
+struct FrameStart {
+    std::size_t from = 0;
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+FrameStart frame_start(const std::vector<DrawStep>& steps, const PixelRect& canvas, const PixelRect& output);
+
 class Window {
 public:
     // Null, with the reason, when no window can be opened (no display).

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -322,6 +323,88 @@ TEST_F(Painting, ANewSceneKeepsOnlyTheTexturesItShares) {
     EXPECT_GT(before, fresh.sprites().count());
     EXPECT_EQ(painter.sprites().count(), fresh.sprites().count());
     EXPECT_EQ(painter.sprites().bytes(), fresh.sprites().bytes());
+}
+
+// Where a frame's drawing starts: under the last step that hides the whole
+// canvas nothing is seen, and a fill over the whole window is its clearing
+// colour. Anything that lets a pixel through is no cover.
+TEST(FrameStart, DrawingStartsAtTheLastStepThatHidesTheWholeCanvas) {
+    const PixelRect canvas{0, 0, 450, 800}, window{0, 0, 450, 800};
+    const PixelRect bars_canvas{90, 0, 450, 800}, wide{0, 0, 630, 800};  // a canvas letterboxed in a wider window
+    static SDL_Texture* const kTexture = reinterpret_cast<SDL_Texture*>(std::uintptr_t{0x10});
+    auto fill = [](PixelRect r, std::uint8_t grey, std::uint8_t a = 255) {
+        DrawStep s;
+        s.rect = r;
+        s.r = s.g = s.b = grey;
+        s.a = a;
+        return s;
+    };
+    auto picture = [](PixelRect r, bool opaque, std::uint8_t a = 255) {
+        DrawStep s;
+        s.texture = kTexture;
+        s.opaque = opaque;
+        s.rect = r;
+        s.a = a;
+        return s;
+    };
+    DrawStep turned = fill(canvas, 40);
+    turned.turned = DrawStep::Turned{225, 400, 900, 1600, 10};
+    const DrawStep small = fill({10, 10, 100, 100}, 60);
+    struct Case {
+        const char* what;
+        std::vector<DrawStep> steps;
+        PixelRect canvas, window;
+        std::size_t from;
+        std::uint8_t clear;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, canvas, window, 0, 0},
+        {"the ground fill is the clear colour", {fill(canvas, 20), small}, canvas, window, 1, 20},
+        {"an opaque background hides the ground",
+         {fill(canvas, 20), small, picture(canvas, true), small},
+         canvas,
+         window,
+         2,
+         0},
+        {"a see-through background hides nothing",
+         {fill(canvas, 20), picture(canvas, false), small},
+         canvas,
+         window,
+         1,
+         20},
+        {"an opaque background faded hides nothing",
+         {fill(canvas, 20), picture(canvas, true, 200)},
+         canvas,
+         window,
+         1,
+         20},
+        {"a see-through fill over it all hides nothing",
+         {fill(canvas, 20), fill(canvas, 0, 160)},
+         canvas,
+         window,
+         1,
+         20},
+        {"a turned fill hides nothing", {fill(canvas, 20), turned}, canvas, window, 1, 20},
+        {"a background short of the canvas hides nothing",
+         {fill(canvas, 20), picture({0, 1, 450, 799}, true)},
+         canvas,
+         window,
+         1,
+         20},
+        {"the last cover of two wins",
+         {fill(canvas, 20), fill(canvas, 30), small, fill(canvas, 50), small},
+         canvas,
+         window,
+         4,
+         50},
+        {"with bars, the ground is drawn over black", {fill(bars_canvas, 20), small}, bars_canvas, wide, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const FrameStart start = frame_start(c.steps, c.canvas, c.window);
+        EXPECT_EQ(start.from, c.from) << c.what;
+        EXPECT_EQ(start.r, c.clear) << c.what;
+        EXPECT_EQ(start.g, c.clear) << c.what;
+    }
 }
 
 }  // namespace
