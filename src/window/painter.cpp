@@ -65,7 +65,9 @@ void Painter::texture(Texture* t, const front::DrawItem& item, float stretch) {
     step.opaque = t->opaque;
     step.a = channel(item.opacity);
     if (item.rotation == 0 && stretch == 1) {
-        // Texel for pixel, on whole pixels.
+        // Texel for pixel, on whole pixels (a bitmap fitted to its box is
+        // the only one stretched).
+        step.stretched = t->fitted;
         const int x = static_cast<int>(std::lround(at.x - static_cast<float>(t->w) / 2));
         const int y = static_cast<int>(std::lround(at.y - static_cast<float>(t->h) / 2));
         step.rect = {x, y, t->w, t->h};

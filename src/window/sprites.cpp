@@ -240,6 +240,7 @@ Texture* SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<
                                    static_cast<float>(box_h) / static_cast<float>(surface->h));
         t.w = round_px(static_cast<float>(surface->w) * fit);
         t.h = round_px(static_cast<float>(surface->h) * fit);
+        t.fitted = t.w != surface->w || t.h != surface->h;
     }
     bytes_ += t.bytes;
     SDL_FreeSurface(surface);

@@ -46,6 +46,9 @@ struct Texture {
     int h = 0;
     // Every pixel fully opaque: what it covers need not be drawn.
     bool opaque = false;
+    // Drawn at another size than its pixels' (a bitmap fitted to its box, a
+    // raster at its bound): filtered.
+    bool fitted = false;
     std::size_t bytes = 0;   // its pixels' memory
     std::uint64_t used = 0;  // the frame it was last drawn in
     TextureState state;      // as the window last set it
