@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <string_view>
 
@@ -119,18 +120,31 @@ SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int 
 
 bool surface_opaque(SDL_Surface* surface) {
     if (!surface) return false;
-    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette) return true;
+    const SDL_PixelFormat* f = surface->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !f->palette) return true;
+    // Read in place, as a raster of four bytes a pixel is (a raster may be
+    // 64 MB: no copy of it is made); any other layout through a copy.
+    if (f->BytesPerPixel == 4 && f->Amask != 0) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        bool opaque = true;
+        for (int y = 0; opaque && y < surface->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+                if ((pixel & f->Amask) != f->Amask) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return opaque;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
-    bool opaque = true;
-    for (int y = 0; opaque && y < rgba->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
-    }
+    const bool opaque = surface_opaque(rgba);
     SDL_FreeSurface(rgba);
     return opaque;
 }
