@@ -407,5 +407,41 @@ TEST(FrameStart, DrawingStartsAtTheLastStepThatHidesTheWholeCanvas) {
     }
 }
 
+// A bitmap has the pixels it has: fitted to a larger box it is stretched,
+// and so filtered, where an SVG of the same box is rasterised to it.
+TEST_F(Painting, ABitmapFittedToItsBoxIsDrawnFilteredAndAnSvgIsNot) {
+    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-bitmap-{}", ::getpid());
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "sprites");
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json",
+                  fs::copy_options::overwrite_existing);
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(dot, nullptr);
+    SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 200, 40, 40, 255));
+    ASSERT_EQ(IMG_SavePNG(dot, (dir / "sprites/dot.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(dot);
+    std::ofstream(dir / "sprites/ring.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                                               R"(<circle cx="4" cy="4" r="3" fill="#3070c0"/></svg>)";
+    std::ofstream(dir / "scenes/One.json") << R"({ "objects": [
+        { "name": "dot", "sprite": "dot", "at": [360, 640], "size": [400, 400] },
+        { "name": "ring", "sprite": "ring", "at": [360, 640], "size": [400, 400] } ] })";
+    const auto content = engine::Content::open(dir, test::classes_with_probes());
+    {
+        Painter painter(renderer_, *content, "");
+        front::DrawList list;
+        front::add_sprite(list, content->sprite("dot"), {360, 640}, {400, 400});
+        front::add_sprite(list, content->sprite("ring"), {360, 640}, {400, 400});
+        const std::vector<DrawStep>& steps = painter.paint(list, front::Letterbox::fit(450, 800));
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_TRUE(steps[0].stretched);
+        EXPECT_EQ(steps[0].rect.w, 250);
+        EXPECT_TRUE(steps[0].opaque);
+        EXPECT_FALSE(steps[1].stretched);
+        EXPECT_EQ(steps[1].rect.w, 250);
+        EXPECT_FALSE(steps[1].opaque);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace cr::window
