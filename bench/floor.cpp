@@ -3,11 +3,16 @@
 // nothing else. What the game costs above this is the cost of the game.
 //
 //   crossroads_floor SPRITE.svg FONT.ttf [--idle]
+//   crossroads_floor SPRITE.svg FONT.ttf --walk  (the drawing frame: the walker walks, every frame drawn)
 //   crossroads_floor SPRITE.svg --png OUT.png   (the sprite as the window draws it, for the peers)
+//
+// It prints "first-frame UNIX_SECONDS" at its first frame and "frames-drawn N"
+// as it quits.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -38,7 +43,7 @@ void fill(SDL_Renderer* r, SDL_Rect box, Uint8 red, Uint8 green, Uint8 blue, Uin
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SPRITE.svg FONT.ttf [--idle]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SPRITE.svg FONT.ttf [--idle|--walk]\n", argv[0]);
         return 2;
     }
     SDL_Rect walker = at(360, 700, 240, 480);
@@ -47,7 +52,12 @@ int main(int argc, char** argv) {
         return sprite && IMG_SavePNG(sprite, argv[3]) == 0 ? 0 : 4;
     }
     const bool idle = argc > 3 && std::strcmp(argv[3], "--idle") == 0;
-    const double quit_s = idle ? 5.5 : 1.5;  // the panel at 0.5 s, then 1 s (or 5 s of waiting for a tap)
+    // The walk: across and back, 200 units either side of the middle, two
+    // seconds each way, starting at the left, as bench/peers/crossroads's
+    // Walking scene; no panel.
+    const bool walk = argc > 3 && std::strcmp(argv[3], "--walk") == 0;
+    // the panel at 0.5 s, then 1 s (or 5 s of waiting for a tap, or of walking)
+    const double quit_s = idle || walk ? 5.5 : 1.5;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 3;
     SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800, 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -68,15 +78,22 @@ int main(int argc, char** argv) {
     SDL_Texture* right_texture = label(r, small, "Right", right_text);
 
     Uint64 first = 0;
+    const Uint64 freq = SDL_GetPerformanceFrequency(), tick = freq / 60;
+    long frames_drawn = 0;
     bool drawn_panel = false, drawn = false;
     for (bool running = true; running;) {
-        const double now = first ? static_cast<double>(SDL_GetPerformanceCounter() - first) /
-                                       static_cast<double>(SDL_GetPerformanceFrequency())
-                                 : 0;
-        const bool panel = now >= 0.5;
-        if (!drawn || panel != drawn_panel) {  // draws only when something changed
+        const Uint64 frame_start = SDL_GetPerformanceCounter();
+        const double now = first ? static_cast<double>(frame_start - first) / static_cast<double>(freq) : 0;
+        const bool panel = !walk && now >= 0.5;
+        if (walk || !drawn || panel != drawn_panel) {  // draws only when something changed
             fill(r, {0, 0, 450, 800}, 20, 20, 28);
-            SDL_RenderCopy(r, walker_texture, nullptr, &walker);
+            SDL_Rect walker_at = walker;
+            if (walk) {
+                const double leg = std::fmod(now, 4.0);
+                const double offset = leg < 2 ? -200 + 200 * leg : 200 - 200 * (leg - 2);
+                walker_at = at(static_cast<float>(360 + offset), 700, 240, 480);
+            }
+            SDL_RenderCopy(r, walker_texture, nullptr, &walker_at);
             SDL_RenderCopy(r, caption_texture, nullptr, &caption);
             if (panel) {
                 fill(r, at(360, 1100, 660, 300), 0x1b, 0x1b, 0x2b, 0xd0);
@@ -86,6 +103,7 @@ int main(int argc, char** argv) {
                 SDL_RenderCopy(r, right_texture, nullptr, &right_text);
             }
             SDL_RenderPresent(r);
+            ++frames_drawn;
             drawn = true;
             drawn_panel = panel;
         }
@@ -97,11 +115,18 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         if (now >= quit_s) break;
-        // Sleeps until an event comes or a sixtieth of a second has passed.
-        SDL_Event e;
-        for (bool more = SDL_WaitEventTimeout(&e, 16); more; more = SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) running = false;
+        // Sleeps in the event wait until a sixtieth of a second has passed
+        // since this frame began: at most 60 frames a second, as the game.
+        for (;;) {
+            const Uint64 now_ticks = SDL_GetPerformanceCounter();
+            if (now_ticks >= frame_start + tick) break;
+            const auto ms = static_cast<int>((frame_start + tick - now_ticks) * 1000 / freq);
+            if (ms <= 0) break;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, ms) && e.type == SDL_QUIT) running = false;
+        }
     }
+    std::printf("frames-drawn %ld\n", frames_drawn);
     TTF_Quit();
     SDL_Quit();
     return 0;

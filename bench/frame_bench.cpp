@@ -76,8 +76,14 @@ const std::string& timeline_text() {
 const engine::Content& timeline_content() {
     static const auto content = [] {
         const char* next = R"({ "objects": [] })";
-        return fixture({{"Lvl_1_i", timeline_text()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}},
-                       {"office_bg", "door_closed", "door_opened", "puncher", "phone", "girl_idle"},
+        // Every sprite of the game's that the timeline names, as it changes.
+        std::vector<std::string> sprites;
+        const auto folder = std::filesystem::path(CROSSROADS_STORY_FIXTURES) / "../../content/sprites";
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (const std::string name = e.path().stem().string();
+                timeline_text().find('"' + name + '"') != std::string::npos)
+                sprites.push_back(name);
+        return fixture({{"Lvl_1_i", timeline_text()}, {"Lvl_1_iv", next}, {"Lvl_1_ii", next}}, sprites,
                        {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
     }();
     return *content;

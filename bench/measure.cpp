@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -378,6 +379,9 @@ struct Contender {
     std::string name;
     std::string missing;  // why it cannot run; empty when it can
     std::function<RunPlan(bool idle)> plan;
+    // The drawing frame: the walker walking, every frame drawn; none for a
+    // program that is not measured drawing.
+    std::function<RunPlan()> walk = {};
 };
 
 struct Figures {
@@ -391,6 +395,15 @@ struct Figures {
 constexpr double kNormalQuit_s = 1.5;  // the panel at 0.5 s, then 1.0 s more
 constexpr double kIdleQuit_s = 5.5;    // the panel at 0.5 s, then 5 s of waiting for a tap
 constexpr double kIdleFrom_s = 1.0, kIdleTo_s = 5.0;
+
+// The window playing a scene for the drawing frame's stretch, with its stats.
+RunPlan walking_window(const Paths& paths, const fs::path& content, const std::string& scene) {
+    RunPlan s;
+    s.argv = {paths.game_bin.string(),        "play",   scene, "--content", content.string(), "--seconds",
+              fmt::format("{}", kIdleQuit_s), "--stats"};
+    s.env = {"SDL_AUDIODRIVER=dummy", "CROSSROADS_FONT=" + paths.font.string()};
+    return s;
+}
 
 bool has_play_command(const Paths& paths) {
     return capture(quoted(paths.game_bin) + " --help 2>&1").find("play") != std::string::npos;
@@ -413,6 +426,7 @@ Contender crossroads_window(const Paths& paths) {
         s.env = {"SDL_AUDIODRIVER=dummy", "CROSSROADS_FONT=" + paths.font.string()};
         return s;
     };
+    c.walk = [paths] { return walking_window(paths, paths.bench_content, "Walking"); };
     return c;
 }
 
@@ -424,6 +438,12 @@ Contender floor_program(const Paths& paths) {
         RunPlan s;
         s.argv = {paths.floor_bin.string(), paths.sprite.string(), paths.font.string()};
         if (idle) s.argv.push_back("--idle");
+        s.env = {"SDL_AUDIODRIVER=dummy"};
+        return s;
+    };
+    c.walk = [paths] {
+        RunPlan s;
+        s.argv = {paths.floor_bin.string(), paths.sprite.string(), paths.font.string(), "--walk"};
         s.env = {"SDL_AUDIODRIVER=dummy"};
         return s;
     };
@@ -497,6 +517,81 @@ std::vector<Figures> measure_all(const std::vector<Contender>& all, int runs, in
     return figures;
 }
 
+// ---- the drawing frame ------------------------------------------------------
+
+// What a program costs drawing every frame: CPU of the whole process tree
+// over the stretch from 1 s to 5 s after its first frame, per frame drawn
+// (frames drawn as it says at its exit, over its time from the first frame).
+struct Drawing {
+    std::vector<double> us_per_frame, fps, cpu;
+    std::string problem;
+    Json runs = Json::array();
+    bool measured() const { return !us_per_frame.empty(); }
+};
+
+// The frames a program says it drew: the window's stats ("draws":N), or a
+// line "frames-drawn N" (the floor, the peers).
+std::optional<double> frames_drawn(const std::string& output) {
+    for (const char* key : {"\"draws\":", "frames-drawn "})
+        if (const auto at = output.rfind(key); at != std::string::npos)
+            return std::atof(output.c_str() + at + std::strlen(key));
+    return std::nullopt;
+}
+
+void measure_drawing(const Contender& c, Drawing& d) {
+    RunPlan plan = c.walk();
+    plan.timeout_s = 90;
+    plan.idle_from_s = kIdleFrom_s;
+    plan.idle_to_s = kIdleTo_s;
+    const RunResult r = run_measured(plan);
+    const auto frames = frames_drawn(r.output);
+    const double drawing_s = r.wall_s - r.first_frame_ms / 1e3;
+    if (!r.ok || !r.idle_cpu_percent || !frames || *frames <= 0 || drawing_s <= 0) {
+        const std::string why = r.ok ? "no count of frames drawn in its output" : r.problem + why_from(r.output);
+        if (d.problem.empty()) d.problem = why;
+        d.runs.push_back({{"ok", false}, {"problem", why}});
+        return;
+    }
+    const double fps = *frames / drawing_s;
+    const double us = *r.idle_cpu_percent / 100 * 1e6 / fps;
+    d.us_per_frame.push_back(us);
+    d.fps.push_back(fps);
+    d.cpu.push_back(*r.idle_cpu_percent);
+    d.runs.push_back(
+        {{"ok", true}, {"cpu_us_per_frame", us}, {"frames_per_s", fps}, {"cpu_percent", *r.idle_cpu_percent}});
+}
+
+// Every contender that walks, `runs` times, taking turns.
+std::vector<Drawing> measure_all_drawing(const std::vector<Contender>& all, int runs) {
+    std::vector<Drawing> out(all.size());
+    for (int k = 0; k < runs; ++k) {
+        fmt::print(stderr, "  drawing, round {} of {}...\n", k + 1, runs);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].missing.empty() && all[i].walk) measure_drawing(all[i], out[i]);
+    }
+    return out;
+}
+
+Json drawing_json(const Drawing& d) {
+    Json j = {{"cpu_us_per_frame", median(d.us_per_frame)},
+              {"frames_per_s", median(d.fps)},
+              {"cpu_percent", median(d.cpu)},
+              {"runs", d.runs}};
+    if (!d.problem.empty()) j["problem"] = d.problem;
+    return j;
+}
+
+std::string drawing_text(const Drawing& d) {
+    return fmt::format("{:.0f} µs of CPU a frame ({:.1f} % of a core at {:.1f} frames a second)",
+                       median(d.us_per_frame), median(d.cpu), median(d.fps));
+}
+
+// The drawing frame to the floor's: at or below it within the paired
+// runs' confidence interval (its bottom at most 1×), and the whole interval
+// within 10 % of it, so that a wide interval never passes.
+bool drawing_within_floor(const Ratio& r) { return r.measured() && r.lo <= 1 && r.hi <= 1.1; }
+constexpr const char* kDrawingFloorBudget = "≤ 1× in its CI, all of it ≤ 1.1×";
+
 Json figures_json(const Figures& f) {
     Json j = {{"first_frame_ms", median(f.first_ms)},
               {"peak_rss_mib", median(f.rss_mib)},
@@ -547,6 +642,37 @@ std::optional<double> web_gzipped(const Paths& paths, Json& files) {
         total += size;
     }
     return all.empty() ? std::nullopt : std::optional<double>(total);
+}
+
+// A hundred times Lvl_5_i's objects on the screen at once, every one moving
+// (bench/crowd_content.py writes the scene): the window must hold 60 frames
+// a second drawing it.
+constexpr double kCrowdFps = 59;  // 60 a second held, within a frame's rounding over the stretch
+
+void crowd_figures(const Paths& paths, int runs, Table& table, Budgets& budgets, Json& json) {
+    const std::string what = "window holds 60 fps, 100 × Lvl_5_i's objects moving";
+    const std::string budget = fmt::format("≥ {:g} frames a second", kCrowdFps);
+    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-crowd-{}", ::getpid());
+    const std::string make =
+        fmt::format("python3 {} {} {} --copies 100 >/dev/null", quoted(paths.source / "bench/crowd_content.py"),
+                    quoted(paths.source / "content"), quoted(dir));
+    if (std::system(make.c_str()) != 0) {
+        budgets.not_measured(table, what, "bench/crowd_content.py failed", budget);
+        return;
+    }
+    fs::copy_file(paths.bench_content / "ads.json", dir / "ads.json", fs::copy_options::overwrite_existing);
+    Contender crowd{"crowd", {}, {}};
+    crowd.walk = [&paths, dir] { return walking_window(paths, dir, "Crowd"); };
+    fmt::print(stderr, "  the crowd scene...\n");
+    const Drawing d = measure_all_drawing({crowd}, std::max(3, runs / 3))[0];
+    fs::remove_all(dir);
+    if (!d.measured()) {
+        budgets.not_measured(table, what, d.problem, budget);
+        return;
+    }
+    const double fps = median(d.fps);
+    budgets.check(table, what, drawing_text(d), budget, fps >= kCrowdFps, fps, kCrowdFps, "frames a second");
+    json["crowd_drawing"] = drawing_json(d);
 }
 
 int bench_command(const Paths& paths, int runs, const fs::path& out) {
@@ -633,44 +759,28 @@ int bench_command(const Paths& paths, int runs, const fs::path& out) {
     json["floor"] = figures_json(floor);
 
     // A drawing frame in the window: the walker walking, so that every frame
-    // is drawn; the CPU of the stretch from 1 s to 5 s, per frame drawn.
+    // is drawn, beside the floor drawing the same walk.
     if (why_not.empty()) {
-        std::vector<double> per_frame_us, cpu, fps;
-        std::string problem;
-        for (int k = 0; k < std::max(2, runs / 2); ++k) {
-            RunPlan plan = window[0].plan(false);
-            plan.argv[2] = "Walking";
-            plan.argv[6] = "5.5";
-            plan.idle_from_s = kIdleFrom_s;
-            plan.idle_to_s = kIdleTo_s;
-            const RunResult r = run_measured(plan);
-            const auto at = r.output.find("\"draws\":");
-            if (!r.ok || !r.idle_cpu_percent || at == std::string::npos) {
-                if (problem.empty()) problem = r.ok ? "no draw count in --stats" : r.problem + why_from(r.output);
-                continue;
-            }
-            const double draws_per_s = std::atof(r.output.c_str() + at + 8) / r.wall_s;
-            cpu.push_back(*r.idle_cpu_percent);
-            fps.push_back(draws_per_s);
-            per_frame_us.push_back(draws_per_s > 0 ? *r.idle_cpu_percent / 100 * 1e6 / draws_per_s : 0);
-        }
-        if (!per_frame_us.empty()) {
-            const double us = median(per_frame_us);
-            // A figure, not yet a budget: the floor does not walk, so there
-            // is no bare program's cost to hold it to.
-            table.row("window drawing frame, walker walking",
-                      fmt::format("{:.0f} µs of CPU a frame drawn ({:.1f} % of a core at {:.0f} frames a second)", us,
-                                  median(cpu), median(fps)),
-                      "(no floor figure)");
-            json["window_drawing"] = {{"cpu_us_per_frame", us},
-                                      {"cpu_percent", median(cpu)},
-                                      {"frames_per_s", median(fps)},
-                                      {"runs", per_frame_us.size()}};
+        const std::vector<Drawing> drawing = measure_all_drawing(window, runs);
+        const Drawing& ours = drawing[0];
+        const Drawing& bare = drawing[1];
+        if (ours.measured() && bare.measured()) {
+            table.row("window drawing frame, walker walking", drawing_text(ours));
+            table.row("the floor drawing the same walk", drawing_text(bare));
+            const Ratio r = paired_ratio(ours.us_per_frame, bare.us_per_frame);
+            budgets.check(table, "window drawing frame, to the floor's", r.text(), kDrawingFloorBudget,
+                          drawing_within_floor(r), r.hi, 1.1, "ratio (CI's top)");
+            json["window_drawing"] = drawing_json(ours);
+            json["floor_drawing"] = drawing_json(bare);
+            json["window_drawing"]["to_the_floor"] = ratio_json(r);
         } else {
-            table.row("window drawing frame, walker walking", problem);
+            budgets.not_measured(table, "window drawing frame, to the floor's",
+                                 !ours.measured() ? "the window: " + ours.problem : "the floor: " + bare.problem,
+                                 kDrawingFloorBudget);
         }
+        crowd_figures(paths, runs, table, budgets, json);
     } else {
-        table.row("window drawing frame, walker walking", why_not);
+        budgets.not_measured(table, "window drawing frame, to the floor's", why_not, kDrawingFloorBudget);
     }
 
     if (const auto size = stripped_size(paths)) {
@@ -749,14 +859,18 @@ Contender peer(const Paths& paths, const fs::path& work, const std::string& name
     const fs::path dir = project_copy(paths, work, folder, into);
     const fs::path home = work / (folder + "-home");
     fs::create_directories(home);
-    c.plan = [bin, dir, home, argv, extra_env](bool idle) {
+    const auto plan = [bin, dir, home, argv, extra_env](const std::string& variant) {
         RunPlan s;
         s.argv = argv(bin, dir);
-        s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(),
-                 "BENCH_VARIANT=" + std::string(idle ? "idle" : "normal")};
+        s.env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home.string(), "BENCH_VARIANT=" + variant};
         s.env.insert(s.env.end(), extra_env.begin(), extra_env.end());
         return s;
     };
+    c.plan = [plan](bool idle) { return plan(idle ? "idle" : "normal"); };
+    // The drawing frame is measured as a game ships: at its 60 fps cap.
+    const bool capped = std::any_of(extra_env.begin(), extra_env.end(),
+                                    [](const std::string& e) { return e.rfind("BENCH_CAP=", 0) == 0; });
+    if (capped) c.walk = [plan] { return plan("walk"); };
     return c;
 }
 
@@ -781,6 +895,7 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     all.push_back(peer(paths, work, "LÖVE, uncapped", "love", "love", love));
     all.push_back(peer(paths, work, "LÖVE, 60 fps cap", "love", "love", love, "", {"BENCH_CAP=60"}));
     all.push_back(peer(paths, work, "Godot 3, uncapped", "godot3", "godot", godot));
+    all.push_back(peer(paths, work, "Godot 3, 60 fps cap", "godot3", "godot", godot, "", {"BENCH_CAP=60"}));
     all.push_back(peer(paths, work, "Godot 3, 60 fps cap, low-processor mode", "godot3", "godot", godot, "",
                        {"BENCH_CAP=60", "BENCH_LOW_PROCESSOR=1"}));
     all.push_back(peer(
@@ -797,7 +912,6 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
     }
     fmt::print(stderr, "the same minimal level in every program, under Xvfb...\n");
     const std::vector<Figures> figures = measure_all(all, runs, runs);
-    fs::remove_all(work);
 
     const Figures& game = figures[0];
     const double first = median(game.first_ms), pss = median(game.pss_mib), cpu = median(game.idle_cpu);
@@ -850,6 +964,54 @@ int peers_command(const Paths& paths, int runs, const fs::path& out) {
                     "program's figure to Crossroads'; verdicts: Crossroads' to the program's over the paired "
                     "runs, with 95 % confidence intervals)",
                     runs));
+
+    // The drawing frame: the walker walking, every frame drawn, each program
+    // at its 60 fps cap. Crossroads is to draw a frame at or below the
+    // floor's cost, and below every peer's.
+    fmt::print(stderr, "the walker walking in every program that caps its frames...\n");
+    const std::vector<Drawing> drawing = measure_all_drawing(all, runs);
+    Table walk({"program", "CPU a frame drawn", "", "frames a second", "CPU (one core)", "verdict"});
+    const Drawing& ours = drawing[0];
+    Json walk_json = Json::object();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].walk) continue;
+        const Drawing& d = drawing[i];
+        if (!all[i].missing.empty() || !d.measured()) {
+            const std::string why = !all[i].missing.empty() ? all[i].missing : "did not draw: " + d.problem;
+            walk.note(all[i].name, why + "; left out of the ratios");
+            walk_json[all[i].name] = {{"problem", why}};
+            continue;
+        }
+        const double us = median(d.us_per_frame);
+        std::vector<std::string> cells{all[i].name,
+                                       fmt::format("{:.0f} µs", us),
+                                       "",
+                                       fmt::format("{:.1f}", median(d.fps)),
+                                       fmt::format("{:.2f} %", median(d.cpu)),
+                                       ""};
+        Json j = drawing_json(d);
+        if (i > 0 && ours.measured()) {
+            cells[2] = ratio_text(us, median(ours.us_per_frame));
+            const Ratio r = paired_ratio(ours.us_per_frame, d.us_per_frame);
+            const bool floor = all[i].name.rfind("floor", 0) == 0;
+            const bool within = floor ? drawing_within_floor(r) : r.measured() && r.hi < 1;
+            cells[5] = fmt::format("{}: {}",
+                                   within ? (floor ? "at or below the floor" : "Crossroads cheaper")
+                                          : (floor ? "OVER the floor" : "not cheaper"),
+                                   r.text());
+            behind += within ? 0 : 1;
+            j["ours_to_theirs"] = ratio_json(r);
+        }
+        walk.row(cells);
+        walk_json[all[i].name] = j;
+    }
+    json["drawing_frame"] = walk_json;
+    fs::remove_all(work);
+    walk.print(
+        fmt::format("A drawing frame: the walker walking, at a 60 fps cap ({} runs of each, taking turns; "
+                    "CPU from 1 s to 5 s per frame drawn; verdicts: Crossroads' to the program's over the "
+                    "paired runs; the floor's budget {})",
+                    runs, kDrawingFloorBudget));
     std::ofstream(out) << json.dump(2) << "\n";
     fmt::print("figures written to {}\n", out.string());
     return behind ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <string_view>
 
@@ -117,12 +118,56 @@ SDL_Surface* rasterise_sprite(const std::filesystem::path& file, int box_w, int 
     return surface;
 }
 
+bool surface_opaque(SDL_Surface* surface) {
+    if (!surface) return false;
+    const SDL_PixelFormat* f = surface->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !f->palette) return true;
+    // Read in place, as a raster of four bytes a pixel is (a raster may be
+    // 64 MB: no copy of it is made); any other layout through a copy.
+    if (f->BytesPerPixel == 4 && f->Amask != 0) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        bool opaque = true;
+        for (int y = 0; opaque && y < surface->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+                if ((pixel & f->Amask) != f->Amask) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return opaque;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    const bool opaque = surface_opaque(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 SpriteTextures::~SpriteTextures() { clear(); }
 
 void SpriteTextures::clear() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    bytes_ = 0;
+}
+
+void SpriteTextures::drop_unused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.used >= frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        bytes_ -= it->second.bytes;
+        it = textures_.erase(it);
+    }
 }
 
 platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite) {
@@ -135,24 +180,70 @@ platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite)
     return size;
 }
 
-const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box,
-                                   float scale) {
+// Drops the least recently drawn textures, never one of this frame's, until
+// `bytes` more fit within the bound.
+void SpriteTextures::make_room(std::size_t bytes) {
+    while (bytes_ + bytes > kMaxBytes) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it)
+            if (it->second.used < frame_ && (oldest == textures_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == textures_.end()) return;  // all of it is on the screen
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        bytes_ -= oldest->second.bytes;
+        textures_.erase(oldest);
+    }
+}
+
+Texture* SpriteTextures::nearest(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale,
+                                 float& stretch) {
+    const platform::Vec2 units = box ? *box : natural_size(sprite);
+    const float want = units.x * scale;
+    Texture* best = nullptr;
+    float best_gap = 0;
+    for (auto it = textures_.lower_bound({sprite, 0, 0}); it != textures_.end() && std::get<0>(it->first) == sprite;
+         ++it) {
+        const auto [s, w, h] = it->first;
+        // Only rasters of the same box's proportions.
+        if (std::abs(static_cast<float>(w) * units.y - static_cast<float>(h) * units.x) > std::max(units.x, units.y))
+            continue;
+        const float gap = std::abs(static_cast<float>(w) - want);
+        if (it->second.texture && (!best || gap < best_gap)) {
+            best = &it->second;
+            best_gap = gap;
+            stretch = want / static_cast<float>(w);
+        }
+    }
+    if (best) best->used = frame_;
+    return best;
+}
+
+Texture* SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale,
+                             bool make) {
     const platform::Vec2 units = box ? *box : natural_size(sprite);
     // Drawn at the box's size on the screen; the raster is bounded, and the
     // renderer stretches it beyond that.
     const int box_w = round_px(units.x * scale), box_h = round_px(units.y * scale);
-    auto [it, inserted] = textures_.try_emplace({sprite, box_w, box_h});
-    if (!inserted) return it->second;
+    if (auto it = textures_.find({sprite, box_w, box_h}); it != textures_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    if (!make) return nullptr;
 
-    Texture& t = it->second;
     std::string error;
     const auto file = content_.sprite_file(sprite->name);
     SDL_Surface* surface = rasterise_sprite(file, box_w, box_h, &error);
+    Texture& t = textures_[{sprite, box_w, box_h}];
+    t.used = frame_;
+    ++made_;
     if (!surface) {
         if (told_.insert(sprite).second) fmt::print(stderr, "crossroads play: sprite {}: {}\n", sprite->name, error);
-        return t;
+        return &t;
     }
+    t.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    make_room(t.bytes);
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    t.opaque = surface_opaque(surface);
     if (file.extension() == ".svg" && box_w <= front::kMaxRasterSide && box_h <= front::kMaxRasterSide) {
         t.w = surface->w;
         t.h = surface->h;
@@ -163,10 +254,12 @@ const Texture& SpriteTextures::get(const platform::SpriteAsset* sprite, std::opt
                                    static_cast<float>(box_h) / static_cast<float>(surface->h));
         t.w = round_px(static_cast<float>(surface->w) * fit);
         t.h = round_px(static_cast<float>(surface->h) * fit);
+        t.fitted = t.w != surface->w || t.h != surface->h;
     }
+    bytes_ += t.bytes;
     SDL_FreeSurface(surface);
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    return t;
+    return &t;
 }
 
 }  // namespace cr::window

@@ -1,8 +1,10 @@
 // Sprites as the window draws them: each SVG (or PNG) file rasterised once
-// for the box it is drawn in at the window's scale, and kept as a texture
-// until the scene or the scale changes.
+// for each size in pixels it is drawn at (its box at the window's scale, and
+// at an animation's scale), and kept as a texture while it is drawn, within
+// a bound on the textures' memory.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "engine/content.h"
 #include "platform/handles.h"
+#include "window/window.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -41,7 +44,18 @@ struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0;
     int h = 0;
+    // Every pixel fully opaque: what it covers need not be drawn.
+    bool opaque = false;
+    // Drawn at another size than its pixels' (a bitmap fitted to its box, a
+    // raster at its bound): filtered.
+    bool fitted = false;
+    std::size_t bytes = 0;   // its pixels' memory
+    std::uint64_t used = 0;  // the frame it was last drawn in
+    TextureState state;      // as the window last set it
 };
+
+// True when every pixel of the surface is fully opaque.
+bool surface_opaque(SDL_Surface* surface);
 
 class SpriteTextures {
 public:
@@ -50,20 +64,44 @@ public:
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
+    // Textures of all sprites together hold at most this many bytes (4 a
+    // pixel), past those drawn in the current frame: the least recently drawn
+    // go first.
+    static constexpr std::size_t kMaxBytes = 128u << 20;
+
     // The sprite rasterised to fit a box in canvas units (its own size when
     // there is none) at `scale` output pixels a unit. A sprite that cannot be
     // read draws as nothing; the first failure of each is told on stderr.
-    const Texture& get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale);
-    // Drops every texture (a new scene, a new scale).
+    // Null when `make` is false and that size has no texture yet.
+    Texture* get(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale, bool make = true);
+    // Of the sprite's textures for that box, the one nearest in size to
+    // `scale` (null if it has none), and how many times its size it is
+    // drawn at: what an animation draws stretched while its own size is not
+    // rasterised yet.
+    Texture* nearest(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale,
+                     float& stretch);
+    // A new frame: textures drawn from now on are this frame's.
+    void next_frame() { ++frame_; }
+    // Drops every texture not drawn (or made) in the current frame: a new
+    // scene keeps only the sprites it shares with the last.
+    void drop_unused();
+    // Drops every texture.
     void clear();
     std::size_t count() const { return textures_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    // How many rasters were made, ever.
+    std::size_t made() const { return made_; }
 
 private:
     platform::Vec2 natural_size(const platform::SpriteAsset* sprite);
+    void make_room(std::size_t bytes);
 
     SDL_Renderer* renderer_;
     const engine::Content& content_;
     std::map<std::tuple<const platform::SpriteAsset*, int, int>, Texture> textures_;
+    std::size_t bytes_ = 0;
+    std::size_t made_ = 0;
+    std::uint64_t frame_ = 1;
     std::map<const platform::SpriteAsset*, platform::Vec2> natural_;  // kept across scenes: sizes are small
     std::set<const platform::SpriteAsset*> told_;
 };

@@ -1,5 +1,7 @@
 // Captions as the window draws them: DejaVu Sans through SDL_ttf, each text
-// rendered once at the size it is drawn and kept as a texture.
+// rendered once at the size it is drawn and kept as a texture until its
+// text, size or colour is no longer drawn and the textures' bound needs the
+// room.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +31,29 @@ public:
     TextTextures(const TextTextures&) = delete;
     TextTextures& operator=(const TextTextures&) = delete;
 
+    // Caption textures together hold at most this many bytes, past those
+    // drawn in the current frame; and at most this many sizes of the font
+    // are open at once.
+    static constexpr std::size_t kMaxBytes = 32u << 20;
+    static constexpr std::size_t kMaxFonts = 32;
+
     // The text at a size in output pixels, centred line by line and wrapped
     // at wrap_px (0: only at line breaks). Empty text, or a font that cannot
-    // be opened, gives no texture.
-    const Texture& get(std::string_view text, float size_px, platform::Rgba color, int wrap_px);
+    // be opened, gives no texture (null, or a texture of none).
+    Texture* get(std::string_view text, float size_px, platform::Rgba color, int wrap_px);
+    // A new frame: textures drawn from now on are this frame's.
+    void next_frame() { ++frame_; }
+    // Drops every texture not drawn in the current frame.
+    void drop_unused();
     void clear();
     std::size_t count() const { return textures_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    // How many texts were rendered, ever.
+    std::size_t made() const { return made_; }
 
 private:
     _TTF_Font* font(int size_px);
+    void make_room(std::size_t bytes);
 
     SDL_Renderer* renderer_;
     std::filesystem::path font_;
@@ -46,6 +62,9 @@ private:
     // frame without building a key.
     std::map<std::tuple<std::string, int, std::uint32_t, int>, Texture, std::less<>> textures_;
     bool told_ = false;
+    std::size_t bytes_ = 0;
+    std::size_t made_ = 0;
+    std::uint64_t frame_ = 1;
 };
 
 }  // namespace cr::window

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include "window/painter.h"
 #include "window/sprites.h"
 #include "support/play.h"
 
@@ -199,6 +201,244 @@ TEST(Art, ASpriteIsNeverRasterisedPastItsBoundWhateverItsFileOrSceneSays) {
             EXPECT_NEAR(s->h, c.h, 1);
         }
         if (s) SDL_FreeSurface(s);
+    }
+    fs::remove_all(dir);
+}
+
+// A renderer into memory: the painter's textures and steps without a screen.
+class Painting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface_, nullptr) << SDL_GetError();
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    // A sprite of the game's in its box at `scale`, as the core lists it.
+    static front::DrawItem sprite(const char* name, platform::Vec2 box, float scale) {
+        front::DrawList list;
+        front::add_sprite(list, test::game_content().sprite(name), {360, 640}, box);
+        list[0].scale = scale;
+        return list[0];
+    }
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Whatever an animation's scale and the window's, a sprite is drawn texel
+// for pixel from a raster of the size it is drawn: the renderer never
+// filters it (a turn aside).
+TEST_F(Painting, ASpriteIsDrawnAtTheSizeOfItsOwnRasterAtEveryScale) {
+    Painter painter(renderer_, test::game_content(), "");
+    struct Case {
+        float window_scale, anim_scale;
+        int w, h;  // the box in canvas units, 120 x 280, at both scales
+    };
+    for (const Case c : {Case{0.625f, 1, 75, 175}, Case{0.625f, 0.5f, 38, 88}, Case{0.625f, 0.1f, 8, 18},
+                         Case{1.5f, 2, 360, 840}, Case{0.75f, 1.3f, 117, 273}}) {
+        front::Letterbox box =
+            front::Letterbox::fit(static_cast<int>(720 * c.window_scale), static_cast<int>(1280 * c.window_scale));
+        // Frames enough for every size to be made.
+        const front::DrawList list{sprite("girl_idle", {120, 280}, c.anim_scale)};
+        const std::vector<DrawStep>* steps = nullptr;
+        for (int frame = 0; frame < 3; ++frame) steps = &painter.paint(list, box);
+        ASSERT_EQ(steps->size(), 1u) << c.anim_scale;
+        const DrawStep& s = steps->front();
+        EXPECT_FALSE(s.stretched) << "scale " << c.anim_scale << " at " << c.window_scale;
+        // The raster keeps the sprite's proportions inside its box.
+        EXPECT_LE(s.rect.w, c.w + 1) << c.anim_scale;
+        EXPECT_LE(s.rect.h, c.h + 1) << c.anim_scale;
+        EXPECT_TRUE(std::abs(s.rect.w - c.w) <= 1 || std::abs(s.rect.h - c.h) <= 1)
+            << c.anim_scale << ": " << s.rect.w << " x " << s.rect.h;
+    }
+}
+
+// A scale that changes every frame (an object growing) rasterises a few new
+// sizes a frame; the rest are drawn stretched from the nearest raster until
+// theirs is made, so that a frame never waits on many rasters at once.
+TEST_F(Painting, NewSizesAreRasterisedAFewAFrameAndTheRestStretchedMeanwhile) {
+    Painter painter(renderer_, test::game_content(), "");
+    const front::Letterbox box = front::Letterbox::fit(720, 1280);
+    front::DrawList list;
+    list.push_back(sprite("girl_idle", {120, 280}, 1));
+    for (int k = 1; k <= Painter::kNewRastersPerFrame + 3; ++k)
+        list.push_back(sprite("girl_idle", {120, 280}, 1 + 0.1f * static_cast<float>(k)));
+    const std::vector<DrawStep> first = painter.paint(list, box);
+    ASSERT_EQ(first.size(), list.size());
+    int stretched = 0;
+    for (const DrawStep& s : first) stretched += s.stretched ? 1 : 0;
+    EXPECT_EQ(stretched, 3);
+    // Stretched to the size it is drawn at, from the nearest.
+    EXPECT_NEAR(first.back().rect.h, 280 * 1.7, 3);
+    const std::vector<DrawStep> second = painter.paint(list, box);
+    for (const DrawStep& s : second) EXPECT_FALSE(s.stretched);
+}
+
+// However many sizes are drawn over time, the textures stay within their
+// bound; what the current frame draws is never dropped.
+TEST_F(Painting, TheSpriteTexturesStayWithinTheirBound) {
+    SpriteTextures textures(renderer_, test::game_content());
+    const platform::SpriteAsset* bg = test::game_content().sprite("ch5_workshop_bg");
+    ASSERT_NE(bg, nullptr);
+    std::size_t most = 0;
+    for (int k = 0; k < 80; ++k) {
+        textures.next_frame();
+        // A full-canvas background at a new scale each frame, 2 to 6 MB each.
+        Texture* t = textures.get(bg, platform::Vec2{720, 1280}, 0.8f + 0.01f * static_cast<float>(k));
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->texture, nullptr);
+        most = std::max(most, textures.bytes());
+        EXPECT_NE(textures.get(bg, platform::Vec2{720, 1280}, 0.8f + 0.01f * static_cast<float>(k), false), nullptr);
+    }
+    EXPECT_LE(most, SpriteTextures::kMaxBytes);
+    EXPECT_GT(most, SpriteTextures::kMaxBytes / 2) << "the bound was never reached: the case tests nothing";
+}
+
+// A background every pixel of which is opaque is known to be so (what it
+// covers need not be drawn); a sprite with see-through parts is not.
+TEST_F(Painting, ASpriteKnowsWhetherItHidesWhatIsUnderIt) {
+    SpriteTextures textures(renderer_, test::game_content());
+    Texture* bg = textures.get(test::game_content().sprite("ch5_workshop_bg"), platform::Vec2{720, 1280}, 0.5f);
+    Texture* girl = textures.get(test::game_content().sprite("girl_idle"), platform::Vec2{120, 280}, 0.5f);
+    ASSERT_TRUE(bg && girl);
+    EXPECT_TRUE(bg->opaque);
+    EXPECT_FALSE(girl->opaque);
+}
+
+// A new scene lets go of the last one's textures but for those it shares:
+// what is kept is what preparing the new scene alone makes.
+TEST_F(Painting, ANewSceneKeepsOnlyTheTexturesItShares) {
+    const engine::Content& content = test::game_content();
+    const front::Letterbox box = front::Letterbox::fit(450, 800);
+    Painter fresh(renderer_, content, "");
+    fresh.prepare(*content.scene("Lvl_5_end"), box);
+    Painter painter(renderer_, content, "");
+    painter.prepare(*content.scene("Lvl_5_i"), box);
+    const std::size_t before = painter.sprites().count();
+    painter.prepare(*content.scene("Lvl_5_end"), box);
+    EXPECT_GT(before, fresh.sprites().count());
+    EXPECT_EQ(painter.sprites().count(), fresh.sprites().count());
+    EXPECT_EQ(painter.sprites().bytes(), fresh.sprites().bytes());
+}
+
+// Where a frame's drawing starts: under the last step that hides the whole
+// canvas nothing is seen, and a fill over the whole window is its clearing
+// colour. Anything that lets a pixel through is no cover.
+TEST(FrameStart, DrawingStartsAtTheLastStepThatHidesTheWholeCanvas) {
+    const PixelRect canvas{0, 0, 450, 800}, window{0, 0, 450, 800};
+    const PixelRect bars_canvas{90, 0, 450, 800}, wide{0, 0, 630, 800};  // a canvas letterboxed in a wider window
+    static SDL_Texture* const kTexture = reinterpret_cast<SDL_Texture*>(std::uintptr_t{0x10});
+    auto fill = [](PixelRect r, std::uint8_t grey, std::uint8_t a = 255) {
+        DrawStep s;
+        s.rect = r;
+        s.r = s.g = s.b = grey;
+        s.a = a;
+        return s;
+    };
+    auto picture = [](PixelRect r, bool opaque, std::uint8_t a = 255) {
+        DrawStep s;
+        s.texture = kTexture;
+        s.opaque = opaque;
+        s.rect = r;
+        s.a = a;
+        return s;
+    };
+    DrawStep turned = fill(canvas, 40);
+    turned.turned = DrawStep::Turned{225, 400, 900, 1600, 10};
+    const DrawStep small = fill({10, 10, 100, 100}, 60);
+    struct Case {
+        const char* what;
+        std::vector<DrawStep> steps;
+        PixelRect canvas, window;
+        std::size_t from;
+        std::uint8_t clear;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, canvas, window, 0, 0},
+        {"the ground fill is the clear colour", {fill(canvas, 20), small}, canvas, window, 1, 20},
+        {"an opaque background hides the ground",
+         {fill(canvas, 20), small, picture(canvas, true), small},
+         canvas,
+         window,
+         2,
+         0},
+        {"a see-through background hides nothing",
+         {fill(canvas, 20), picture(canvas, false), small},
+         canvas,
+         window,
+         1,
+         20},
+        {"an opaque background faded hides nothing",
+         {fill(canvas, 20), picture(canvas, true, 200)},
+         canvas,
+         window,
+         1,
+         20},
+        {"a see-through fill over it all hides nothing",
+         {fill(canvas, 20), fill(canvas, 0, 160)},
+         canvas,
+         window,
+         1,
+         20},
+        {"a turned fill hides nothing", {fill(canvas, 20), turned}, canvas, window, 1, 20},
+        {"a background short of the canvas hides nothing",
+         {fill(canvas, 20), picture({0, 1, 450, 799}, true)},
+         canvas,
+         window,
+         1,
+         20},
+        {"the last cover of two wins",
+         {fill(canvas, 20), fill(canvas, 30), small, fill(canvas, 50), small},
+         canvas,
+         window,
+         4,
+         50},
+        {"with bars, the ground is drawn over black", {fill(bars_canvas, 20), small}, bars_canvas, wide, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const FrameStart start = frame_start(c.steps, c.canvas, c.window);
+        EXPECT_EQ(start.from, c.from) << c.what;
+        EXPECT_EQ(start.r, c.clear) << c.what;
+        EXPECT_EQ(start.g, c.clear) << c.what;
+    }
+}
+
+// A bitmap has the pixels it has: fitted to a larger box it is stretched,
+// and so filtered, where an SVG of the same box is rasterised to it.
+TEST_F(Painting, ABitmapFittedToItsBoxIsDrawnFilteredAndAnSvgIsNot) {
+    const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-bitmap-{}", ::getpid());
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "sprites");
+    fs::copy_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json", dir / "ads.json",
+                  fs::copy_options::overwrite_existing);
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(dot, nullptr);
+    SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 200, 40, 40, 255));
+    ASSERT_EQ(IMG_SavePNG(dot, (dir / "sprites/dot.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(dot);
+    std::ofstream(dir / "sprites/ring.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                                               R"(<circle cx="4" cy="4" r="3" fill="#3070c0"/></svg>)";
+    std::ofstream(dir / "scenes/One.json") << R"({ "objects": [
+        { "name": "dot", "sprite": "dot", "at": [360, 640], "size": [400, 400] },
+        { "name": "ring", "sprite": "ring", "at": [360, 640], "size": [400, 400] } ] })";
+    const auto content = engine::Content::open(dir, test::classes_with_probes());
+    {
+        Painter painter(renderer_, *content, "");
+        front::DrawList list;
+        front::add_sprite(list, content->sprite("dot"), {360, 640}, {400, 400});
+        front::add_sprite(list, content->sprite("ring"), {360, 640}, {400, 400});
+        const std::vector<DrawStep>& steps = painter.paint(list, front::Letterbox::fit(450, 800));
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_TRUE(steps[0].stretched);
+        EXPECT_EQ(steps[0].rect.w, 250);
+        EXPECT_TRUE(steps[0].opaque);
+        EXPECT_FALSE(steps[1].stretched);
+        EXPECT_EQ(steps[1].rect.w, 250);
+        EXPECT_FALSE(steps[1].opaque);
     }
     fs::remove_all(dir);
 }

@@ -1,14 +1,19 @@
 # The bench's minimal level for Godot 3, written as a Godot game would be: a
 # character, a caption, and a panel of two buttons shown 0.5 s after the first
 # frame; it quits 1.0 s later, or with BENCH_VARIANT=idle waits 5 s for a tap.
-# BENCH_CAP and BENCH_LOW_PROCESSOR: see _ready.
+# BENCH_VARIANT=walk is the drawing frame: no panel, the walker walks 200 units
+# either side of the middle and back, two seconds each way, for 5.5 s. It says
+# "frames-drawn N" as it quits. BENCH_CAP and BENCH_LOW_PROCESSOR: see _ready.
 # The bench copies walker.png and DejaVuSans.ttf in beside it.
 extends Node2D
 
 const SCALE = 800.0 / 1280.0
 
 var panel
+var walker
+var walk = false
 var first_ms = -1
+var first_frame = 0
 var quit_s = 1.5
 
 
@@ -29,6 +34,9 @@ func place(control, x, y, w, h):
 func _ready():
 	if OS.get_environment("BENCH_VARIANT") == "idle":
 		quit_s = 5.5
+	if OS.get_environment("BENCH_VARIANT") == "walk":
+		walk = true
+		quit_s = 5.5
 	# BENCH_CAP=60: at most 60 frames a second, as a game for a phone would
 	# ship; BENCH_LOW_PROCESSOR=1: redraw only when something changes.
 	if OS.get_environment("BENCH_CAP") != "":
@@ -40,7 +48,7 @@ func _ready():
 	image.load("res://walker.png")
 	var texture = ImageTexture.new()
 	texture.create_from_image(image)
-	var walker = Sprite.new()
+	walker = Sprite.new()
 	walker.texture = texture
 	walker.position = Vector2(360, 700) * SCALE
 	add_child(walker)
@@ -75,14 +83,27 @@ func _ready():
 	VisualServer.connect("frame_post_draw", self, "_on_frame_drawn")
 
 
+func _process(_delta):
+	if not walk or first_ms < 0:
+		return
+	var leg = fmod((OS.get_ticks_msec() - first_ms) / 1000.0, 4.0)
+	var offset = -200 + 200 * leg if leg < 2 else 200 - 200 * (leg - 2)
+	walker.position = Vector2(360 + offset, 700) * SCALE
+
+
 func _on_frame_drawn():
 	if first_ms >= 0:
 		return
 	first_ms = OS.get_ticks_msec()
+	first_frame = Engine.get_frames_drawn()
 	print("first-frame %.3f" % (OS.get_system_time_msecs() / 1000.0))
-	yield(get_tree().create_timer(0.5), "timeout")
-	panel.visible = true
-	yield(get_tree().create_timer(quit_s - 0.5), "timeout")
+	if walk:
+		yield(get_tree().create_timer(quit_s), "timeout")
+	else:
+		yield(get_tree().create_timer(0.5), "timeout")
+		panel.visible = true
+		yield(get_tree().create_timer(quit_s - 0.5), "timeout")
+	print("frames-drawn %d" % (Engine.get_frames_drawn() - first_frame + 1))
 	get_tree().quit()
 
 

@@ -1,7 +1,10 @@
 -- The bench's minimal level for LÖVE, written as a LÖVE game would be: a
 -- character, a caption, and a panel of two buttons shown 0.5 s after the
 -- first frame; it quits 1.0 s later, or with BENCH_VARIANT=idle waits 5 s
--- for a tap. The bench copies walker.png and DejaVuSans.ttf in beside it.
+-- for a tap. BENCH_VARIANT=walk is the drawing frame: no panel, the walker
+-- walks 200 units either side of the middle and back, two seconds each way,
+-- for 5.5 s. It says "frames-drawn N" as it quits. The bench copies
+-- walker.png and DejaVuSans.ttf in beside it.
 local ffi = require("ffi")
 ffi.cdef [[
 typedef struct { long tv_sec; long tv_nsec; } bench_timespec;
@@ -15,7 +18,10 @@ local function unix_seconds()
 end
 
 local scale = 800 / 1280
-local quit_s = os.getenv("BENCH_VARIANT") == "idle" and 5.5 or 1.5
+local variant = os.getenv("BENCH_VARIANT")
+local walk = variant == "walk"
+local quit_s = (variant == "idle" or walk) and 5.5 or 1.5
+local frames_drawn = 0
 -- BENCH_CAP=60: at most 60 frames a second (Xvfb ignores vsync, so the cap
 -- is kept here, as a game that wants one keeps it).
 local cap = tonumber(os.getenv("BENCH_CAP") or "")
@@ -39,11 +45,22 @@ function love.load()
 end
 
 local function panel_shown()
-    return first ~= nil and love.timer.getTime() - first >= 0.5
+    return not walk and first ~= nil and love.timer.getTime() - first >= 0.5
+end
+
+-- Where the walker is across the canvas, in its units.
+local function walker_x()
+    if not walk or not first then return 360 end
+    local leg = (love.timer.getTime() - first) % 4
+    return 360 + (leg < 2 and -200 + 200 * leg or 200 - 200 * (leg - 2))
 end
 
 function love.update()
-    if first and love.timer.getTime() - first >= quit_s then love.event.quit() end
+    if first and love.timer.getTime() - first >= quit_s then
+        print(string.format("frames-drawn %d", frames_drawn))
+        io.stdout:flush()
+        love.event.quit()
+    end
     if cap then
         local now = love.timer.getTime()
         next_frame = math.max(next_frame or now, now - 1 / cap) + 1 / cap
@@ -53,8 +70,8 @@ end
 
 function love.draw()
     love.graphics.setColor(1, 1, 1)
-    local x, y = rect(360, 700, walker:getWidth() / scale, walker:getHeight() / scale)
-    love.graphics.draw(walker, x, y)
+    local x, y = rect(walker_x(), 700, walker:getWidth() / scale, walker:getHeight() / scale)
+    love.graphics.draw(walker, math.floor(x), math.floor(y))
     love.graphics.setFont(caption_font)
     love.graphics.printf("Which way now?", 0, 240 * scale - caption_font:getHeight() / 2, 450, "center")
     if panel_shown() then
@@ -68,6 +85,7 @@ function love.draw()
             love.graphics.printf(b.text, 0, b.y * scale - label_font:getHeight() / 2, 450, "center")
         end
     end
+    frames_drawn = frames_drawn + 1
     if not first then
         first = love.timer.getTime()
         print(string.format("first-frame %.6f", unix_seconds()))
