@@ -8,6 +8,7 @@
 #include "engine/format.h"
 
 #include "engine/game.h"
+#include "engine/turn.h"
 
 namespace cr::engine {
 
@@ -60,8 +61,8 @@ Pose Node::pose_at(double clock) const {
             const Pose look = n->own_look_at(clock);
             if (look.scale != 1) p = {p.x * look.scale, p.y * look.scale};
             if (look.rotation != 0) {
-                const double a = static_cast<double>(look.rotation) * 3.14159265358979323846 / 180;
-                const double c = std::cos(a), s = std::sin(a);
+                const Turn t = turn_of(static_cast<double>(look.rotation));
+                const double c = t.cos, s = t.sin;
                 p = {static_cast<float>(c * static_cast<double>(p.x) - s * static_cast<double>(p.y)),
                      static_cast<float>(s * static_cast<double>(p.x) + c * static_cast<double>(p.y))};
             }
@@ -300,8 +301,8 @@ Node* Scene::button_at(platform::Vec2 point) {
         const platform::Vec2 s = *n.def().size;
         double dx = static_cast<double>(point.x - pose.centre.x), dy = static_cast<double>(point.y - pose.centre.y);
         if (pose.rotation != 0) {
-            const double a = -static_cast<double>(pose.rotation) * 3.14159265358979323846 / 180;
-            const double c = std::cos(a), sn = std::sin(a);
+            const Turn t = turn_of(-static_cast<double>(pose.rotation));
+            const double c = t.cos, sn = t.sin;
             const double x = c * dx - sn * dy, y = sn * dx + c * dy;
             dx = x;
             dy = y;

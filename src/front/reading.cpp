@@ -24,6 +24,19 @@ bool reads_before(Vec2 a, Vec2 b) {
     return a.x < b.x;
 }
 
+// The indices of `at` in reading order, things in one place kept in the
+// order given. An insertion sort: a screen holds a few dozen things, and the
+// row slack is no strict order that a library sort could rely on.
+std::vector<std::size_t> reading_order(const std::vector<Vec2>& at) {
+    std::vector<std::size_t> order(at.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::size_t j = i;
+        for (; j > 0 && reads_before(at[i], at[order[j - 1]]); --j) order[j] = order[j - 1];
+        order[j] = i;
+    }
+    return order;
+}
+
 bool shows(const engine::Node& node, double clock) { return node.visible_at(clock) && node.pose_at(clock).opacity > 0; }
 
 // A button that says nothing is named after its object: "QuieterButton"
@@ -123,9 +136,11 @@ std::vector<ShownButton> FrontEnd::shown_buttons() {
         if (label.empty()) label = name_as_words(node.name());
         out.push_back({std::move(label), std::string(node.name()), at, {size.x * pose.scale, size.y * pose.scale}});
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ShownButton& a, const ShownButton& b) { return reads_before(a.centre, b.centre); });
-    return out;
+    std::vector<Vec2> at;
+    for (const ShownButton& b : out) at.push_back(b.centre);
+    std::vector<ShownButton> read;
+    for (std::size_t i : reading_order(at)) read.push_back(std::move(out[i]));
+    return read;
 }
 
 std::vector<std::string> FrontEnd::shown_texts() {
@@ -159,14 +174,14 @@ std::vector<std::string> FrontEnd::shown_texts() {
     engine::Scene* scene = game_.scene();
     if (!scene) return out;
     const double clock = game_.clock();
-    std::vector<std::pair<Vec2, const std::string*>> found;
+    std::vector<Vec2> at;
+    std::vector<const std::string*> text;
     for (const engine::Node& node : scene->nodes()) {
         if (node.def().text.empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
-        found.emplace_back(node.pose_at(clock).centre, &node.def().text);
+        at.push_back(node.pose_at(clock).centre);
+        text.push_back(&node.def().text);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return reads_before(a.first, b.first); });
-    for (const auto& f : found) out.push_back(*f.second);
+    for (std::size_t i : reading_order(at)) out.push_back(*text[i]);
     return out;
 }
 
