@@ -54,7 +54,8 @@ soak: sanitize
 
 # libFuzzer on the scene loader (with binding and play), sprite files as the
 # window rasterises them, the ad settings and the taps file, each for
-# FUZZ_SECONDS under libFuzzer's memory limits.
+# FUZZ_SECONDS under libFuzzer's memory limits, JOBS of them at a time (one
+# core each).
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -62,7 +63,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target scene_fuzz ad_settings_fuzz taps_fuzz sprite_fuzz
-	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
+	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS) $(JOBS)
 
 # The game for the browser, built by Debian's emscripten into $(WEB): one
 # folder that any static web server can serve.
