@@ -32,10 +32,16 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 # Every test, in the release build and under the address and
 # undefined-behaviour sanitizers (the window's tests start their own virtual
 # X server, xvfb, so they need no screen); then the web build in a real browser.
+# ctest has JOBS cores of four slots to give out: a test that computes takes
+# a core, one that mostly waits on the wall clock a quarter (CMakeLists.txt).
+TEST_SLOTS := $(shell echo $$((4 * $(JOBS))))
+CORES_SPEC := build/cores.json
 test: format-check release sanitize
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
+	  $(TEST_SLOTS) >$(CORES_SPEC)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
 	$(MAKE) web-test
 
 # The game in a window, on the menu.
