@@ -29,16 +29,30 @@ release: deps $(RELEASE)/CMakeCache.txt
 sanitize: deps $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 
+# The release and sanitizer builds at once, sharing JOBS between them (make's
+# job server): the one's links and test listings leave no core idle while
+# the other has files to compile.
+.PHONY: both-builds release-tree sanitize-tree
+both-builds: deps $(RELEASE)/CMakeCache.txt $(SANITIZE)/CMakeCache.txt
+	$(MAKE) -j $(JOBS) --no-print-directory release-tree sanitize-tree
+release-tree:
+	+$(MAKE) --no-print-directory -C $(RELEASE)
+sanitize-tree:
+	+$(MAKE) --no-print-directory -C $(SANITIZE)
+
 # Every test, in the release build and under the address and
 # undefined-behaviour sanitizers (the window's tests start their own virtual
 # X server, xvfb, so they need no screen); then the web build in a real browser.
-# ctest has JOBS cores of four slots to give out: a test that computes takes
-# a core, one that mostly waits on the wall clock a quarter (CMakeLists.txt).
-TEST_SLOTS := $(shell echo $$((4 * $(JOBS))))
+# ctest has JOBS cores and twice as many screens to give out: a test that
+# computes takes a core, one that mostly waits on the wall clock a screen
+# (CMakeLists.txt), so as many as three tests a core run at once.
+TEST_CORES := $(JOBS)
+TEST_SCREENS := $(shell echo $$((2 * $(JOBS))))
+TEST_SLOTS := $(shell echo $$((3 * $(JOBS))))
 CORES_SPEC := build/cores.json
-test: format-check release sanitize
-	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
-	  $(TEST_SLOTS) >$(CORES_SPEC)
+test: format-check both-builds
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}], %s}]}\n' \
+	  $(TEST_CORES) '"screens": [{"id": "0", "slots": $(TEST_SCREENS)}]' >$(CORES_SPEC)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
