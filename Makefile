@@ -29,17 +29,6 @@ release: deps $(RELEASE)/CMakeCache.txt
 sanitize: deps $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 
-# The release and sanitizer builds at once, sharing JOBS between them (make's
-# job server): the one's links and test listings leave no core idle while
-# the other has files to compile.
-.PHONY: both-builds release-tree sanitize-tree
-both-builds: deps $(RELEASE)/CMakeCache.txt $(SANITIZE)/CMakeCache.txt
-	$(MAKE) -j $(JOBS) --no-print-directory release-tree sanitize-tree
-release-tree:
-	+$(MAKE) --no-print-directory -C $(RELEASE)
-sanitize-tree:
-	+$(MAKE) --no-print-directory -C $(SANITIZE)
-
 # Every test, in the release build and under the address and
 # undefined-behaviour sanitizers (the window's tests start their own virtual
 # X server, xvfb, so they need no screen); then the web build in a real browser.
@@ -50,7 +39,7 @@ TEST_CORES := $(JOBS)
 TEST_SCREENS := $(shell echo $$((2 * $(JOBS))))
 TEST_SLOTS := $(shell echo $$((3 * $(JOBS))))
 CORES_SPEC := build/cores.json
-test: format-check both-builds
+test: format-check release sanitize
 	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}], %s}]}\n' \
 	  $(TEST_CORES) '"screens": [{"id": "0", "slots": $(TEST_SCREENS)}]' >$(CORES_SPEC)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
