@@ -32,10 +32,19 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 # Every test, in the release build and under the address and
 # undefined-behaviour sanitizers (the window's tests start their own virtual
 # X server, xvfb, so they need no screen); then the web build in a real browser.
+# ctest has JOBS cores and twice as many screens to give out: a test that
+# computes takes a core, one that mostly waits on the wall clock a screen
+# (CMakeLists.txt), so as many as three tests a core run at once.
+TEST_CORES := $(JOBS)
+TEST_SCREENS := $(shell echo $$((2 * $(JOBS))))
+TEST_SLOTS := $(shell echo $$((3 * $(JOBS))))
+CORES_SPEC := build/cores.json
 test: format-check release sanitize
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}], %s}]}\n' \
+	  $(TEST_CORES) '"screens": [{"id": "0", "slots": $(TEST_SCREENS)}]' >$(CORES_SPEC)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
 	$(MAKE) web-test
 
 # The game in a window, on the menu.
@@ -54,7 +63,8 @@ soak: sanitize
 
 # libFuzzer on the scene loader (with binding and play), sprite files as the
 # window rasterises them, the ad settings and the taps file, each for
-# FUZZ_SECONDS under libFuzzer's memory limits.
+# FUZZ_SECONDS under libFuzzer's memory limits, JOBS of them at a time (one
+# core each).
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -62,7 +72,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCROSSROADS_FUZZ=ON -DCROSSROADS_TESTS=OFF -DCROSSROADS_BENCH=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target scene_fuzz ad_settings_fuzz taps_fuzz sprite_fuzz
-	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS)
+	./scripts/run-fuzzers.sh $(FUZZ) $(FUZZ_SECONDS) $(JOBS)
 
 # The game for the browser, built by Debian's emscripten into $(WEB): one
 # folder that any static web server can serve.

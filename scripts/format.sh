@@ -6,13 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 files=$(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
-  bad=()
-  for f in $files; do
-    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-  done
-  if [ ${#bad[@]} -gt 0 ]; then
+  # One clang-format a file, as many at once as there are cores; each names
+  # its file when it is not in the style.
+  bad=$(echo "$files" | xargs -P "$(nproc)" -n 8 sh -c \
+    'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "  $f"; done' sh | sort)
+  if [ -n "$bad" ]; then
     echo "Not in the house style (run make format):" >&2
-    printf '  %s\n' "${bad[@]}" >&2
+    echo "$bad" >&2
     exit 1
   fi
   echo "Every C++ file is in the house style."

@@ -502,9 +502,11 @@ var crossroadsPage = (function () {
 // What a test of the page, or a curious player, can read back: the game's
 // state (scene, clock, what can be tapped and where) and, with ?trace in the
 // address, its trace so far.
+// Until the program is running its exports are only placeholders that throw
+// (a page just reloaded asks before then): nothing to read back yet.
 window.crossroads = {
   state: function () {
-    if (!Module['_crossroads_state']) return null;
+    if (!runtimeInitialized || !Module['_crossroads_state']) return null;
     var s = JSON.parse(UTF8ToString(Module['_crossroads_state']()));
     s.audio = crossroadsPage.audioState();
     s.musicSounding = crossroadsPage.musicState().playing;
@@ -512,7 +514,7 @@ window.crossroads = {
     return s;
   },
   trace: function () {
-    if (!Module['_crossroads_trace']) return [];
+    if (!runtimeInitialized || !Module['_crossroads_trace']) return [];
     return UTF8ToString(Module['_crossroads_trace']()).split('\n').filter(Boolean).map(JSON.parse);
   }
 };

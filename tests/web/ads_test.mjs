@@ -205,7 +205,8 @@ try {
   }
 
   // ---- chapter 1 played through, each ad's break holding the clock ---------
-  {
+  // (Played beside the cases at the end, on a phone of its own.)
+  const chapter1 = async () => {
     step('chapter 1: played through with every break viewed, the clock and sound held during each');
     const p = await phone('placement', { fake: { adMs: 1500 } });
     await p.tap('NonPersonalisedButton');
@@ -238,7 +239,7 @@ try {
         await p.page.waitForTimeout(50);
       }
       await p.inScene(next, 60000);
-      step(`  ${answer} -> ${next}`);
+      step(`chapter 1:   ${answer} -> ${next}`);
     }
     const all = await breaks(p);
     assert.ok(all.length >= 1, 'no break was asked for in chapter 1');
@@ -249,10 +250,10 @@ try {
     assert.equal(ev('interstitial_displayed') + ev('rewarded_displayed'), all.length);
     assert.equal(ev('interstitial_hidden') + ev('rewarded_hidden'), all.length);
     assert.equal((await p.state()).errors.length, 0);
-    step(`  ${all.length} break(s) asked for and viewed; the clock seen held under ${held}`);
+    step(`chapter 1:   ${all.length} break(s) asked for and viewed; the clock seen held under ${held}`);
     clean(p, 'chapter 1');
     await p.context.close();
-  }
+  };
 
   // ---- every breakStatus: no faster than the back-off ------------------------
   // Four phones at a time, each answering the first level wrongly again and
@@ -287,12 +288,11 @@ try {
                     'dismissed'];
   for (let i = 0; i < statuses.length; i += 4) await Promise.all(statuses.slice(i, i + 4).map(underStatus));
 
-  // ---- slow answers, and a script that never loads ---------------------------
-  for (const [what, options] of [
-    ['slow answers (ready after 4 s, each break 3 s in coming)', { fake: { readyMs: 4000, answerMs: 3000, adMs: 500 } }],
-    ['a script that never loads (an ad blocker)', { script: 'blocked' }],
-    ['a script that never answers', { fake: { status: 'never' } }],
-  ]) {
+  // ---- slow answers, a script that never loads, and the operator's cap ---------
+  // Each on a phone of its own, all at once with chapter 1's play-through:
+  // they wait on the wall clock (the cap for 45 s of it), and nothing of one
+  // reaches another.
+  const playsOn = async ([what, options]) => {
     step(`${what}: the level plays on to its outcome`);
     const p = await phone('placement', { ...options, query: '&scene=Lvl_1_i' });
     await p.page.evaluate(() => localStorage.setItem('crossroads.save', '{"version":1,"settings":{"ads":"personalised"}}'));
@@ -309,10 +309,8 @@ try {
     if (options.fake && options.fake.status === 'never') assert.ok(s.breaksOpen <= 1, 'breaks pile up');
     clean(p, what);
     await p.context.close();
-  }
-
-  // ---- the operator's cap ------------------------------------------------
-  {
+  };
+  const cap = async () => {
     step('cap: no two breaks within the 20 s the operator set; the loads between fail as capped');
     const p = await phone('capped', { fake: { adMs: 200 } });
     await p.tap('PersonalisedButton');
@@ -333,13 +331,22 @@ try {
     const trace = await p.page.evaluate(() => window.crossroads.trace());
     const loads = trace.filter((e) => e.ev === 'sdk' && /^load_/.test(e.call)).length;
     const failed = trace.filter((e) => e.ev === 'ad' && /_load_failed$/.test(e.event)).length;
-    step(`  ${all.length} break(s), ${loads} load(s), ${failed} capped; gaps ${gaps.map((g) => (g / 1000).toFixed(1))} s`);
+    step(`cap: ${all.length} break(s), ${loads} load(s), ${failed} capped; gaps ${gaps.map((g) => (g / 1000).toFixed(1))} s`);
     assert.ok(all.length >= 1, 'no break at all');
     assert.ok(gaps.every((g) => g >= 19500), `breaks within the cap: ${gaps}`);
     assert.ok(failed >= 1, 'no load was capped');
     clean(p, 'cap');
     await p.context.close();
-  }
+  };
+  await Promise.all([
+    ...[
+      ['slow answers (ready after 4 s, each break 3 s in coming)', { fake: { readyMs: 4000, answerMs: 3000, adMs: 500 } }],
+      ['a script that never loads (an ad blocker)', { script: 'blocked' }],
+      ['a script that never answers', { fake: { status: 'never' } }],
+    ].map(playsOn),
+    cap(),
+    chapter1(),
+  ]);
 } finally {
   await browser.close();
   server.close();
