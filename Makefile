@@ -38,13 +38,16 @@ sanitize: deps $(SANITIZE)/CMakeCache.txt
 TEST_CORES := $(JOBS)
 TEST_SCREENS := $(shell echo $$((2 * $(JOBS))))
 TEST_SLOTS := $(shell echo $$((3 * $(JOBS))))
-CORES_SPEC := build/cores.json
+TEST_SLOTS_FILE := build/cores.json
+# ctest reads the cores and screens it may hand out from that file (the
+# option's name is ctest's own).
+RUN_CTEST := ctest --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(TEST_SLOTS_FILE)
 test: format-check release sanitize
 	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}], %s}]}\n' \
-	  $(TEST_CORES) '"screens": [{"id": "0", "slots": $(TEST_SCREENS)}]' >$(CORES_SPEC)
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
+	  $(TEST_CORES) '"screens": [{"id": "0", "slots": $(TEST_SCREENS)}]' >$(TEST_SLOTS_FILE)
+	$(RUN_CTEST) --test-dir $(RELEASE)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(TEST_SLOTS) --resource-spec-file $(CURDIR)/$(CORES_SPEC)
+	  $(RUN_CTEST) --test-dir $(SANITIZE)
 	$(MAKE) web-test
 
 # The game in a window, on the menu.
