@@ -149,26 +149,7 @@ bool surface_opaque(SDL_Surface* surface) {
     return opaque;
 }
 
-SpriteTextures::~SpriteTextures() { clear(); }
-
-void SpriteTextures::clear() {
-    for (auto& [key, t] : textures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    textures_.clear();
-    bytes_ = 0;
-}
-
-void SpriteTextures::drop_unused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.used >= frame_) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        bytes_ -= it->second.bytes;
-        it = textures_.erase(it);
-    }
-}
+void destroy_texture(SDL_Texture* texture) { SDL_DestroyTexture(texture); }
 
 platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite) {
     if (auto it = natural_.find(sprite); it != natural_.end()) return it->second;
@@ -180,29 +161,14 @@ platform::Vec2 SpriteTextures::natural_size(const platform::SpriteAsset* sprite)
     return size;
 }
 
-// Drops the least recently drawn textures, never one of this frame's, until
-// `bytes` more fit within the bound.
-void SpriteTextures::make_room(std::size_t bytes) {
-    while (bytes_ + bytes > kMaxBytes) {
-        auto oldest = textures_.end();
-        for (auto it = textures_.begin(); it != textures_.end(); ++it)
-            if (it->second.used < frame_ && (oldest == textures_.end() || it->second.used < oldest->second.used))
-                oldest = it;
-        if (oldest == textures_.end()) return;  // all of it is on the screen
-        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-        bytes_ -= oldest->second.bytes;
-        textures_.erase(oldest);
-    }
-}
-
 Texture* SpriteTextures::nearest(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale,
                                  float& stretch) {
     const platform::Vec2 units = box ? *box : natural_size(sprite);
     const float want = units.x * scale;
     Texture* best = nullptr;
     float best_gap = 0;
-    for (auto it = textures_.lower_bound({sprite, 0, 0}); it != textures_.end() && std::get<0>(it->first) == sprite;
-         ++it) {
+    auto& all = textures_.entries();
+    for (auto it = all.lower_bound({sprite, 0, 0}); it != all.end() && std::get<0>(it->first) == sprite; ++it) {
         const auto [s, w, h] = it->first;
         // Only rasters of the same box's proportions.
         if (std::abs(static_cast<float>(w) * units.y - static_cast<float>(h) * units.x) > std::max(units.x, units.y))
@@ -214,7 +180,7 @@ Texture* SpriteTextures::nearest(const platform::SpriteAsset* sprite, std::optio
             stretch = want / static_cast<float>(w);
         }
     }
-    if (best) best->used = frame_;
+    if (best) textures_.drawn(*best);
     return best;
 }
 
@@ -224,24 +190,18 @@ Texture* SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<
     // Drawn at the box's size on the screen; the raster is bounded, and the
     // renderer stretches it beyond that.
     const int box_w = round_px(units.x * scale), box_h = round_px(units.y * scale);
-    if (auto it = textures_.find({sprite, box_w, box_h}); it != textures_.end()) {
-        it->second.used = frame_;
-        return &it->second;
-    }
+    if (Texture* kept = textures_.find(std::tuple(sprite, box_w, box_h))) return kept;
     if (!make) return nullptr;
 
     std::string error;
     const auto file = content_.sprite_file(sprite->name);
     SDL_Surface* surface = rasterise_sprite(file, box_w, box_h, &error);
-    Texture& t = textures_[{sprite, box_w, box_h}];
-    t.used = frame_;
-    ++made_;
+    Texture& t = textures_.add({sprite, box_w, box_h});
     if (!surface) {
         if (told_.insert(sprite).second) fmt::print(stderr, "crossroads play: sprite {}: {}\n", sprite->name, error);
         return &t;
     }
-    t.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    make_room(t.bytes);
+    textures_.hold(t, static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4);
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.opaque = surface_opaque(surface);
     if (file.extension() == ".svg" && box_w <= front::kMaxRasterSide && box_h <= front::kMaxRasterSide) {
@@ -256,7 +216,6 @@ Texture* SpriteTextures::get(const platform::SpriteAsset* sprite, std::optional<
         t.h = round_px(static_cast<float>(surface->h) * fit);
         t.fitted = t.w != surface->w || t.h != surface->h;
     }
-    bytes_ += t.bytes;
     SDL_FreeSurface(surface);
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     return &t;

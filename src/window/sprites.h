@@ -14,6 +14,7 @@
 
 #include "engine/content.h"
 #include "platform/handles.h"
+#include "window/texture_cache.h"
 #include "window/window.h"
 
 struct SDL_Renderer;
@@ -40,27 +41,12 @@ SDL_Surface* rasterise_bytes(const std::string& bytes, bool svg, int box_w, int 
 std::optional<platform::Vec2> read_sprite(const std::filesystem::path& file, std::string& bytes, std::string* error);
 std::string with_alpha_as_opacity(std::string svg);
 
-struct Texture {
-    SDL_Texture* texture = nullptr;
-    int w = 0;
-    int h = 0;
-    // Every pixel fully opaque: what it covers need not be drawn.
-    bool opaque = false;
-    // Drawn at another size than its pixels' (a bitmap fitted to its box, a
-    // raster at its bound): filtered.
-    bool fitted = false;
-    std::size_t bytes = 0;   // its pixels' memory
-    std::uint64_t used = 0;  // the frame it was last drawn in
-    TextureState state;      // as the window last set it
-};
-
 // True when every pixel of the surface is fully opaque.
 bool surface_opaque(SDL_Surface* surface);
 
 class SpriteTextures {
 public:
     SpriteTextures(SDL_Renderer* renderer, const engine::Content& content) : renderer_(renderer), content_(content) {}
-    ~SpriteTextures();
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
@@ -81,27 +67,23 @@ public:
     Texture* nearest(const platform::SpriteAsset* sprite, std::optional<platform::Vec2> box, float scale,
                      float& stretch);
     // A new frame: textures drawn from now on are this frame's.
-    void next_frame() { ++frame_; }
+    void next_frame() { textures_.next_frame(); }
     // Drops every texture not drawn (or made) in the current frame: a new
     // scene keeps only the sprites it shares with the last.
-    void drop_unused();
+    void drop_unused() { textures_.drop_unused(); }
     // Drops every texture.
-    void clear();
-    std::size_t count() const { return textures_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    void clear() { textures_.clear(); }
+    std::size_t count() const { return textures_.count(); }
+    std::size_t bytes() const { return textures_.bytes(); }
     // How many rasters were made, ever.
-    std::size_t made() const { return made_; }
+    std::size_t made() const { return textures_.made(); }
 
 private:
     platform::Vec2 natural_size(const platform::SpriteAsset* sprite);
-    void make_room(std::size_t bytes);
 
     SDL_Renderer* renderer_;
     const engine::Content& content_;
-    std::map<std::tuple<const platform::SpriteAsset*, int, int>, Texture> textures_;
-    std::size_t bytes_ = 0;
-    std::size_t made_ = 0;
-    std::uint64_t frame_ = 1;
+    TextureCache<std::tuple<const platform::SpriteAsset*, int, int>> textures_{kMaxBytes};
     std::map<const platform::SpriteAsset*, platform::Vec2> natural_;  // kept across scenes: sizes are small
     std::set<const platform::SpriteAsset*> told_;
 };

@@ -55,38 +55,6 @@ TextTextures::~TextTextures() {
         if (f) TTF_CloseFont(f);
 }
 
-void TextTextures::clear() {
-    for (auto& [key, t] : textures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    textures_.clear();
-    bytes_ = 0;
-}
-
-void TextTextures::drop_unused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.used >= frame_) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        bytes_ -= it->second.bytes;
-        it = textures_.erase(it);
-    }
-}
-
-void TextTextures::make_room(std::size_t bytes) {
-    while (bytes_ + bytes > kMaxBytes) {
-        auto oldest = textures_.end();
-        for (auto it = textures_.begin(); it != textures_.end(); ++it)
-            if (it->second.used < frame_ && (oldest == textures_.end() || it->second.used < oldest->second.used))
-                oldest = it;
-        if (oldest == textures_.end()) return;  // all of it is on the screen
-        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-        bytes_ -= oldest->second.bytes;
-        textures_.erase(oldest);
-    }
-}
-
 TTF_Font* TextTextures::font(int size_px) {
     // A caption growing through many sizes opens a font for each: what is
     // rendered keeps none of them.
@@ -112,23 +80,16 @@ Texture* TextTextures::get(std::string_view text, float size_px, platform::Rgba 
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const std::uint32_t rgba = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
                                static_cast<std::uint32_t>(c.b) << 8 | c.a;
-    if (auto it = textures_.find(std::tuple(text, px, rgba, wrap_px)); it != textures_.end()) {
-        it->second.used = frame_;
-        return &it->second;
-    }
+    if (Texture* kept = textures_.find(std::tuple(text, px, rgba, wrap_px))) return kept;
 
-    Texture& t = textures_[std::tuple(std::string(text), px, rgba, wrap_px)];
-    t.used = frame_;
-    ++made_;
+    Texture& t = textures_.add(std::tuple(std::string(text), px, rgba, wrap_px));
     TTF_Font* f = font(px);
     if (!f) return &t;
     const std::string line(text);
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(f, line.c_str(), c, static_cast<Uint32>(std::max(0, wrap_px)));
     if (!surface) return &t;
-    t.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    make_room(t.bytes);
-    bytes_ += t.bytes;
+    textures_.hold(t, static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4);
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;
     t.h = surface->h;

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "window/sprites.h"
+#include "window/texture_cache.h"
 #include "platform/ad_sdk.h"
 
 struct _TTF_Font;
@@ -42,29 +43,25 @@ public:
     // be opened, gives no texture (null, or a texture of none).
     Texture* get(std::string_view text, float size_px, platform::Rgba color, int wrap_px);
     // A new frame: textures drawn from now on are this frame's.
-    void next_frame() { ++frame_; }
+    void next_frame() { textures_.next_frame(); }
     // Drops every texture not drawn in the current frame.
-    void drop_unused();
-    void clear();
-    std::size_t count() const { return textures_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    void drop_unused() { textures_.drop_unused(); }
+    void clear() { textures_.clear(); }
+    std::size_t count() const { return textures_.count(); }
+    std::size_t bytes() const { return textures_.bytes(); }
     // How many texts were rendered, ever.
-    std::size_t made() const { return made_; }
+    std::size_t made() const { return textures_.made(); }
 
 private:
     _TTF_Font* font(int size_px);
-    void make_room(std::size_t bytes);
 
     SDL_Renderer* renderer_;
     std::filesystem::path font_;
     std::map<int, _TTF_Font*> fonts_;
     // By text, size, colour (RGBA, a byte each) and wrap: found again each
     // frame without building a key.
-    std::map<std::tuple<std::string, int, std::uint32_t, int>, Texture, std::less<>> textures_;
+    TextureCache<std::tuple<std::string, int, std::uint32_t, int>, std::less<>> textures_{kMaxBytes};
     bool told_ = false;
-    std::size_t bytes_ = 0;
-    std::size_t made_ = 0;
-    std::uint64_t frame_ = 1;
 };
 
 }  // namespace cr::window
