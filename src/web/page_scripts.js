@@ -69,7 +69,9 @@ async function minifyProgram(terserAt, program, scripts) {
   } catch (e) {
     const where = e.line ? `${program}:${e.line}:${e.col}: ` : `${program}: `;
     console.error(`page_scripts.js: ${where}${e.message}`);
-    fs.rmSync(program, { force: true });
+    // Never one of the page's own scripts, should the arguments be mixed up.
+    const own = scripts.some((file) => fs.existsSync(file) && fs.realpathSync(file) === fs.realpathSync(program));
+    if (!own && fs.existsSync(program)) fs.rmSync(program);
     fs.rmSync(program + '.min', { force: true });
     return 1;
   }
