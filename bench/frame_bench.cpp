@@ -33,10 +33,10 @@ struct SteadyAllocations {
     int frames = 0;
 };
 SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState state,
-                                        const engine::Content& content = game_content()) {
+                                        const content::Content& content = game_content()) {
     const int frames = steady_frames(content, level, state, 120);
     if (frames <= 0) return {};
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(content, ads);  // no trace, as on a phone
     game.start(level.name);
     play_into(game, level, state);
@@ -45,9 +45,9 @@ SteadyAllocations allocations_per_frame(const LevelScene& level, LevelState stat
     return {static_cast<double>(allocations() - before) / frames, frames};
 }
 
-void level_frame_of(benchmark::State& state, const engine::Content& content, const LevelScene& level,
+void level_frame_of(benchmark::State& state, const content::Content& content, const LevelScene& level,
                     LevelState which) {
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(content, ads);
     game.start(level.name);
     const std::string found = play_into(game, level, which);
@@ -73,7 +73,7 @@ const std::string& timeline_text() {
     }();
     return text;
 }
-const engine::Content& timeline_content() {
+const content::Content& timeline_content() {
     static const auto content = [] {
         const char* next = R"({ "objects": [] })";
         // Every sprite of the game's that the timeline names, as it changes.
@@ -124,24 +124,24 @@ private:
 };
 
 // A scene of one object and a script that starts sequences on it.
-std::unique_ptr<engine::Content> starter_content() {
+std::unique_ptr<content::Content> starter_content() {
     static const std::vector<platform::ScriptClass> classes = [] {
         std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
         v.push_back(platform::script_class<SequenceStarter>("SequenceStarter"));
         return v;
     }();
-    engine::ContentSource source;
+    content::ContentSource source;
     source.label = "bench";
     source.scenes["One"] = R"({ "objects": [ { "name": "a" } ],
         "scripts": [ { "id": "s", "class": "SequenceStarter", "fields": { "a": "a" } } ] })";
     source.ads = test::test_ad_settings();
-    return engine::Content::from_source(source, classes);
+    return content::Content::from_source(source, classes);
 }
 
 // Exactly that many instances, each in a wait that is far off.
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
     const auto content = starter_content();
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
     auto& starter = dynamic_cast<SequenceStarter&>(*game.scene()->script("s"));
@@ -165,7 +165,7 @@ void BM_FrameWithWaitingAnimators(benchmark::State& state) {
                                i ? ", " : "", i);
     const auto content = fixture({{"One", R"({ "objects": [ )" + objects + R"( ],
         "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "o0" } } ] })"}});
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
     for (auto _ : state) game.frame(kFrame_s);
@@ -175,7 +175,7 @@ BENCHMARK(BM_FrameWithWaitingAnimators)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->I
 
 void start_sequence(benchmark::State& state, bool waits) {
     const auto content = starter_content();
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(*content, ads);
     game.start("One");
     auto& starter = dynamic_cast<SequenceStarter&>(*game.scene()->script("s"));
@@ -230,13 +230,13 @@ private:
 
 constexpr double kWalk_s = 1200;  // 20 minutes of walking: more frames than are measured
 
-std::unique_ptr<engine::Content> due_content() {
+std::unique_ptr<content::Content> due_content() {
     static const std::vector<platform::ScriptClass> classes = [] {
         std::vector<platform::ScriptClass> v(script_classes().begin(), script_classes().end());
         v.push_back(platform::script_class<DueWork>("DueWork"));
         return v;
     }();
-    engine::ContentSource source;
+    content::ContentSource source;
     source.label = "bench";
     source.sprites = {"walker"};
     const char* work = R"({ "objects": [ { "name": "a" } ],
@@ -266,15 +266,15 @@ std::unique_ptr<engine::Content> due_content() {
         { "name": "a" } ],
       "scripts": [ { "id": "w", "class": "DueWork", "fields": { "a": "a", "mode": 3 } } ] })";
     source.ads = test::test_ad_settings();
-    return engine::Content::from_source(source, classes);
+    return content::Content::from_source(source, classes);
 }
 
 // Frames of the game alone: a level counting, a sequence resuming, ad events.
 void due_frame(benchmark::State& state, std::string scene) {
     static const auto content = due_content();
-    engine::AdNetworkConfig config;
-    config.then = engine::LoadOutcome::NoFill;
-    engine::AdNetwork ads(config);
+    ad_network::AdNetworkConfig config;
+    config.then = ad_network::LoadOutcome::NoFill;
+    ad_network::AdNetwork ads(config);
     engine::Game game(*content, ads);
     game.start(scene);
     for (int i = 0; i < 60; ++i) game.frame(kFrame_s);  // past the first answers' latency
@@ -294,7 +294,7 @@ BENCHMARK_CAPTURE(due_frame, ad_event, std::string("Ads"))->Name("BM_DueFrame/an
 // and the draw list of what moved, as a back end is handed it to draw.
 void BM_DueFrameDrawn(benchmark::State& state) {
     static const auto content = due_content();
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(*content, ads);
     front::FrontEnd front(game, "Moving");
     std::string error;
@@ -317,15 +317,15 @@ BENCHMARK(BM_DueFrameDrawn)
     ->Iterations(static_cast<long>(kWalk_s * 60) - 60);
 
 // Parse, bind and start: what loading the scene costs the frame it happens in.
-void load_scene_of(benchmark::State& state, const engine::Content& content, const std::string& name,
+void load_scene_of(benchmark::State& state, const content::Content& content, const std::string& name,
                    const std::string& text) {
     std::map<std::string, std::string> names;
     for (const auto& n : content.scene_names()) names.emplace(n, n + ".json");
-    const engine::Catalogue catalogue{script_classes(), &content, &names};
+    const content::Catalogue catalogue{script_classes(), &content, &names};
     std::vector<std::string> problems;
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     for (auto _ : state) {
-        engine::SceneDef def = engine::load_scene_file(name, name + ".json", text, catalogue, problems);
+        content::SceneDef def = content::load_scene_file(name, name + ".json", text, catalogue, problems);
         engine::Game game(content, ads);
         engine::Scene scene(game, def);
         scene.create_scripts();

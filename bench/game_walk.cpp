@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/ad_network.h"
+#include "ad_network/ad_network.h"
 #include "engine/trace.h"
 
 namespace cr::bench {
@@ -29,7 +29,7 @@ std::size_t scene_loads(const engine::Trace& trace) {
 
 }  // namespace
 
-std::vector<LevelScene> level_scenes(const engine::Content& content) {
+std::vector<LevelScene> level_scenes(const content::Content& content) {
     std::vector<LevelScene> out;
     for (const auto& name : content.scene_names()) {
         for (const auto& script : content.scene(name)->scripts) {
@@ -44,7 +44,7 @@ std::vector<LevelScene> level_scenes(const engine::Content& content) {
     return out;
 }
 
-std::vector<LevelScene> other_scenes(const engine::Content& content) {
+std::vector<LevelScene> other_scenes(const content::Content& content) {
     const auto levels = level_scenes(content);
     std::vector<LevelScene> out;
     for (const auto& name : content.scene_names())
@@ -92,8 +92,8 @@ std::string play_into(engine::Game& game, const LevelScene& level, LevelState st
     return fmt::format("in its sequence's wait ({} running)", game.scene()->running_sequences());
 }
 
-int steady_frames(const engine::Content& content, const LevelScene& level, LevelState state, int limit) {
-    engine::AdNetwork network;
+int steady_frames(const content::Content& content, const LevelScene& level, LevelState state, int limit) {
+    ad_network::AdNetwork network;
     engine::Trace trace(true, nullptr);
     engine::Game game(content, network, &trace);
     game.start(level.name);
@@ -135,9 +135,9 @@ std::vector<Route> routes(const tools::StoryGraph& graph) {
     return out;
 }
 
-RoutePlay play_route(const engine::Content& content, const Route& route) {
+RoutePlay play_route(const content::Content& content, const Route& route) {
     RoutePlay play;
-    engine::AdNetwork network;
+    ad_network::AdNetwork network;
     engine::Trace trace(true, nullptr);
     engine::Game game(content, network, &trace);
     game.start(route.scenes.front());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/story_graph.h"
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 
 namespace cr::bench {
@@ -20,9 +20,9 @@ struct LevelScene {
     std::string name;
     float panel_time_s;
 };
-std::vector<LevelScene> level_scenes(const engine::Content& content);
+std::vector<LevelScene> level_scenes(const content::Content& content);
 // The scenes that are no level (menus, story cards), with a panel_time_s of 0.
-std::vector<LevelScene> other_scenes(const engine::Content& content);
+std::vector<LevelScene> other_scenes(const content::Content& content);
 
 enum class LevelState {
     Counting,  // halfway to the panel (or the sequence): nothing shown yet
@@ -40,7 +40,7 @@ std::string play_into(engine::Game& game, const LevelScene& level, LevelState st
 // How many frames of 60 a second the level stays in that state from where
 // play_into left it, up to `limit`: the steady frames there are. Counting
 // ends before the reveal; waiting, when the scene is left.
-int steady_frames(const engine::Content& content, const LevelScene& level, LevelState state, int limit);
+int steady_frames(const content::Content& content, const LevelScene& level, LevelState state, int limit);
 
 // A route: from the start, one way out of each scene, until it reaches a
 // scene it has been to (the menu again, a retry of a level).
@@ -58,6 +58,6 @@ struct RoutePlay {
 };
 // Plays a route from its first scene at 60 frames a second, tapping each
 // answer as soon as it can be tapped and nothing runs.
-RoutePlay play_route(const engine::Content& content, const Route& route);
+RoutePlay play_route(const content::Content& content, const Route& route);
 
 }  // namespace cr::bench

@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ad_network.h"
-#include "engine/content.h"
+#include "ad_network/ad_network.h"
+#include "content/ad_settings.h"
+#include "content/content.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::vector<std::string> problems_with_keys_shifted(nlohmann::json json, int by)
         if (it != json.end() && it->is_string()) *it = shifted(it->get<std::string>(), by);
     }
     std::vector<std::string> problems;
-    cr::engine::parse_ad_settings(json.dump(), "ads.json", problems);
+    cr::content::parse_ad_settings(json.dump(), "ads.json", problems);
     for (auto& p : problems)
         for (auto at = p.find("..."); at != std::string::npos; at = p.find("...", at + 3))
             if (auto end = p.find(" (", at + 3); end != std::string::npos && end - at <= 3 + 4 * 4)
@@ -48,10 +49,10 @@ std::vector<std::string> problems_with_keys_shifted(nlohmann::json json, int by)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> problems;
-    const auto ads = cr::engine::parse_ad_settings(text, "ads.json", problems);
+    const auto ads = cr::content::parse_ad_settings(text, "ads.json", problems);
     if (problems.empty()) {
         std::vector<std::string> again;
-        cr::engine::validate_ad_settings(ads, "ads.json", again);
+        cr::content::validate_ad_settings(ads, "ads.json", again);
         if (!again.empty()) std::abort();  // accepted settings must validate
         return 0;
     }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 #include "registry.h"
 
@@ -50,7 +50,7 @@ platform::AdSettings ad_settings() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    engine::ContentSource source;
+    content::ContentSource source;
     source.label = "fuzz";
     for (const auto& name : names().scenes) source.scenes[name] = R"({ "objects": [] })";
     source.scenes["Fuzzed"] = std::string(reinterpret_cast<const char*>(data), size);
@@ -58,26 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.sounds = names().sounds;
     source.ads = ad_settings();
 
-    std::unique_ptr<engine::Content> content;
+    std::unique_ptr<content::Content> content;
     try {
-        content = engine::Content::from_source(std::move(source), script_classes());
-    } catch (const engine::ContentError& e) {
+        content = content::Content::from_source(std::move(source), script_classes());
+    } catch (const content::ContentError& e) {
         // Refused with its problems: that is the loader doing its job, as
         // long as each names the file and quotes nothing unprintable.
         if (e.problems().empty()) std::abort();
         for (const auto& p : e.problems())
-            if (p.rfind("Fuzzed.json", 0) != 0 || engine::printable(p) != p) std::abort();
+            if (p.rfind("Fuzzed.json", 0) != 0 || basics::printable(p) != p) std::abort();
         return 0;
     }
     // The random network, seeded by the input, so that the same input plays
     // the same game: fills, failures, capped and blocked loads and slow
     // answers in every mix; half the inputs play under a cap between
     // full-screen ads as well.
-    engine::AdNetworkConfig config;
+    ad_network::AdNetworkConfig config;
     std::uint64_t seed = 1469598103934665603ull;
     for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
     config.random_seed = seed;
-    engine::AdNetwork network(config);
+    ad_network::AdNetwork network(config);
     engine::Game game(*content, network);
     if (seed & 1) network.set_fullscreen_gap(static_cast<double>(seed % 40));
     if (!game.start("Fuzzed")) return 0;

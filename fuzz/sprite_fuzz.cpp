@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "engine/text.h"
+#include "basics/text.h"
 #include "front/sprite_size.h"
 #include "window/sprites.h"
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
     std::string why;
     const auto own = cr::front::image_size(bytes, svg, &why);
-    if (!own && (why.empty() || cr::engine::printable(why) != why)) std::abort();
+    if (!own && (why.empty() || cr::basics::printable(why) != why)) std::abort();
     if (own && !(own->x > 0 && own->y > 0)) std::abort();
     std::string error;
     SDL_Surface* s = cr::window::rasterise_bytes(bytes, svg, box, box, &error);

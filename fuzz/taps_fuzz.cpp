@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/taps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> problems;
     const auto taps = cr::engine::parse_taps(text, "fuzz.taps", problems);
     for (const auto& p : problems)
-        if (p.rfind("fuzz.taps:", 0) != 0 || cr::engine::printable(p) != p) std::abort();
+        if (p.rfind("fuzz.taps:", 0) != 0 || cr::basics::printable(p) != p) std::abort();
     double last = 0;
     for (const auto& tap : taps) {
         if (!std::isfinite(tap.time) || tap.time < last || tap.object.empty()) std::abort();

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
-#include "engine/text.h"
+#include "basics/text.h"
 #include "window/sprites.h"
 
 #include "command/commands.h"
@@ -16,13 +16,13 @@ namespace {
 // Every sprite file read and rasterised as the window draws it: one the
 // window or the page could not draw (too large, unreadable, no image) is an
 // error that names the file, whether a scene shows it yet or not.
-std::vector<std::string> sprite_problems(const engine::Content& content) {
+std::vector<std::string> sprite_problems(const content::Content& content) {
     std::vector<std::string> problems;
     for (const auto& name : content.sprite_names()) {
         const auto file = content.sprite_file(name);
         std::string error;
         if (SDL_Surface* s = window::rasterise_sprite(file, 64, 64, &error)) SDL_FreeSurface(s);
-        else problems.push_back(engine::printable(error));
+        else problems.push_back(basics::printable(error));
     }
     return problems;
 }

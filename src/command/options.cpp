@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "engine/format.h"
+#include "basics/format.h"
 #include "registry.h"
 
 namespace cr::command {
@@ -26,28 +26,28 @@ std::string default_content_dir() {
     return CROSSROADS_CONTENT_DIR;
 }
 
-std::unique_ptr<engine::Content> open_content(const std::string& dir, engine::SceneLoading loading) {
+std::unique_ptr<content::Content> open_content(const std::string& dir, content::SceneLoading loading) {
     try {
-        return engine::Content::open(dir, script_classes(), loading);
-    } catch (const engine::ContentError& e) {
+        return content::Content::open(dir, script_classes(), loading);
+    } catch (const content::ContentError& e) {
         print_problems(e.problems());
-        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", engine::printable(dir),
+        fmt::print(stderr, "crossroads: the content in {} has {} problem{}\n", basics::printable(dir),
                    e.problems().size(), e.problems().size() == 1 ? "" : "s");
         return nullptr;
     }
 }
 
-std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const char* command) {
+std::optional<ad_network::AdNetworkConfig> ad_config(const std::string& mode, const char* command) {
     std::string error;
-    auto config = engine::parse_ad_mode(mode, &error);
+    auto config = ad_network::parse_ad_mode(mode, &error);
     if (!config) fmt::print(stderr, "crossroads {}: {}\n", command, error);
     return config;
 }
 
 void print_problems(const std::vector<std::string>& problems, std::string_view prefix) {
-    const std::size_t shown = std::min(problems.size(), engine::kProblemsShown);
+    const std::size_t shown = std::min(problems.size(), basics::kProblemsShown);
     for (std::size_t i = 0; i < shown; ++i) fmt::print(stderr, "{}{}\n", prefix, problems[i]);
-    if (problems.size() > shown) fmt::print(stderr, "{}{}\n", prefix, engine::more_problems(problems.size() - shown));
+    if (problems.size() > shown) fmt::print(stderr, "{}{}\n", prefix, basics::more_problems(problems.size() - shown));
 }
 
 bool stdout_written(const char* command) {
@@ -61,7 +61,7 @@ bool TraceFile::flush(const char* command) const {
     if (file_.get() == stdout) return stdout_written(command);
     if (std::fflush(file_.get()) == 0 && !std::ferror(file_.get())) return true;
     fmt::print(stderr, "crossroads {}: --trace {}: cannot be written (is the disk full?)\n", command,
-               engine::printable(path_));
+               basics::printable(path_));
     return false;
 }
 
@@ -73,16 +73,16 @@ bool TraceFile::open(const std::string& path, const char* command) {
         return true;
     }
     file_.reset(std::fopen(path.c_str(), "w"));
-    if (!file_) fmt::print(stderr, "crossroads {}: --trace {}: cannot be written\n", command, engine::printable(path));
+    if (!file_) fmt::print(stderr, "crossroads {}: --trace {}: cannot be written\n", command, basics::printable(path));
     return static_cast<bool>(file_);
 }
 
-std::optional<std::string> start_scene(const engine::Content& content, const std::string& given, const char* command,
+std::optional<std::string> start_scene(const content::Content& content, const std::string& given, const char* command,
                                        const char* option) {
     if (!given.empty()) return given;
     if (!content.start_scene().empty()) return content.start_scene();
     fmt::print(stderr, "crossroads {}: {} names no scene to start at: give {} or name it in game.json as \"start\"\n",
-               command, engine::printable(content.dir().string()), option);
+               command, basics::printable(content.dir().string()), option);
     return std::nullopt;
 }
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ad_network.h"
-#include "engine/content.h"
+#include "ad_network/ad_network.h"
+#include "content/content.h"
 
 namespace CLI {
 class App;
@@ -29,7 +29,7 @@ struct GameOptions {
 void add_game_options(CLI::App& command, GameOptions& options);
 
 // Prints problems on standard error, one a line after `prefix`: the first
-// engine::kProblemsShown, then how many more.
+// basics::kProblemsShown, then how many more.
 void print_problems(const std::vector<std::string>& problems, std::string_view prefix = {});
 
 // Whether everything written to standard output has reached it; when it
@@ -44,16 +44,16 @@ std::string default_content_dir();
 // Opens a content folder; on problems, prints every one and returns null.
 // Playing, each scene file is read when the game comes near it; the
 // author's tools read them all.
-std::unique_ptr<engine::Content> open_content(const std::string& dir,
-                                              engine::SceneLoading loading = engine::SceneLoading::AtOpen);
+std::unique_ptr<content::Content> open_content(const std::string& dir,
+                                               content::SceneLoading loading = content::SceneLoading::AtOpen);
 
 // The ad network's configuration for --ads; prints why and returns nullopt
 // when the mode is wrong. `command` names the command in the message.
-std::optional<engine::AdNetworkConfig> ad_config(const std::string& mode, const char* command);
+std::optional<ad_network::AdNetworkConfig> ad_config(const std::string& mode, const char* command);
 
 // The scene a command starts at: `given`, else the one the content names
 // (game.json). Nullopt, with why printed, when there is neither.
-std::optional<std::string> start_scene(const engine::Content& content, const std::string& given, const char* command,
+std::optional<std::string> start_scene(const content::Content& content, const std::string& given, const char* command,
                                        const char* option);
 
 // Where --trace writes: standard output, a file, or nowhere (null).

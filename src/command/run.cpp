@@ -9,8 +9,9 @@
 #include <fmt/format.h>
 
 #include "command/commands.h"
-#include "engine/content.h"
-#include "engine/format.h"
+#include "content/content.h"
+#include "content/folder.h"
+#include "basics/format.h"
 #include "engine/game.h"
 #include "engine/taps.h"
 #include "front/progress.h"
@@ -51,30 +52,30 @@ bool check_length(const RunOptions& o) {
 
 // The taps of --taps, none without it; nullopt, with every problem printed,
 // when the file cannot be read or says something wrong.
-std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, const engine::Content& content) {
+std::optional<std::vector<engine::TimedTap>> read_taps(const RunOptions& o, const content::Content& content) {
     if (o.taps.empty()) return std::vector<engine::TimedTap>{};
     std::string text;
-    if (const std::string why = engine::read_small_file(o.taps, kMaxTapsFileBytes, text); !why.empty()) {
-        fmt::print(stderr, "crossroads run: {}: {}\n", engine::printable(o.taps), why);
+    if (const std::string why = content::read_small_file(o.taps, kMaxTapsFileBytes, text); !why.empty()) {
+        fmt::print(stderr, "crossroads run: {}: {}\n", basics::printable(o.taps), why);
         return std::nullopt;
     }
     std::vector<std::string> problems;
-    auto taps = engine::parse_taps(text, engine::printable(o.taps), problems);
+    auto taps = engine::parse_taps(text, basics::printable(o.taps), problems);
     // A tap may name a button of any scene the run reaches, but a name no
     // scene has is a typo that would silently do nothing. Each list is
     // already cut to its first hundred.
     std::set<std::string> known;
     // (This reads every scene file: a run with taps is a test's.)
     for (const auto& name : content.scene_names())
-        if (const engine::SceneDef* def = content.scene(name))
+        if (const content::SceneDef* def = content.scene(name))
             for (const auto& node : def->nodes) known.insert(node.name);
     std::vector<std::string> unknown;
     std::size_t more = 0;
     for (const auto& tap : taps)
         if (!known.count(tap.object))
-            engine::add_capped(
+            basics::add_capped(
                 unknown, fmt::format("{}: \"{}\" is the name of no object in any scene", o.taps, tap.object), more);
-    engine::end_capped(unknown, more);
+    basics::end_capped(unknown, more);
     if (!problems.empty() || !unknown.empty()) {
         for (const auto& p : problems) fmt::print(stderr, "{}\n", p);
         for (const auto& p : unknown) fmt::print(stderr, "{}\n", p);
@@ -90,9 +91,9 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
     std::size_t errors_shown = 0;
     const double end = o.seconds.value_or(0);
     for (long long frame = 0;; ++frame) {
-        if (o.frames ? frame >= *o.frames : game.clock() + engine::kClockTolerance >= end) break;
+        if (o.frames ? frame >= *o.frames : game.clock() + basics::kClockTolerance >= end) break;
         const double next_clock = game.clock() + o.dt;
-        while (next_tap < taps.size() && taps[next_tap].time <= next_clock + engine::kClockTolerance)
+        while (next_tap < taps.size() && taps[next_tap].time <= next_clock + basics::kClockTolerance)
             game.tap(taps[next_tap++].object);
         game.frame(o.dt);
         game.prepare_ahead();
@@ -105,7 +106,7 @@ void play(engine::Game& game, const RunOptions& o, const std::vector<engine::Tim
 
 int run_headless(const RunOptions& o) {
     if (!check_length(o)) return 2;
-    auto content = open_content(o.content, engine::SceneLoading::WhenNeeded);
+    auto content = open_content(o.content, content::SceneLoading::WhenNeeded);
     if (!content) return 1;
     const auto taps = read_taps(o, *content);
     if (!taps) return 2;
@@ -116,7 +117,7 @@ int run_headless(const RunOptions& o) {
     TraceFile out;
     if (!out.open(o.trace, "run")) return 2;
     engine::Trace trace(false, out.get());
-    engine::AdNetwork network(*config);
+    ad_network::AdNetwork network(*config);
     engine::Game game(*content, network, out.get() ? &trace : nullptr);
     // The tap sound and the chapters' music, traced as the window plays them.
     front::Soundtrack soundtrack(game);
@@ -127,7 +128,7 @@ int run_headless(const RunOptions& o) {
     if (!o.save.empty()) {
         save_file.emplace(o.save);
         progress.emplace(*content, *save_file);
-        const std::string label = engine::printable(o.save);
+        const std::string label = basics::printable(o.save);
         if (const std::string note = progress->load(); !note.empty())
             fmt::print(stderr, "crossroads run: {}: {}\n", label, note);
         // The run plays on, as the game does, but does not end as if saved.
@@ -139,7 +140,7 @@ int run_headless(const RunOptions& o) {
     }
     std::string error;
     if (!game.start(o.scene, &error)) {
-        fmt::print(stderr, "crossroads run: {}\n", engine::printable(error));
+        fmt::print(stderr, "crossroads run: {}\n", basics::printable(error));
         return 2;
     }
     play(game, o, *taps);

@@ -4,9 +4,17 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/format.h"
+#include "basics/format.h"
 
 namespace cr::engine {
+
+using ad_network::AdNetwork;
+using ad_network::SdkCall;
+using basics::is_plain_name;
+using basics::kProblemsShown;
+using basics::printable;
+using content::Content;
+using content::SceneDef;
 
 namespace {
 const std::string kNoScene;
@@ -17,10 +25,10 @@ const std::string kNoScene;
 std::string not_a_scene(std::string_view name, std::string_view missing) {
     if (name.empty()) return "an empty scene name";
     if (!is_plain_name(name))
-        return engine::format(
+        return basics::format(
             "\"{}\", which is not a scene name (a scene name holds only letters, digits, '_' and '-')",
             printable(name));
-    return engine::format("scene \"{}\", {}", name, missing);
+    return basics::format("scene \"{}\", {}", name, missing);
 }
 // Scene-start steps that load a scene may chain; a ring of them never ends.
 constexpr int kMaxLoadsInARow = 32;
@@ -74,13 +82,13 @@ const std::string& Game::scene_name() const { return scene_ ? scene_->name() : k
 bool Game::start(std::string_view scene, std::string* error) {
     if (!content_.has_scene(scene)) {
         if (error)
-            *error = engine::format(
+            *error = basics::format(
                 "cannot start at {}",
-                not_a_scene(scene, engine::format("which {} does not have", printable(content_.dir().string()))));
+                not_a_scene(scene, basics::format("which {} does not have", printable(content_.dir().string()))));
         return false;
     }
     if (!content_.waiting_for(scene) && !content_.scene(scene)) {
-        if (error) *error = engine::format("cannot start at scene \"{}\": {}", scene, problems_of(scene));
+        if (error) *error = basics::format("cannot start at scene \"{}\": {}", scene, problems_of(scene));
         return false;
     }
     ways_back_.clear();
@@ -92,7 +100,7 @@ bool Game::start(std::string_view scene, std::string* error) {
 
 bool Game::open(std::string_view scene, std::string* error) {
     if (!content_.has_scene(scene)) {
-        if (error) *error = engine::format("cannot open {}", not_a_scene(scene, "which the content does not have"));
+        if (error) *error = basics::format("cannot open {}", not_a_scene(scene, "which the content does not have"));
         return false;
     }
     pending_ = std::string(scene);
@@ -175,14 +183,14 @@ bool Game::apply_pending_load() {
         const SceneDef* def = content_.scene(name);
         if (!def) {
             add_error(content_.has_scene(name)
-                          ? engine::format("{}: load of scene \"{}\", whose file has problems ({}); staying here",
+                          ? basics::format("{}: load of scene \"{}\", whose file has problems ({}); staying here",
                                            scene_name(), name, problems_of(name))
-                          : engine::format("{}: load of {}; staying here", scene_name(),
+                          : basics::format("{}: load of {}; staying here", scene_name(),
                                            not_a_scene(name, "which the content does not have")));
             return replaced;
         }
         if (loads == kMaxLoadsInARow) {
-            add_error(engine::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
+            add_error(basics::format("{}: scenes load each other at scene start without end; stopped at \"{}\"",
                                      scene_name(), name));
             return replaced;
         }

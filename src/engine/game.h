@@ -10,34 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ad_network.h"
-#include "engine/content.h"
+#include "ad_network/ad_network.h"
+#include "content/content.h"
+#include "engine/audio_out.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
 #include "platform/progress.h"
 
 namespace cr::engine {
 
-// Where sound clips go to be heard; the headless runner has none.
-class AudioOut {
-public:
-    // Once, over whatever else sounds.
-    virtual void play(const platform::SoundClip& clip, platform::Vec2 at, float volume) = 0;
-    // The one clip that loops (a chapter's music) round and round at the
-    // volume: the clip already looping only takes the new volume, another
-    // takes its place from its start, and null stops it.
-    virtual void loop(const platform::SoundClip* clip, float volume) = 0;
-    // Held, the loop stands still where it is (the game's clock does);
-    // let go, it plays on from there.
-    virtual void hold_loop(bool held) = 0;
-
-protected:
-    ~AudioOut() = default;
-};
-
 class Game {
 public:
-    Game(const Content& content, AdNetwork& ads, Trace* trace = nullptr);
+    Game(const content::Content& content, ad_network::AdNetwork& ads, Trace* trace = nullptr);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -92,8 +76,8 @@ public:
     double clock() const { return clock_; }
     std::uint64_t frame_number() const { return frame_; }
     float frame_time() const { return frame_time_; }
-    const Content& content() const { return content_; }
-    AdNetwork& ad_network() { return ads_; }
+    const content::Content& content() const { return content_; }
+    ad_network::AdNetwork& ad_network() { return ads_; }
     void set_audio(AudioOut* audio) { audio_ = audio; }
     AudioOut* audio() const { return audio_; }
     // Who hears of the game's moments that have a sound of their own in the
@@ -160,8 +144,8 @@ private:
         if (trace_) trace_->record(std::move(e));
     }
 
-    const Content& content_;
-    AdNetwork& ads_;
+    const content::Content& content_;
+    ad_network::AdNetwork& ads_;
     Trace* trace_;
     AudioOut* audio_ = nullptr;
     ProgressKeeper* progress_ = nullptr;

@@ -5,12 +5,28 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/format.h"
+#include "basics/format.h"
 
 #include "engine/game.h"
-#include "engine/turn.h"
+#include "basics/turn.h"
 
 namespace cr::engine {
+
+using basics::turn_of;
+using content::BoundField;
+
+using basics::kClockTolerance;
+using basics::TimerQueue;
+using basics::Turn;
+using content::AnimEvent;
+using content::AnimState;
+using content::AnimTransition;
+using content::NodeDef;
+using content::sample;
+using content::SceneDef;
+using content::ScriptDef;
+using content::step;
+using content::TapBinding;
 
 // ---- Node -------------------------------------------------------------------
 
@@ -375,9 +391,9 @@ void Scene::call_later(platform::Script& target, std::string_view handler, float
         const platform::HandlerSpec* h = def_.scripts[i].find_handler(handler);
         if (!h)
             throw std::logic_error(
-                engine::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name, handler));
+                basics::format("{} has no handler \"{}\" to call later", def_.scripts[i].cls->name, handler));
         if (h->takes_scene())
-            throw std::logic_error(engine::format("{}'s \"{}\" takes a scene, which a delayed call cannot give",
+            throw std::logic_error(basics::format("{}'s \"{}\" takes a scene, which a delayed call cannot give",
                                                   def_.scripts[i].cls->name, handler));
         calls_.push(game_.clock() + static_cast<double>(std::max(0.f, delay_s)), DelayedCall{i, h});
         return;

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene_def.h"
-#include "engine/timer_queue.h"
+#include "content/scene_def.h"
+#include "basics/timer_queue.h"
 #include "platform/script.h"
 #include "platform/sequence.h"
 
@@ -38,7 +38,7 @@ struct Pose {
 
 class Node final : public platform::SceneObjectApi {
 public:
-    void init(Scene& scene, const NodeDef& def, Node* parent);
+    void init(Scene& scene, const content::NodeDef& def, Node* parent);
 
     // platform::SceneObjectApi
     void show() override { set_shown(true); }
@@ -50,7 +50,7 @@ public:
     platform::AnimatorApi* animator() override { return def_->has_animator ? &animator_ : nullptr; }
     platform::SpriteRendererApi* sprite_renderer() override { return def_->has_sprite ? &renderer_ : nullptr; }
 
-    const NodeDef& def() const { return *def_; }
+    const content::NodeDef& def() const { return *def_; }
     const Node* parent() const { return parent_; }
     // The sprite renderer's sprite, as scripts set and read it.
     platform::Sprite sprite() const { return renderer_.current; }
@@ -105,8 +105,8 @@ private:
         void set_bool(std::string_view param) override { set(param, true, 1); }
         void set_int(std::string_view param, int value) override { set(param, false, value); }
         void set(std::string_view param, bool is_bool, int value);
-        void enter(int to, const AnimTransition* by);
-        const AnimState* current() const;
+        void enter(int to, const content::AnimTransition* by);
+        const content::AnimState* current() const;
     };
     struct Renderer final : platform::SpriteRendererApi {
         Node* node = nullptr;
@@ -116,7 +116,7 @@ private:
     };
 
     Scene* scene_ = nullptr;
-    const NodeDef* def_ = nullptr;
+    const content::NodeDef* def_ = nullptr;
     Node* parent_ = nullptr;
     bool shown_ = true;
     Animator animator_;
@@ -125,7 +125,7 @@ private:
 
 class Scene final : public platform::ScriptHost, public platform::SequenceHost {
 public:
-    Scene(Game& game, const SceneDef& def);
+    Scene(Game& game, const content::SceneDef& def);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -142,7 +142,7 @@ public:
     void run_due_calls(double now);
 
     const std::string& name() const { return def_.name; }
-    const SceneDef& def() const { return def_; }
+    const content::SceneDef& def() const { return def_; }
     Node* find(std::string_view name);
     std::span<Node> nodes() { return {nodes_.get(), def_.nodes.size()}; }
     // The topmost shown button whose area holds the point.
@@ -181,7 +181,7 @@ public:
     void resume_after(platform::Sequence::Handle instance, float seconds) override;
 
     // An animation event of `node`'s entry into a state, as a delayed call.
-    void schedule_anim_event(const Node& node, const AnimEvent& event);
+    void schedule_anim_event(const Node& node, const content::AnimEvent& event);
 
 private:
     struct DelayedCall {
@@ -196,15 +196,15 @@ private:
     bool load_pending() const;
 
     Game& game_;
-    const SceneDef& def_;
+    const content::SceneDef& def_;
     std::unique_ptr<Node[]> nodes_;
     std::vector<std::unique_ptr<platform::Script>> scripts_;
     std::vector<platform::Script*> per_frame_;
-    std::vector<platform::Sequence::Handle> live_;                    // every running instance, owned
-    TimerQueue<platform::Sequence::Handle> waits_;                    // instances in a wait
-    std::vector<TimerQueue<platform::Sequence::Handle>::Entry> due_;  // scratch, kept to avoid allocating
+    std::vector<platform::Sequence::Handle> live_;                            // every running instance, owned
+    basics::TimerQueue<platform::Sequence::Handle> waits_;                    // instances in a wait
+    std::vector<basics::TimerQueue<platform::Sequence::Handle>::Entry> due_;  // scratch, kept to avoid allocating
     std::uint64_t started_ = 0;
-    TimerQueue<DelayedCall> calls_;
+    basics::TimerQueue<DelayedCall> calls_;
 };
 
 }  // namespace cr::engine

@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/format.h"
+#include "basics/format.h"
 
-#include "engine/content.h"
+#include "content/content.h"
 
 namespace cr::engine {
+
+using basics::add_capped;
+using basics::is_plain_name;
+using basics::more_problems;
+using basics::printable;
 
 namespace {
 
@@ -43,17 +48,17 @@ std::vector<TimedTap> parse_taps(const std::string& text, const std::string& fil
         double time = 0;
         if (!read_seconds(time_word, time) || !std::isfinite(time) || time < 0) {
             problem(
-                engine::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number, time_word));
+                basics::format("{}:{}: expected a time in seconds (0 or more), got \"{}\"", file, number, time_word));
             continue;
         }
         if (object.empty() || !extra.empty() || !is_plain_name(object)) {
             problem(
-                engine::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file, number, line));
+                basics::format("{}:{}: expected \"TIME OBJECT\" with one object name, got \"{}\"", file, number, line));
             continue;
         }
         taps.push_back({time, object});
     }
-    if (more > 0) problems.push_back(engine::format("{}: {}", file, more_problems(more)));
+    if (more > 0) problems.push_back(basics::format("{}: {}", file, more_problems(more)));
     for (std::size_t i = before; i < problems.size(); ++i) problems[i] = printable(problems[i]);
     std::stable_sort(taps.begin(), taps.end(), [](const TimedTap& a, const TimedTap& b) { return a.time < b.time; });
     return taps;

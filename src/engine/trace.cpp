@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/format.h"
+#include "basics/format.h"
 #include <nlohmann/json.hpp>
 
 namespace cr::engine {
@@ -19,28 +19,28 @@ double tidy(double t) { return std::round(t * 1e6) / 1e6; }
 
 std::string to_json_line(const TraceEvent& e) {
     std::string line =
-        engine::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene), quoted(e.ev));
+        basics::format(R"({{"t":{},"frame":{},"scene":{},"ev":{})", tidy(e.t), e.frame, quoted(e.scene), quoted(e.ev));
     if (e.ev == "scene") {
-        line += engine::format(R"(,"name":{})", quoted(e.name));
+        line += basics::format(R"(,"name":{})", quoted(e.name));
     } else if (e.ev == "show" || e.ev == "hide") {
-        line += engine::format(R"(,"obj":{})", quoted(e.obj));
+        line += basics::format(R"(,"obj":{})", quoted(e.obj));
     } else if (e.ev == "anim") {
-        line += engine::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
+        line += basics::format(R"(,"obj":{},"param":{},"value":{})", quoted(e.obj), quoted(e.name),
                                e.value_is_bool ? std::string("true") : std::to_string(e.value));
     } else if (e.ev == "sprite") {
-        line += engine::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
+        line += basics::format(R"(,"obj":{},"sprite":{})", quoted(e.obj), quoted(e.name));
     } else if (e.ev == "tap") {
-        line += engine::format(R"(,"obj":{},"hit":{})", quoted(e.obj), e.hit);
+        line += basics::format(R"(,"obj":{},"hit":{})", quoted(e.obj), e.hit);
     } else if (e.ev == "sdk") {
-        line += engine::format(R"(,"call":{})", quoted(e.name));
-        if (!e.unit.empty()) line += engine::format(R"(,"unit":{})", quoted(e.unit));
+        line += basics::format(R"(,"call":{})", quoted(e.name));
+        if (!e.unit.empty()) line += basics::format(R"(,"unit":{})", quoted(e.unit));
     } else if (e.ev == "ad") {
-        line += engine::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
+        line += basics::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
     } else if (e.ev == "sound") {
-        line += engine::format(R"(,"clip":{})", quoted(e.name));
+        line += basics::format(R"(,"clip":{})", quoted(e.name));
     } else if (e.ev == "music") {
         // No clip: the music stops.
-        line += engine::format(R"(,"clip":{})", e.name.empty() ? std::string("null") : quoted(e.name));
+        line += basics::format(R"(,"clip":{})", e.name.empty() ? std::string("null") : quoted(e.name));
     }
     line += '}';
     return line;

@@ -164,14 +164,14 @@ void FrontEnd::draw_scene(DrawList& out) {
         laid_out_ = &scene->def();
         captions_.assign(laid_out_->nodes.size(), {});
         for (std::size_t i = 0; i < laid_out_->nodes.size(); ++i) {
-            const engine::NodeDef& d = laid_out_->nodes[i];
+            const content::NodeDef& d = laid_out_->nodes[i];
             if (!d.text.empty()) lay_out(d.text, d.font_size, d.size ? d.size->x * kWrapOfBox : 0, captions_[i]);
         }
     }
     const double clock = game_.clock();
     for (const engine::Node& node : scene->nodes()) {
         if (!node.visible_at(clock)) continue;
-        const engine::NodeDef& d = node.def();
+        const content::NodeDef& d = node.def();
         // Where its animators have moved it, turned, scaled and faded it,
         // showing its animator's frame: its fill, sprite and caption alike.
         const engine::Pose pose = node.pose_at(clock);
@@ -231,10 +231,10 @@ std::span<const std::string> FrontEnd::new_errors() {
     return std::span<const std::string>(all).subspan(from);
 }
 
-void scene_sprites(const engine::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
-    for (const engine::NodeDef& n : def.nodes) {
+void scene_sprites(const content::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
+    for (const content::NodeDef& n : def.nodes) {
         if (n.sprite) out.push_back(n.sprite);
-        for (const engine::AnimState& state : n.animator.states) {
+        for (const content::AnimState& state : n.animator.states) {
             if (state.sprite) out.push_back(state.sprite);
             out.insert(out.end(), state.frames.begin(), state.frames.end());
             for (const auto& key : state.tracks.sprite) out.push_back(key.value);
@@ -243,17 +243,17 @@ void scene_sprites(const engine::SceneDef& def, std::vector<const platform::Spri
     slot_sprites(def, out);
 }
 
-void slot_sprites(const engine::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
-    for (const engine::ScriptDef& s : def.scripts) {
-        for (const engine::BoundField& f : s.fields)
+void slot_sprites(const content::SceneDef& def, std::vector<const platform::SpriteAsset*>& out) {
+    for (const content::ScriptDef& s : def.scripts) {
+        for (const content::BoundField& f : s.fields)
             if (f.decl->type == platform::FieldType::Sprite && f.value.sprite) out.push_back(f.value.sprite.asset());
         out.insert(out.end(), s.data_sprites.begin(), s.data_sprites.end());
     }
 }
 
-void scene_sounds(const engine::SceneDef& def, std::vector<platform::Sound>& out) {
-    for (const engine::ScriptDef& s : def.scripts) {
-        for (const engine::BoundField& f : s.fields)
+void scene_sounds(const content::SceneDef& def, std::vector<platform::Sound>& out) {
+    for (const content::ScriptDef& s : def.scripts) {
+        for (const content::BoundField& f : s.fields)
             if (f.decl->type == platform::FieldType::Sound && f.value.sound.clip()) out.push_back(f.value.sound);
         out.insert(out.end(), s.data_sounds.begin(), s.data_sounds.end());
     }

@@ -173,7 +173,7 @@ private:
     int shown_ = 1;  // the index of what the screen shows
     bool anything_shown_ = false;
     // The current scene's captions by object, laid out once.
-    const engine::SceneDef* laid_out_ = nullptr;
+    const content::SceneDef* laid_out_ = nullptr;
     std::vector<Caption> captions_;
     TextBlock block_;  // scratch
 };
@@ -181,11 +181,11 @@ private:
 // Every sprite a scene may show: its objects' own, their animation states'
 // (sprites, frames and sprite tracks), and those its scripts may put into a
 // sprite slot (with repeats).
-void scene_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
+void scene_sprites(const content::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
 // Those its scripts may put into a sprite slot: their sprite fields', and
 // those their steps name.
-void slot_sprites(const engine::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
+void slot_sprites(const content::SceneDef& scene, std::vector<const platform::SpriteAsset*>& out);
 // Every sound clip its scripts may play (with repeats).
-void scene_sounds(const engine::SceneDef& scene, std::vector<platform::Sound>& out);
+void scene_sounds(const content::SceneDef& scene, std::vector<platform::Sound>& out);
 
 }  // namespace cr::front

@@ -43,19 +43,19 @@ std::string_view button_caption(std::string_view name) {
     return {};
 }
 
-bool is_level(const engine::SceneDef& scene) {
-    return std::any_of(scene.scripts.begin(), scene.scripts.end(), [](const engine::ScriptDef& s) {
+bool is_level(const content::SceneDef& scene) {
+    return std::any_of(scene.scripts.begin(), scene.scripts.end(), [](const content::ScriptDef& s) {
         return s.cls && (s.cls->name.starts_with("Lvl_") || s.cls->name == "Timeline");
     });
 }
 
-const engine::SceneDef* PauseMenu::current() const {
+const content::SceneDef* PauseMenu::current() const {
     const engine::Scene* scene = game_.scene();
     return scene ? &scene->def() : nullptr;
 }
 
 bool PauseMenu::in_level() const {
-    const engine::SceneDef* def = current();
+    const content::SceneDef* def = current();
     return def && is_level(*def);
 }
 

@@ -18,7 +18,7 @@
 namespace cr::front {
 
 // True when the scene is a level: a script of a level class drives it.
-bool is_level(const engine::SceneDef& scene);
+bool is_level(const content::SceneDef& scene);
 
 // The scene the menu's Settings button loads; without one in the content,
 // the menu has no such button.
@@ -63,7 +63,7 @@ public:
     bool holds_clock() const override { return open(); }
 
 private:
-    const engine::SceneDef* current() const;
+    const content::SceneDef* current() const;
     void leave_for(const std::string& scene);
     void open_settings();
 
@@ -71,7 +71,7 @@ private:
     std::string home_;
     // The scene it was opened over: another scene (loaded by the menu, or
     // otherwise) finds it closed.
-    const engine::SceneDef* open_in_ = nullptr;
+    const content::SceneDef* open_in_ = nullptr;
 };
 
 }  // namespace cr::front

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/format.h"
-#include "engine/json_file.h"
-#include "engine/text.h"
+#include "basics/format.h"
+#include "content/json_file.h"
+#include "basics/text.h"
 
 namespace cr::front {
 
@@ -30,7 +30,7 @@ std::string Progress::load() {
     std::vector<std::string> dropped;
     bool kept = false;
     if (read == SaveStore::Read::Found) {
-        if (text.size() > kMaxSaveBytes) why = engine::format("it is larger than {} bytes", kMaxSaveBytes);
+        if (text.size() > kMaxSaveBytes) why = basics::format("it is larger than {} bytes", kMaxSaveBytes);
         else kept = parse(text, why, dropped);
     }
     if (kept && dropped.empty()) {
@@ -41,22 +41,22 @@ std::string Progress::load() {
     // and the next save is a new one.
     const std::string aside = store_.keep_aside();
     const std::string where = aside.empty() ? std::string("it could not be kept aside and will be written over")
-                                            : engine::format("kept as {}", aside);
+                                            : basics::format("kept as {}", aside);
     if (kept) {
         std::string what;
         for (const auto& d : dropped) what += (what.empty() ? "" : "; ") + d;
-        return engine::format("the save holds what this game cannot keep ({}); starting with the rest, {}", what,
+        return basics::format("the save holds what this game cannot keep ({}); starting with the rest, {}", what,
                               where);
     }
-    return engine::format("the save cannot be read ({}); starting afresh, {}", why, where);
+    return basics::format("the save cannot be read ({}); starting afresh, {}", why, where);
 }
 
 bool Progress::parse(const std::string& text, std::string& why, std::vector<std::string>& dropped) {
-    if (engine::nesting_depth(text) > kMaxSaveNesting) {
+    if (basics::nesting_depth(text) > kMaxSaveNesting) {
         why = "it nests deeper than a save does";
         return false;
     }
-    const json doc = engine::parse_json(text);
+    const json doc = content::parse_json(text);
     if (doc.is_discarded()) {
         why = "it is not JSON, or it stops short";
         return false;
@@ -73,19 +73,19 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
     // Past a long long, read as one it would wrap round to a negative.
     if (version->is_number_unsigned() || version->get<long long>() > kSaveVersion) {
         if (version->get<unsigned long long>() > static_cast<unsigned long long>(kSaveVersion)) {
-            why = engine::format("it is of version {}, newer than this game's {}", version->dump(), kSaveVersion);
+            why = basics::format("it is of version {}, newer than this game's {}", version->dump(), kSaveVersion);
             return false;
         }
     }
     if (version->get<long long>() < 1) {
-        why = engine::format("its version {} is no version", version->get<long long>());
+        why = basics::format("its version {} is no version", version->get<long long>());
         return false;
     }
 
     for (const auto& [key, value] : doc.items())
         if (key != "version" && key != "reached" && key != "finished_chapters" && key != "last_level" &&
             key != "settings")
-            dropped.push_back(engine::format("an unknown \"{}\"", engine::printable(key)));
+            dropped.push_back(basics::format("an unknown \"{}\"", basics::printable(key)));
 
     if (const auto r = doc.find("reached"); r != doc.end()) {
         if (!r->is_array() || r->size() > kMaxNamesInASave) {
@@ -97,7 +97,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                     reached_.insert(name.get<std::string>());
                 else ++unknown;
             }
-            if (unknown) dropped.push_back(engine::format("{} reached scene(s) the game does not have", unknown));
+            if (unknown) dropped.push_back(basics::format("{} reached scene(s) the game does not have", unknown));
         }
     }
     if (const auto f = doc.find("finished_chapters"); f != doc.end()) {
@@ -110,7 +110,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                     finished_.insert(static_cast<int>(n.get<long long>()));
                 else ++unknown;
             }
-            if (unknown) dropped.push_back(engine::format("{} finished chapter(s) the game does not have", unknown));
+            if (unknown) dropped.push_back(basics::format("{} finished chapter(s) the game does not have", unknown));
         }
     }
     if (const auto l = doc.find("last_level"); l != doc.end()) {
@@ -120,8 +120,8 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                    content_.chapter_of(l->get_ref<const std::string&>()) > 0)
             last_level_ = l->get<std::string>();
         else if (l->is_string())
-            dropped.push_back(engine::format("the last level \"{}\", which the game does not have",
-                                             engine::printable(l->get_ref<const std::string&>())));
+            dropped.push_back(basics::format("the last level \"{}\", which the game does not have",
+                                             basics::printable(l->get_ref<const std::string&>())));
         else dropped.push_back("\"last_level\", which is not a scene name");
     }
     if (const auto s = doc.find("settings"); s != doc.end()) {
@@ -135,7 +135,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                 else if (key == "reduced_motion" && value.is_boolean()) settings_.reduced_motion = value.get<bool>();
                 else if (key == "ads" && value == "personalised") settings_.personalised_ads = true;
                 else if (key == "ads" && value == "non_personalised") settings_.personalised_ads = false;
-                else dropped.push_back(engine::format("the setting \"{}\"", engine::printable(key)));
+                else dropped.push_back(basics::format("the setting \"{}\"", basics::printable(key)));
             }
         }
     }
@@ -169,7 +169,7 @@ void Progress::entered(std::string_view scene) {
     // Reaching a chapter's end finishes it: from within the chapter when the
     // end is the next chapter's first scene, else however the player came.
     for (int n = 1; n <= chapters(); ++n) {
-        const engine::ChapterDef& c = content_.chapters()[static_cast<std::size_t>(n - 1)];
+        const content::ChapterDef& c = content_.chapters()[static_cast<std::size_t>(n - 1)];
         if (c.end != name) continue;
         if (content_.chapter_of(c.end) == n || content_.chapter_of(previous_) == n) finished_.insert(n);
     }
@@ -198,7 +198,7 @@ void Progress::save() {
     else if (!write_failed_) {
         write_failed_ = true;
         if (on_write_problem)
-            on_write_problem(engine::format("the save cannot be written ({}); playing on without saving", why));
+            on_write_problem(basics::format("the save cannot be written ({}); playing on without saving", why));
     }
 }
 

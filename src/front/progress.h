@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 #include "platform/progress.h"
 
@@ -66,7 +66,7 @@ public:
 
 class Progress final : public engine::Game::ProgressKeeper {
 public:
-    Progress(const engine::Content& content, SaveStore& store) : content_(content), store_(store) {}
+    Progress(const content::Content& content, SaveStore& store) : content_(content), store_(store) {}
 
     // Reads the store's save. Empty when it was read whole or there was none;
     // else the one line that says what was wrong, what was kept of it, and
@@ -102,7 +102,7 @@ private:
     bool parse(const std::string& text, std::string& why, std::vector<std::string>& dropped);
     void save();
 
-    const engine::Content& content_;
+    const content::Content& content_;
     SaveStore& store_;
     std::set<std::string> reached_;
     std::set<int> finished_;

@@ -67,9 +67,9 @@ bool says_something(std::string_view text) {
 // What the scripts a button calls say it does, where they word it (a "-"
 // that turns the volume down); empty when they leave it to its text.
 std::string scripts_words(engine::Scene& scene, const engine::Node& button) {
-    for (const engine::TapBinding& tap : button.def().on_tap) {
+    for (const content::TapBinding& tap : button.def().on_tap) {
         const auto at = static_cast<std::size_t>(tap.script);
-        const engine::ScriptDef& def = scene.def().scripts[at];
+        const content::ScriptDef& def = scene.def().scripts[at];
         if (!def.contract || !def.contract->words || !tap.handler) continue;
         platform::Words words;
         def.contract->words(*scene.scripts()[at], words);

@@ -20,7 +20,7 @@ void Soundtrack::tapped() {
 }
 
 void Soundtrack::entered(std::string_view scene) {
-    const engine::Content& content = game_.content();
+    const content::Content& content = game_.content();
     const platform::SoundClip* music = content.chapter_music(content.chapter_of(scene));
     if (music == music_) return;  // the same chapter, or another without music
     music_ = music;

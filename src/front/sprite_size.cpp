@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/format.h"
+#include "basics/format.h"
 #include "front/canvas.h"
 
 namespace cr::front {
@@ -29,7 +29,7 @@ std::optional<platform::Vec2> png_size(std::string_view bytes, std::string* why)
     const std::uint32_t w = big_endian(bytes, 16), h = big_endian(bytes, 20);
     if (w == 0 || h == 0 || w > kMaxRasterSide || h > kMaxRasterSide) {
         if (why)
-            *why = engine::format("is {} x {} pixels; a PNG sprite may be at most {} x {}", w, h, kMaxRasterSide,
+            *why = basics::format("is {} x {} pixels; a PNG sprite may be at most {} x {}", w, h, kMaxRasterSide,
                                   kMaxRasterSide);
         return std::nullopt;
     }

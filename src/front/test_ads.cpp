@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/format.h"
+#include "basics/format.h"
 
 #include "front/canvas.h"
 
@@ -46,8 +46,8 @@ bool TestAdScreen::closable() const { return shown() && seen_ && seconds_left() 
 std::string TestAdScreen::countdown_line() const {
     const int left = seconds_left();
     if (rewarded())
-        return left > 0 ? engine::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
-    return left > 0 ? engine::format("You can close this ad in {} s", left) : "You can close this ad now";
+        return left > 0 ? basics::format("Reward in {} s", left) : "Reward earned: close the ad to collect it";
+    return left > 0 ? basics::format("You can close this ad in {} s", left) : "You can close this ad now";
 }
 
 void TestAdScreen::close() {
@@ -123,7 +123,7 @@ void TestAdScreen::paint(std::vector<AdPaint>& out) const {
     const CanvasRect close = close_button();
     fill(close, {0, 0, 0, 0.55f});
     if (closable()) text("\xC3\x97", close.centre, 80, kWhite);
-    else text(engine::format("{}", left), close.centre, 48, kDim);
+    else text(basics::format("{}", left), close.centre, 48, kDim);
 }
 
 }  // namespace cr::front

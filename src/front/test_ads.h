@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ad_network.h"
+#include "ad_network/ad_network.h"
 #include "platform/handles.h"
 
 namespace cr::front {
@@ -39,7 +39,7 @@ inline constexpr double kRewardedCountdown_s = 5.0;
 
 class TestAdScreen {
 public:
-    explicit TestAdScreen(engine::AdNetwork& network) : network_(network) {}
+    explicit TestAdScreen(ad_network::AdNetwork& network) : network_(network) {}
 
     // Once a frame, after the game's frame: notices an ad that has come up.
     void update();
@@ -80,7 +80,7 @@ public:
 private:
     void close();
 
-    engine::AdNetwork& network_;
+    ad_network::AdNetwork& network_;
     bool seen_ = false;  // the ad on top has been noticed
     double since_ = 0;   // when, on the network's clock
 };

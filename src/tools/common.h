@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content.h"
+#include "content/content.h"
 
 namespace cr::tools::detail {
 
@@ -17,9 +17,9 @@ inline std::string join(const std::vector<std::string>& parts, std::string_view 
     return out;
 }
 
-inline bool has_class(const engine::SceneDef& def, std::string_view cls) {
+inline bool has_class(const content::SceneDef& def, std::string_view cls) {
     return std::any_of(def.scripts.begin(), def.scripts.end(),
-                       [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == cls; });
+                       [&](const content::ScriptDef& s) { return s.cls && s.cls->name == cls; });
 }
 
 }  // namespace cr::tools::detail

@@ -48,7 +48,7 @@ using Taps = std::vector<std::string>;
 using EdgeIndex = std::map<std::pair<std::string, std::string>, std::size_t>;
 
 // The scene's script classes, each once, in the order the scene lists them.
-std::string classes_of(const engine::SceneDef& def) {
+std::string classes_of(const content::SceneDef& def) {
     std::vector<std::string> classes;
     for (const auto& s : def.scripts)
         if (s.cls && std::find(classes.begin(), classes.end(), s.cls->name) == classes.end())
@@ -76,7 +76,7 @@ const engine::Node* drawn_over_at(engine::Scene& scene, const engine::Node& butt
     const std::size_t b = static_cast<std::size_t>(&button - nodes.data());
     for (std::size_t i = b + 1; i < nodes.size(); ++i) {
         const engine::Node& n = nodes[i];
-        const engine::NodeDef& d = n.def();
+        const content::NodeDef& d = n.def();
         if (!n.visible() || !d.size || !(d.fill || d.sprite)) continue;
         bool own = false;
         for (int up = d.parent; up >= 0 && !own; up = defs[static_cast<std::size_t>(up)].parent)
@@ -177,7 +177,7 @@ void read_trace(const engine::Trace& trace, Visit& v, StoryScene& report) {
 }
 
 // An ad asked for with no controller in the scene to answer it.
-void note_missing_controllers(const engine::SceneDef& def, const Visit& v, std::vector<std::string>& problems) {
+void note_missing_controllers(const content::SceneDef& def, const Visit& v, std::vector<std::string>& problems) {
     if (v.interstitials > 0 && !has_class(def, "Interstitial"))
         add_once(problems, fmt::format("{}: asks for an interstitial but holds no Interstitial", def.name));
     if (v.rewarded > 0 && !has_class(def, "Rewarded"))
@@ -193,7 +193,7 @@ long long plus(long long a, long long b) {
 void put(std::string& key, long long v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); }
 // A time to the clock's tolerance: frames that add up alike by other ways
 // come to the same state.
-void put_time(std::string& key, double t) { put(key, std::llround(t / engine::kClockTolerance)); }
+void put_time(std::string& key, double t) { put(key, std::llround(t / basics::kClockTolerance)); }
 void put_text(std::string& key, std::string_view text) {
     put(key, static_cast<long long>(text.size()));
     key.append(text);
@@ -202,7 +202,7 @@ void put_text(std::string& key, std::string_view text) {
 // How long a state's look goes on changing after it is entered: its
 // movement and its tracks' keys (a looping run of frames changes only the
 // picture, never where a button is or whether it is shown).
-double settles_after(const engine::AnimState& s) {
+double settles_after(const content::AnimState& s) {
     double t = s.move_s;
     const auto last = [&t](const auto& track) {
         if (!track.empty()) t = std::max(t, static_cast<double>(track.back().at));
@@ -220,9 +220,9 @@ double settles_after(const engine::AnimState& s) {
 
 // The next time after `elapsed` that a state's look changes in a way a
 // finger meets: a track's key, or the end of its movement.
-double next_look_change(const engine::AnimState& s, double elapsed) {
+double next_look_change(const content::AnimState& s, double elapsed) {
     double next = std::numeric_limits<double>::infinity();
-    const double after = elapsed + engine::kClockTolerance;
+    const double after = elapsed + basics::kClockTolerance;
     const auto keys = [&](const auto& track) {
         for (const auto& k : track)
             if (static_cast<double>(k.at) > after) {
@@ -245,7 +245,7 @@ struct ScriptsKnown {
     bool can_jump = true;        // else frames are stepped one by one
 };
 
-ScriptsKnown scripts_known(const engine::SceneDef& def) {
+ScriptsKnown scripts_known(const content::SceneDef& def) {
     ScriptsKnown known;
     for (const auto& s : def.scripts) {
         const platform::ContractInfo& c = *s.contract;
@@ -261,7 +261,7 @@ ScriptsKnown scripts_known(const engine::SceneDef& def) {
 
 class Explorer {
 public:
-    Explorer(const engine::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
+    Explorer(const content::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
 
     // A scene that other scenes open (GoTo's Open) is played as each of
     // them opened it, so that its Back leads where the player's would; the
@@ -287,7 +287,7 @@ private:
         opener_ = opener;
         StoryScene report;
         report.name = scene;
-        const engine::SceneDef& def = *content_.scene(scene);
+        const content::SceneDef& def = *content_.scene(scene);
         report.classes = classes_of(def);
         known_ = scripts_known(def);
         SceneWalk walk{def, report, {}, {}, {}, {}};
@@ -316,7 +316,7 @@ private:
         long long to_trap = 0;
     };
     struct SceneWalk {
-        const engine::SceneDef& def;
+        const content::SceneDef& def;
         StoryScene& report;
         EdgeIndex edge_of;  // (to, first handler)
         std::vector<State> states;
@@ -505,7 +505,7 @@ private:
         std::vector<std::tuple<long long, std::size_t, std::string_view>> calls;
         for (const auto& c : scene.waiting_calls())
             if (!c.dropped)
-                calls.emplace_back(std::llround((c.due - now) / engine::kClockTolerance), c.script, c.handler);
+                calls.emplace_back(std::llround((c.due - now) / basics::kClockTolerance), c.script, c.handler);
         std::sort(calls.begin(), calls.end());
         for (const auto& [due, script, handler] : calls) {
             put(key, due);
@@ -524,7 +524,7 @@ private:
         engine::Scene& scene = *game.scene();
         const double now = game.clock();
         double next = scene.next_due();
-        engine::AdNetwork& ads = game.ad_network();
+        ad_network::AdNetwork& ads = game.ad_network();
         next = std::min(next, now + (ads.next_event_due() - ads.now()));
         const auto& defs = scene.def().scripts;
         for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -580,24 +580,24 @@ private:
                     v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
                     break;
                 }
-                if (std::isfinite(next)) dt = std::max(next - game.clock(), engine::kClockTolerance);
+                if (std::isfinite(next)) dt = std::max(next - game.clock(), basics::kClockTolerance);
             }
             if ((!v.choices.empty() && quiet) || game.clock() >= until) {
                 v.outcome = v.choices.empty() ? Visit::Trap : Visit::Choice;
                 break;
             }
-            game.frame(std::min(dt, std::max(until - game.clock(), engine::kClockTolerance)));
+            game.frame(std::min(dt, std::max(until - game.clock(), basics::kClockTolerance)));
         }
         return true;
     }
 
     // One order of taps, played from the scene's start on a game of its own;
     // `played` counts the taps that were on the screen in their turn.
-    Visit visit(const engine::SceneDef& def, const Taps& taps, StoryScene& report, std::size_t* played = nullptr) {
+    Visit visit(const content::SceneDef& def, const Taps& taps, StoryScene& report, std::size_t* played = nullptr) {
         ++report.plays;
         Visit v;
         engine::Trace trace(true, nullptr);
-        engine::AdNetwork network;
+        ad_network::AdNetwork network;
         Game game(content_, network, &trace);
         if (opener_.empty()) game.start(def.name);
         else game.start_opened_from(opener_, def.name);
@@ -620,17 +620,17 @@ private:
         return v;
     }
 
-    const engine::Content& content_;
+    const content::Content& content_;
     ExploreLimits limits_;
     ScriptsKnown known_;
     std::string opener_;  // the scene explored was opened from, if any
 };
 
 // The scenes that open each scene by GoTo's Open, in the content's order.
-std::map<std::string, std::vector<std::string>> openers(const engine::Content& content) {
+std::map<std::string, std::vector<std::string>> openers(const content::Content& content) {
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& name : content.scene_names()) {
-        const engine::SceneDef* def = content.scene(name);
+        const content::SceneDef* def = content.scene(name);
         if (!def) continue;
         for (const auto& node : def->nodes)
             for (const auto& b : node.on_tap) {
@@ -646,7 +646,7 @@ std::map<std::string, std::vector<std::string>> openers(const engine::Content& c
 
 }  // namespace
 
-StoryGraph explore(const engine::Content& content, const std::string& start, const ExploreLimits& limits) {
+StoryGraph explore(const content::Content& content, const std::string& start, const ExploreLimits& limits) {
     StoryGraph graph;
     graph.start = start;
     Explorer explorer(content, limits);

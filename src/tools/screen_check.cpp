@@ -43,9 +43,9 @@ struct Placed {
     bool inside;  // below `of`: the object itself or one of its children
 };
 
-std::vector<Placed> place(const engine::SceneDef& def) {
+std::vector<Placed> place(const content::SceneDef& def) {
     std::vector<Placed> out;
-    for (const engine::NodeDef& n : def.nodes) {
+    for (const content::NodeDef& n : def.nodes) {
         Placed p{n.at, n.shown, false};
         if (n.parent >= 0) {
             const Placed& up = out[static_cast<std::size_t>(n.parent)];
@@ -57,7 +57,7 @@ std::vector<Placed> place(const engine::SceneDef& def) {
     return out;
 }
 
-bool is_above(const engine::SceneDef& def, std::size_t node, std::size_t maybe_ancestor) {
+bool is_above(const content::SceneDef& def, std::size_t node, std::size_t maybe_ancestor) {
     for (int i = def.nodes[node].parent; i >= 0; i = def.nodes[static_cast<std::size_t>(i)].parent)
         if (static_cast<std::size_t>(i) == maybe_ancestor) return true;
     return false;
@@ -66,10 +66,10 @@ bool is_above(const engine::SceneDef& def, std::size_t node, std::size_t maybe_a
 // The colour behind a point of a caption: the fills drawn before it there,
 // over the canvas's ground. Nullopt where a sprite lies behind (its colours
 // are its own) unless a solid fill covers it again.
-std::optional<Rgba> behind(const engine::SceneDef& def, const std::vector<Placed>& placed, std::size_t text, Vec2 p) {
+std::optional<Rgba> behind(const content::SceneDef& def, const std::vector<Placed>& placed, std::size_t text, Vec2 p) {
     std::optional<Rgba> c = front::kCanvasGround;
     for (std::size_t i = 0; i <= text; ++i) {
-        const engine::NodeDef& n = def.nodes[i];
+        const content::NodeDef& n = def.nodes[i];
         // What shows with the caption: the caption's own object and those
         // it stands in, and whatever is on the screen from the start.
         if (!(i == text || is_above(def, text, i) || (placed[i].shown && placed[text].shown))) continue;
@@ -82,9 +82,9 @@ std::optional<Rgba> behind(const engine::SceneDef& def, const std::vector<Placed
     return c;
 }
 
-void check_caption(const engine::SceneDef& def, const std::vector<Placed>& placed, std::size_t i,
+void check_caption(const content::SceneDef& def, const std::vector<Placed>& placed, std::size_t i,
                    std::vector<std::string>& warnings) {
-    const engine::NodeDef& n = def.nodes[i];
+    const content::NodeDef& n = def.nodes[i];
     front::TextBlock block;
     const float wrap = n.size ? n.size->x * front::kWrapOfBox : 0;
     front::layout_text(n.text, n.font_size, wrap, block);
@@ -115,11 +115,11 @@ void check_caption(const engine::SceneDef& def, const std::vector<Placed>& place
 
 // The pause button the core draws over every level hides what lies under
 // it, and takes its taps: no caption or button of a level belongs there.
-void check_under_pause_button(const engine::SceneDef& def, const std::vector<Placed>& placed,
+void check_under_pause_button(const content::SceneDef& def, const std::vector<Placed>& placed,
                               std::vector<std::string>& warnings) {
     const Vec2 c = front::kPauseButton.centre, s = front::kPauseButton.size;
     for (std::size_t i = 0; i < def.nodes.size(); ++i) {
-        const engine::NodeDef& n = def.nodes[i];
+        const content::NodeDef& n = def.nodes[i];
         const bool button = !n.on_tap.empty() && n.size;
         if (n.text.empty() && !button) continue;
         Vec2 half = button ? Vec2{n.size->x / 2, n.size->y / 2} : Vec2{};
@@ -146,7 +146,7 @@ double contrast(Rgba a, Rgba b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void check_screen(const engine::SceneDef& def, std::vector<std::string>& warnings) {
+void check_screen(const content::SceneDef& def, std::vector<std::string>& warnings) {
     const std::vector<Placed> placed = place(def);
     for (std::size_t i = 0; i < def.nodes.size(); ++i)
         if (!def.nodes[i].text.empty()) check_caption(def, placed, i, warnings);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_def.h"
+#include "content/scene_def.h"
 
 namespace cr::tools {
 
@@ -19,6 +19,6 @@ double contrast(platform::Rgba a, platform::Rgba b);
 // Appends a warning, naming the scene's file, the object and the measure,
 // for each caption that does not fit its box, runs off the canvas, or
 // stands on a fill of too little contrast.
-void check_screen(const engine::SceneDef& scene, std::vector<std::string>& warnings);
+void check_screen(const content::SceneDef& scene, std::vector<std::string>& warnings);
 
 }  // namespace cr::tools

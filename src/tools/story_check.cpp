@@ -53,13 +53,13 @@ void check_solution(const StoryGraph& graph, const StoryScene& scene, GraphCheck
                                              join(scene.solution, ", "), e.to));
 }
 
-bool holds_class(const engine::Content& content, const std::string& scene, std::string_view cls) {
-    const engine::SceneDef* def = content.scene(scene);
+bool holds_class(const content::Content& content, const std::string& scene, std::string_view cls) {
+    const content::SceneDef* def = content.scene(scene);
     return def && has_class(*def, cls);
 }
 
 // An ad asked for in the step that loads the next scene is answered there.
-void check_late_requests(const StoryGraph& graph, const engine::Content& content, const StoryScene& scene,
+void check_late_requests(const StoryGraph& graph, const content::Content& content, const StoryScene& scene,
                          GraphCheck& out) {
     std::set<std::pair<std::string, std::string>> said;  // (next scene, controller)
     for (const auto& e : scene.edges) {
@@ -81,14 +81,14 @@ std::string describe_setting(const AnimSetting& s) {
 
 // A state shows nothing of its own when it has no sprite or frames, does
 // not move, has no tracks and calls nothing: the object looks as it did.
-bool blank(const engine::AnimState& state) {
+bool blank(const content::AnimState& state) {
     return !state.sprite && state.frames.empty() && state.move.x == 0 && state.move.y == 0 && state.events.empty() &&
            state.tracks.empty();
 }
 
 // A transition from one blank state to another changes nothing a player
 // sees or hears. From any state, it is given the benefit of the doubt.
-bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransition& t) {
+bool changes_the_look(const content::AnimatorDef& anim, const content::AnimTransition& t) {
     if (!t.events.empty() || t.from < 0) return true;
     const auto& to = anim.states[static_cast<std::size_t>(t.to)];
     const auto& from = anim.states[static_cast<std::size_t>(t.from)];
@@ -99,7 +99,7 @@ bool changes_the_look(const engine::AnimatorDef& anim, const engine::AnimTransit
 // scene holds: two interstitial controllers each show the ad one load
 // brought, and each loads again after it, so the loads multiply; two ADS
 // start the SDK twice and make the banner twice. One of each is enough.
-void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>& out) {
+void check_ad_controllers(const content::SceneDef& def, std::vector<std::string>& out) {
     struct Controller {
         const char* cls;
         const char* what;
@@ -111,7 +111,7 @@ void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>&
     };
     for (const auto& c : kControllers) {
         const auto n = std::count_if(def.scripts.begin(), def.scripts.end(),
-                                     [&](const engine::ScriptDef& s) { return s.cls && s.cls->name == c.cls; });
+                                     [&](const content::ScriptDef& s) { return s.cls && s.cls->name == c.cls; });
         if (n > 1)
             out.push_back(fmt::format("{}: holds {} {} scripts, and each {} (one a scene is enough)", def.name, n,
                                       c.cls, c.what));
@@ -120,7 +120,7 @@ void check_ad_controllers(const engine::SceneDef& def, std::vector<std::string>&
 
 // What the animator's transitions wait for, each once and in order, for a
 // message: "nothing" when it has none.
-std::string waited_for(const engine::AnimatorDef& anim) {
+std::string waited_for(const content::AnimatorDef& anim) {
     std::vector<std::string> waits;
     for (const auto& t : anim.transitions)
         waits.push_back(t.is_bool ? fmt::format("\"{}\"", t.param) : fmt::format("\"{}\" = {}", t.param, t.equals));
@@ -132,7 +132,7 @@ std::string waited_for(const engine::AnimatorDef& anim) {
 // The settings the scene's scripts made on one object, against its animator:
 // a setting no transition waits for is unanswered, and one whose every
 // transition changes nothing on screen is unseen.
-void check_animator(const std::string& scene, const std::string& obj, const engine::AnimatorDef& anim,
+void check_animator(const std::string& scene, const std::string& obj, const content::AnimatorDef& anim,
                     const std::vector<const AnimSetting*>& settings, std::vector<std::string>& out) {
     std::vector<std::string> unanswered, unseen;
     for (const AnimSetting* s : settings) {
@@ -168,7 +168,7 @@ void check_animator(const std::string& scene, const std::string& obj, const engi
 // Every parameter a script sets must move the animator somewhere: a
 // transition that waits for it. An animator with no states only holds its
 // parameters, so nothing on screen answers the player.
-void check_animators(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
+void check_animators(const content::SceneDef& def, const StoryScene& scene, std::vector<std::string>& out) {
     std::map<std::string, std::vector<const AnimSetting*>> by_object;
     for (const auto& s : scene.params) by_object[s.obj].push_back(&s);
     for (const auto& [obj, settings] : by_object) {
@@ -200,12 +200,12 @@ std::set<std::string> reach(const Links& links, const std::string& start) {
 // (the explorer taps points, as a finger does, and found it so), and one
 // smaller than a fingertip, 88 x 88 canvas units (48 dp on a phone 390
 // points wide).
-void check_buttons(const engine::SceneDef& def, const StoryScene& scene, std::vector<std::string>& warnings) {
+void check_buttons(const content::SceneDef& def, const StoryScene& scene, std::vector<std::string>& warnings) {
     constexpr float kFingertip = 88;
     for (const auto& [button, why] : scene.untappable)
         warnings.push_back(
             fmt::format("{}: button \"{}\" is shown but no finger can tap it: {}", def.name, button, why));
-    for (const engine::NodeDef& n : def.nodes) {
+    for (const content::NodeDef& n : def.nodes) {
         if (n.on_tap.empty() || !n.size || scene.untappable.count(n.name)) continue;
         if (n.size->x < kFingertip || n.size->y < kFingertip)
             warnings.push_back(
@@ -215,7 +215,7 @@ void check_buttons(const engine::SceneDef& def, const StoryScene& scene, std::ve
     }
 }
 
-GraphCheck check_story(const StoryGraph& graph, const engine::Content& content) {
+GraphCheck check_story(const StoryGraph& graph, const content::Content& content) {
     GraphCheck out;
     if (!content.scene(graph.start)) {
         out.errors.push_back(fmt::format("no start scene \"{}\" for the story to begin at", graph.start));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content.h"
+#include "content/content.h"
 
 namespace cr::tools {
 
@@ -91,7 +91,7 @@ struct ExploreLimits {
     double dt = 0.05;
 };
 
-StoryGraph explore(const engine::Content& content, const std::string& start, const ExploreLimits& limits = {});
+StoryGraph explore(const content::Content& content, const std::string& start, const ExploreLimits& limits = {});
 
 struct GraphCheck {
     std::vector<std::string> errors;
@@ -105,7 +105,7 @@ struct GraphCheck {
 // every animation parameter a script sets. Warns of what a player would
 // find wrong: a button shown that no finger can tap, or smaller than a
 // fingertip.
-GraphCheck check_story(const StoryGraph& graph, const engine::Content& content);
+GraphCheck check_story(const StoryGraph& graph, const content::Content& content);
 
 // Graphviz DOT: scenes as nodes (level class, chapter), answers as edges
 // (one arrow for all the answers from one scene to another), failure and

@@ -20,9 +20,9 @@
 #include "front/front_end.h"
 #include "front/pause_menu.h"
 #include "front/sprite_size.h"
-#include "engine/ad_network.h"
-#include "engine/content.h"
-#include "engine/format.h"
+#include "ad_network/ad_network.h"
+#include "content/content.h"
+#include "basics/format.h"
 #include "engine/game.h"
 #include "engine/trace.h"
 #include "registry.h"
@@ -97,7 +97,7 @@ EM_JS(void, page_ads_banner, (), { crossroadsAds.showBanner(); });
 constexpr const char* kBreakStatuses[] = {"viewed",          "notReady", "timeout", "error",     "noAdPreloaded",
                                           "frequencyCapped", "ignored",  "other",   "dismissed", "invalid"};
 
-class WebPlacement final : public engine::PlacementPage {
+class WebPlacement final : public ad_network::PlacementPage {
 public:
     void configure(bool non_personalised) override { page_ads_configure(non_personalised ? 1 : 0); }
     void set_non_personalised(bool on) override { page_ads_non_personalised(on ? 1 : 0); }
@@ -179,8 +179,8 @@ std::string_view served_url(std::string_view path) {
 // when, is the core's; this turns its draw list into the page's calls.
 class WebGame {
 public:
-    WebGame(std::unique_ptr<engine::Content> content, bool keep_trace)
-        : content_(std::move(content)), network_(engine::AdNetworkConfig{.auto_close = false}), trace_(true),
+    WebGame(std::unique_ptr<content::Content> content, bool keep_trace)
+        : content_(std::move(content)), network_(ad_network::AdNetworkConfig{.auto_close = false}), trace_(true),
           game_(*content_, network_, keep_trace ? &trace_ : nullptr), core_(game_, content_->start_scene()) {
         game_.set_audio(&audio_);
         progress_ = open_page_progress(*content_, game_, save_);
@@ -272,7 +272,7 @@ public:
     }
 
     front::FrontEnd& core() { return core_; }
-    engine::AdNetwork& network() { return network_; }
+    ad_network::AdNetwork& network() { return network_; }
     const front::Progress& progress() const { return *progress_; }
 
     // The game is away from the player for any of these reasons at once;
@@ -302,8 +302,8 @@ public:
 private:
     int sprite_id(const platform::SpriteAsset* asset);
     void add_sprite(const platform::SpriteAsset* asset, bool urgent);
-    void add_sprites(const engine::SceneDef& def, bool urgent);
-    void add_sounds(const engine::SceneDef& def);
+    void add_sprites(const content::SceneDef& def, bool urgent);
+    void add_sounds(const content::SceneDef& def);
     void want_scene(const std::string& name);
     void take_arrived();
     bool first_scene_ready();
@@ -312,10 +312,10 @@ private:
     void paint(const front::DrawList& list);
     void mirror();
 
-    std::unique_ptr<engine::Content> content_;
+    std::unique_ptr<content::Content> content_;
     static constexpr const char* kConsentScene = "Consent";
     WebPlacement placement_;
-    engine::AdNetwork network_;
+    ad_network::AdNetwork network_;
     engine::Trace trace_;
     engine::Game game_;
     front::FrontEnd core_;
@@ -323,7 +323,7 @@ private:
     PageSave save_;
     std::unique_ptr<front::Progress> progress_;
     std::map<const platform::SpriteAsset*, int> sprite_ids_;
-    const engine::SceneDef* drawn_def_ = nullptr;
+    const content::SceneDef* drawn_def_ = nullptr;
     std::vector<const platform::SpriteAsset*> later_;  // to hand the page, the next last
     std::map<std::string, int> scene_ids_;             // scene files asked for, by the number asked with
     std::vector<std::string> asked_;                   // ...and the other way
@@ -338,7 +338,7 @@ private:
     // What the page's mirror shows, and whether the screen has changed since.
     std::vector<front::ShownButton> mirrored_;
     std::vector<std::string> mirrored_texts_;
-    const engine::SceneDef* mirrored_scene_ = nullptr;
+    const content::SceneDef* mirrored_scene_ = nullptr;
     bool mirror_stale_ = true;
     std::uint64_t frames_ = 0;
 };
@@ -354,7 +354,7 @@ void WebGame::mirror() {
     std::vector<std::string> texts = core_.shown_texts();
     // A new scene is told even when it shows the same: its panel is new.
     const engine::Scene* scene = game_.scene();
-    const engine::SceneDef* def = scene ? &scene->def() : nullptr;
+    const content::SceneDef* def = scene ? &scene->def() : nullptr;
     if (buttons == mirrored_ && texts == mirrored_texts_ && def == mirrored_scene_) return;
     mirrored_scene_ = def;
     mirrored_ = std::move(buttons);
@@ -391,7 +391,7 @@ int WebGame::sprite_id(const platform::SpriteAsset* asset) {
 
 // Hands the page the sprites a scene may show; nothing is drawn until the
 // urgent ones can be.
-void WebGame::add_sprites(const engine::SceneDef& def, bool urgent) {
+void WebGame::add_sprites(const content::SceneDef& def, bool urgent) {
     std::vector<const platform::SpriteAsset*> assets;
     front::scene_sprites(def, assets);
     for (const platform::SpriteAsset* asset : assets) add_sprite(asset, urgent);
@@ -435,7 +435,7 @@ void WebGame::measure_sprites() {
 // Tells the page of the sound clips a scene may play, to fetch once the
 // first scene is up; the game's own (the tap sound and the chapters' music)
 // with the first.
-void WebGame::add_sounds(const engine::SceneDef& def) {
+void WebGame::add_sounds(const content::SceneDef& def) {
     std::vector<platform::Sound> sounds;
     if (!game_sounds_told_) {
         game_sounds_told_ = true;
@@ -455,7 +455,7 @@ void WebGame::want_scene(const std::string& name) {
     const int id = static_cast<int>(asked_.size());
     scene_ids_.emplace(name, id);
     asked_.push_back(name);
-    const std::string path = engine::format("scenes/{}.json", name);
+    const std::string path = basics::format("scenes/{}.json", name);
     const std::string bundle(served_url(path));
     page_fetch_scene(id, bundle.c_str(), path.c_str());
 }
@@ -477,7 +477,7 @@ bool WebGame::first_scene_ready() {
     if (!game_.waiting_for().empty()) return false;
     if (!first_sprites_) {
         first_sprites_ = true;
-        const engine::SceneDef* def = content_->scene(first_);
+        const content::SceneDef* def = content_->scene(first_);
         if (!def) {
             std::string text = "The game's content has problems:";
             for (const auto& p : content_->scene_problems(first_)) text += "\n" + p;
@@ -499,7 +499,7 @@ void WebGame::stage_ahead() {
             ++it;
             continue;
         }
-        if (const engine::SceneDef* def = content_->scene(*it)) {
+        if (const content::SceneDef* def = content_->scene(*it)) {
             std::vector<const platform::SpriteAsset*> sprites;
             front::scene_sprites(*def, sprites);
             later_.insert(later_.begin(), sprites.rbegin(), sprites.rend());
@@ -656,14 +656,14 @@ extern "C" {
 // The content's settings and list of files; a problem with them is shown
 // on the page and the console, the first hundred named, rather than
 // stopping the program blind.
-cr::engine::Content* crossroads_open_content() {
+cr::content::Content* crossroads_open_content() {
     std::vector<std::string> problems;
-    auto content = cr::engine::Content::served("content", cr::web::packed_content(), cr::script_classes(), problems);
+    auto content = cr::content::Content::served("content", cr::web::packed_content(), cr::script_classes(), problems);
     if (!content) {
         std::string text = "The game's content has problems:";
-        const std::size_t shown = std::min(problems.size(), cr::engine::kProblemsShown);
+        const std::size_t shown = std::min(problems.size(), cr::basics::kProblemsShown);
         for (std::size_t i = 0; i < shown; ++i) text += "\n" + problems[i];
-        if (problems.size() > shown) text += "\n" + cr::engine::more_problems(problems.size() - shown);
+        if (problems.size() > shown) text += "\n" + cr::basics::more_problems(problems.size() - shown);
         cr::web::page_fail(text.c_str());
     }
     return content.release();
@@ -730,7 +730,7 @@ EMSCRIPTEN_KEEPALIVE const char* crossroads_trace() {
 
 int main() {
     using namespace cr::web;
-    std::unique_ptr<cr::engine::Content> content(crossroads_open_content());
+    std::unique_ptr<cr::content::Content> content(crossroads_open_content());
     if (!content) return 1;
     const std::string scene = param("scene");
     static WebGame game(std::move(content), !param("trace").empty());

@@ -258,7 +258,7 @@ def write_pack(content: Path, out: Path, site: Path, ads) -> int:
     files = literal("".join(f"{bundle_of.get(path, '-')} {path}\n" for path in listed).encode("utf-8"))
     parts += [
         "",
-        "const engine::PackedFile kSettings[] = {",
+        "const content::PackedFile kSettings[] = {",
         *settings,
         "};",
         "}  // namespace",

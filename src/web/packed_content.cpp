@@ -18,7 +18,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 struct Unpacked {
-    std::vector<engine::PackedFile> content;
+    std::vector<content::PackedFile> content;
     std::vector<ServedFile> served;
 };
 
@@ -51,7 +51,7 @@ const Unpacked& unpacked() {
 
 }  // namespace
 
-std::span<const engine::PackedFile> packed_content() { return unpacked().content; }
+std::span<const content::PackedFile> packed_content() { return unpacked().content; }
 
 std::span<const ServedFile> served_files() { return unpacked().served; }
 

@@ -6,13 +6,13 @@
 #include <span>
 #include <string_view>
 
-#include "engine/content.h"
+#include "content/content.h"
 
 namespace cr::web {
 
 // ads.json and game.json with their bytes; every scene, sprite and sound
 // file by its path in the folder alone.
-std::span<const engine::PackedFile> packed_content();
+std::span<const content::PackedFile> packed_content();
 
 // A scene or sprite file of the folder, and its address beside the page,
 // which changes whenever its bytes do.
@@ -28,7 +28,7 @@ std::span<const ServedFile> served_files();
 // (counting from 0) that holds it, or "- PATH" for one the page fetches by
 // itself (a sound) or never (a sprite that no scene shows).
 struct PackedListing {
-    std::span<const engine::PackedFile> settings;
+    std::span<const content::PackedFile> settings;
     std::string_view bundles;
     std::string_view files;
 };

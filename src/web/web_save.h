@@ -53,7 +53,7 @@ public:
 
 // The page's progress, read and attached to the game; each problem told to
 // the console in one line.
-inline std::unique_ptr<front::Progress> open_page_progress(const engine::Content& content, engine::Game& game,
+inline std::unique_ptr<front::Progress> open_page_progress(const content::Content& content, engine::Game& game,
                                                            PageSave& store) {
     auto progress = std::make_unique<front::Progress>(content, store);
     progress->set_platform_reduced_motion(page_reduced_motion() != 0);

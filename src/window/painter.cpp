@@ -15,7 +15,7 @@ std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std
 
 }  // namespace
 
-void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) {
+void Painter::prepare(const content::SceneDef& def, const front::Letterbox& box) {
     if (prepared_ == &def && prepared_scale_ == box.scale) return;
     const bool new_scene = prepared_ != &def;
     prepared_ = &def;
@@ -31,10 +31,10 @@ void Painter::prepare(const engine::SceneDef& def, const front::Letterbox& box) 
     // box of every object that has a slot.
     std::set<std::pair<float, float>> slot_boxes;
     bool natural_slot = false;
-    for (const engine::NodeDef& n : def.nodes) {
+    for (const content::NodeDef& n : def.nodes) {
         if (n.sprite) sprites_.get(n.sprite, n.size, box.scale);
         // Every look its animator's states may give it.
-        for (const engine::AnimState& state : n.animator.states) {
+        for (const content::AnimState& state : n.animator.states) {
             if (state.sprite) sprites_.get(state.sprite, n.size, box.scale);
             for (const platform::SpriteAsset* frame : state.frames) sprites_.get(frame, n.size, box.scale);
             for (const auto& key : state.tracks.sprite) sprites_.get(key.value, n.size, box.scale);

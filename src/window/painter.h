@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/scene_def.h"
+#include "content/scene_def.h"
 #include "front/canvas.h"
 #include "front/draw_list.h"
 #include "window/sprites.h"
@@ -20,7 +20,7 @@ namespace cr::window {
 
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, const engine::Content& content, std::filesystem::path font)
+    Painter(SDL_Renderer* renderer, const content::Content& content, std::filesystem::path font)
         : sprites_(renderer, content), text_(renderer, std::move(font)) {}
 
     // A scale the frame has no raster for yet is rasterised at once, up to
@@ -32,7 +32,7 @@ public:
     // scene and a window scale. A new scene keeps only the textures it
     // shares with the last; a new scale keeps the old sizes while the
     // textures' bound allows (a window resized back and forth).
-    void prepare(const engine::SceneDef& scene, const front::Letterbox& box);
+    void prepare(const content::SceneDef& scene, const front::Letterbox& box);
 
     // The window's steps for a draw list at the letterbox's scale.
     const std::vector<DrawStep>& paint(const front::DrawList& list, const front::Letterbox& box);
@@ -52,7 +52,7 @@ private:
     std::vector<DrawStep> steps_;
     int new_rasters_ = 0;  // made in this frame
     front::Letterbox box_;
-    const engine::SceneDef* prepared_ = nullptr;
+    const content::SceneDef* prepared_ = nullptr;
     float prepared_scale_ = 0;
 };
 

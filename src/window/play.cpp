@@ -98,8 +98,8 @@ long long unix_ns() {
 // player sees and touches is the core's (front/front_end.h).
 class WindowLoop {
 public:
-    WindowLoop(const WindowOptions& o, const engine::Content& content, Window& window,
-               const std::filesystem::path& font, engine::AdNetwork& network, front::FrontEnd& core,
+    WindowLoop(const WindowOptions& o, const content::Content& content, Window& window,
+               const std::filesystem::path& font, ad_network::AdNetwork& network, front::FrontEnd& core,
                ScriptedInput script)
         : o_(o), window_(window), network_(network), core_(core), painter_(window.renderer(), content, font),
           script_(std::move(script)) {}
@@ -116,7 +116,7 @@ private:
 
     const WindowOptions& o_;
     Window& window_;
-    engine::AdNetwork& network_;
+    ad_network::AdNetwork& network_;
     front::FrontEnd& core_;
     MixerAudio* audio_ = nullptr;
     Painter painter_;
@@ -275,8 +275,8 @@ int WindowLoop::run() {
 
 }  // namespace
 
-int play(const engine::Content& content, engine::AdNetworkConfig ads, std::FILE* trace_file, const std::string& scene,
-         const std::string& home, const WindowOptions& o) {
+int play(const content::Content& content, ad_network::AdNetworkConfig ads, std::FILE* trace_file,
+         const std::string& scene, const std::string& home, const WindowOptions& o) {
     ScriptedInput script;
     if (!parse_script(o.script, script)) return 2;
     std::string looked_in;
@@ -309,7 +309,7 @@ int play(const engine::Content& content, engine::AdNetworkConfig ads, std::FILE*
     ads.auto_close = false;  // the player closes a test ad, with its close button
     MixerAudio audio(content);
     engine::Trace trace(false, trace_file);
-    engine::AdNetwork network(ads);
+    ad_network::AdNetwork network(ads);
     engine::Game game(content, network, trace_file ? &trace : nullptr);
     game.set_audio(&audio);
     const SavedProgress saved = open_saved_progress(content, game);

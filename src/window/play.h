@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ad_network.h"
-#include "engine/content.h"
+#include "ad_network/ad_network.h"
+#include "content/content.h"
 
 namespace cr::window {
 
@@ -37,7 +37,7 @@ struct WindowOptions {
 // Plays `content` from `scene` until the window closes; the back key returns
 // to `home`. The trace goes to `trace` when it is not null. Returns the
 // command's exit status, having said why on stderr when it is not 0.
-int play(const engine::Content& content, engine::AdNetworkConfig ads, std::FILE* trace, const std::string& scene,
+int play(const content::Content& content, ad_network::AdNetworkConfig ads, std::FILE* trace, const std::string& scene,
          const std::string& home, const WindowOptions& options);
 
 }  // namespace cr::window

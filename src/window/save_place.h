@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 #include "front/progress.h"
 #include "front/save_file.h"
@@ -20,6 +20,6 @@ struct SavedProgress {
 
 // The progress read from its place and attached to the game, each problem
 // said in one line on stderr; nothing kept when SDL knows no such folder.
-SavedProgress open_saved_progress(const engine::Content& content, engine::Game& game);
+SavedProgress open_saved_progress(const content::Content& content, engine::Game& game);
 
 }  // namespace cr::window

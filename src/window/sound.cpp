@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-MixerAudio::MixerAudio(const engine::Content& content, std::uint64_t quiet_before_closing_ms)
+MixerAudio::MixerAudio(const content::Content& content, std::uint64_t quiet_before_closing_ms)
     : content_(content), quiet_before_closing_ms_(quiet_before_closing_ms) {}
 
 MixerAudio::~MixerAudio() {

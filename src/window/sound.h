@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <map>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 
 struct Mix_Chunk;
@@ -27,7 +27,8 @@ public:
 
     // Opens nothing yet: the first play does, and says once on stderr when
     // there is no device.
-    explicit MixerAudio(const engine::Content& content, std::uint64_t quiet_before_closing_ms = kQuietBeforeClosing_ms);
+    explicit MixerAudio(const content::Content& content,
+                        std::uint64_t quiet_before_closing_ms = kQuietBeforeClosing_ms);
     ~MixerAudio();
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -56,7 +57,7 @@ private:
     void close();
     void start_loop();
 
-    const engine::Content& content_;
+    const content::Content& content_;
     const std::uint64_t quiet_before_closing_ms_;
     bool open_ = false;
     bool no_device_ = false;  // an open failed: the game plays silently from then on

@@ -11,7 +11,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
-#include "engine/folder.h"
+#include "content/folder.h"
 #include "front/sprite_size.h"
 
 namespace cr::window {
@@ -89,7 +89,7 @@ SDL_Surface* rasterise_svg(const std::string& text, int box_w, int box_h, std::s
 }
 
 std::optional<platform::Vec2> read_sprite(const std::filesystem::path& file, std::string& bytes, std::string* error) {
-    if (const std::string why = engine::read_small_file(file, engine::kMaxSpriteFileBytes, bytes); !why.empty()) {
+    if (const std::string why = content::read_small_file(file, content::kMaxSpriteFileBytes, bytes); !why.empty()) {
         if (error) *error = why;
         return std::nullopt;
     }

@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "platform/handles.h"
 #include "window/texture_cache.h"
 #include "window/window.h"
@@ -46,7 +46,7 @@ bool surface_opaque(SDL_Surface* surface);
 
 class SpriteTextures {
 public:
-    SpriteTextures(SDL_Renderer* renderer, const engine::Content& content) : renderer_(renderer), content_(content) {}
+    SpriteTextures(SDL_Renderer* renderer, const content::Content& content) : renderer_(renderer), content_(content) {}
     SpriteTextures(const SpriteTextures&) = delete;
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
@@ -82,7 +82,7 @@ private:
     platform::Vec2 natural_size(const platform::SpriteAsset* sprite);
 
     SDL_Renderer* renderer_;
-    const engine::Content& content_;
+    const content::Content& content_;
     TextureCache<std::tuple<const platform::SpriteAsset*, int, int>> textures_{kMaxBytes};
     std::map<const platform::SpriteAsset*, platform::Vec2> natural_;  // kept across scenes: sizes are small
     std::set<const platform::SpriteAsset*> told_;

@@ -15,7 +15,7 @@ namespace {
 constexpr double kDt = 1.0 / 64;
 constexpr double kInitialised = 0.25;
 
-std::unique_ptr<engine::Content> ad_scenes() {
+std::unique_ptr<content::Content> ad_scenes() {
     return fixture({
         {"StartUp", probe_scene("NoAds", R"(, { "id": "startup", "class": "ADS" })")},
         {"StartUpAndRewarded", probe_scene("NoAds", R"(, { "id": "startup", "class": "ADS" },
@@ -32,10 +32,10 @@ std::vector<std::string> banner_steps() {
 
 TEST(ADS, SceneStartSubscribesThenSetsTheKeyTheUserIdAndBeginsInitialisation) {
     auto content = ad_scenes();
-    engine::AdNetwork net;
+    ad_network::AdNetwork net;
     engine::Game game(*content, net);
     std::vector<std::string> calls;
-    net.on_call = [&](const engine::SdkCall& call) {
+    net.on_call = [&](const ad_network::SdkCall& call) {
         calls.push_back(
             fmt::format("{} {} (subscribed: {})", call.call, call.detail, net.events().initialized.subscriber_count()));
     };
@@ -43,7 +43,7 @@ TEST(ADS, SceneStartSubscribesThenSetsTheKeyTheUserIdAndBeginsInitialisation) {
     EXPECT_EQ(
         calls,
         (std::vector<std::string>{
-            fmt::format("set_sdk_key {} (subscribed: 1)", engine::mask_secret(test_ad_settings().startup_sdk_key)),
+            fmt::format("set_sdk_key {} (subscribed: 1)", basics::mask_secret(test_ad_settings().startup_sdk_key)),
             "set_user_id USER_ID (subscribed: 1)",
             "initialize  (subscribed: 1)",
         }));
@@ -62,7 +62,7 @@ TEST(ADS, OnceInitialisedCreatesTheBannerAtTheTopBlackAndShowsIt) {
     EXPECT_EQ(calls_from(play, started), banner_steps());
     EXPECT_EQ(play.events("sdk", "show_banner").at(0).frame, play.events("ad", "initialized").at(0).frame);
     ASSERT_EQ(play.ads().banners().size(), 1u);
-    const engine::Banner& banner = play.ads().banners().at(test_ad_settings().banner_ad_unit);
+    const ad_network::Banner& banner = play.ads().banners().at(test_ad_settings().banner_ad_unit);
     EXPECT_EQ(banner.position, platform::BannerPosition::TopCenter);
     EXPECT_EQ(banner.background, (platform::Rgba{0, 0, 0, 1}));
     EXPECT_TRUE(banner.shown);

@@ -12,7 +12,7 @@ namespace {
 
 using ads::Interstitial;
 
-std::unique_ptr<engine::Content> ad_scenes() {
+std::unique_ptr<content::Content> ad_scenes() {
     return fixture({
         {"WithAds", probe_scene("NoAds", R"(, { "id": "ads", "class": "Interstitial" })")},
         {"TwoControllers", probe_scene("WithAds", R"(, { "id": "first", "class": "Interstitial" },
@@ -23,7 +23,7 @@ std::unique_ptr<engine::Content> ad_scenes() {
 
 TEST(Interstitial, TenFailuresInARowWaitTwoFourEightUpToSixtyFour) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
+    Play play(*content, "WithAds", ad_network(ad_network::LoadOutcome::NoFill));
     play.script<Interstitial>("ads").LoadInterstitial();
     play.advance_to(2 + 4 + 8 + 16 + 32 + 64 * 5 + 11 * 0.5 + 1);
     std::vector<double> delays = retry_delays(play, "interstitial");
@@ -34,7 +34,7 @@ TEST(Interstitial, TenFailuresInARowWaitTwoFourEightUpToSixtyFour) {
 }
 
 TEST(Interstitial, ALoadShowsAtOnceAndResetsTheRetryCount) {
-    using engine::LoadOutcome;
+    using ad_network::LoadOutcome;
     auto content = ad_scenes();
     Play play(*content, "WithAds",
               ad_network(LoadOutcome::Fill, {LoadOutcome::NoFill, LoadOutcome::NoFill, LoadOutcome::NoFill,
@@ -56,7 +56,7 @@ TEST(Interstitial, ALoadShowsAtOnceAndResetsTheRetryCount) {
 
 TEST(Interstitial, ADisplayFailureLoadsAgainAtOnceAndKeepsTheRetryCount) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::Fill, {engine::LoadOutcome::DisplayFail}));
+    Play play(*content, "WithAds", ad_network(ad_network::LoadOutcome::Fill, {ad_network::LoadOutcome::DisplayFail}));
     auto& ads = play.script<Interstitial>("ads");
     ads.LoadInterstitial();
     play.advance_by(1);
@@ -108,7 +108,7 @@ TEST(Interstitial, TheNextScenesControllerRegistersWhenCreated) {
 
 TEST(Interstitial, ARetryWaitingWhenTheSceneChangesIsDropped) {
     auto content = ad_scenes();
-    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
+    Play play(*content, "WithAds", ad_network(ad_network::LoadOutcome::NoFill));
     play.script<Interstitial>("ads").LoadInterstitial();
     play.advance_by(1);  // failed at 0.5 s; the retry is due at 2.5 s
     ASSERT_EQ(play.count("ad", "interstitial_load_failed"), 1u);
@@ -153,7 +153,7 @@ const char* kLevelWithoutController = R"({
 TEST(Interstitial, ARequestWithNoLiveControllerStillLoadsForTheConfiguredUnitAndIsNotRetried) {
     auto content = fixture({{"WithAds", probe_scene("Level", R"(, { "id": "ads", "class": "Interstitial" })")},
                             {"Level", kLevelWithoutController}});
-    Play play(*content, "WithAds", ad_network(engine::LoadOutcome::NoFill));
+    Play play(*content, "WithAds", ad_network(ad_network::LoadOutcome::NoFill));
     play.tap("go");  // the controller goes with its scene
     ASSERT_EQ(play.scene(), "Level");
     play.frames(1);

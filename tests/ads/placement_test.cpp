@@ -21,8 +21,8 @@ using ads::Interstitial;
 
 // The page's side as a test sees it: what the network asked, and an answer
 // to give each break (inside the call, as a quick page may).
-struct FakePage final : engine::PlacementPage {
-    engine::AdNetwork* net = nullptr;
+struct FakePage final : ad_network::PlacementPage {
+    ad_network::AdNetwork* net = nullptr;
     std::vector<bool> configured;  // non_personalised, for each configure
     std::vector<bool> switched;    // for each later change
     std::vector<std::uint64_t> breaks;
@@ -59,7 +59,7 @@ TEST(Placement, NothingIsAskedOfTheNetworkBeforeTheConsentChoiceUnlessTheGameIsF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        engine::AdNetwork net;
+        ad_network::AdNetwork net;
         FakePage page;
         page.net = &net;
         net.use_placement(&page, c.child_directed);
@@ -79,7 +79,7 @@ TEST(Placement, NothingIsAskedOfTheNetworkBeforeTheConsentChoiceUnlessTheGameIsF
 }
 
 TEST(Placement, AChoiceChangedOnceConfiguredSwitchesLaterRequestsAndTheBannerShowsWhenAsked) {
-    engine::AdNetwork net;
+    ad_network::AdNetwork net;
     FakePage page;
     page.net = &net;
     net.use_placement(&page, false);
@@ -94,7 +94,7 @@ TEST(Placement, AChoiceChangedOnceConfiguredSwitchesLaterRequestsAndTheBannerSho
     EXPECT_EQ(page.banners, 1);
 }
 
-std::unique_ptr<engine::Content> ad_scene() {
+std::unique_ptr<content::Content> ad_scene() {
     return fixture({{"WithAds", probe_scene("WithAds", R"(, { "id": "ads", "class": "Interstitial" })")}});
 }
 

@@ -10,8 +10,8 @@
 namespace cr::test {
 namespace {
 
+using ad_network::LoadOutcome;
 using ads::Rewarded;
-using engine::LoadOutcome;
 
 // A scene with a probe (its "go" button loads `next`), a button bound to
 // ShowRewardedAd when a controller is there, and the given scripts.
@@ -23,7 +23,7 @@ std::string scene(const char* next, const char* more_scripts) {
 
 const char* kOneController = R"(, { "id": "rewarded", "class": "Rewarded" })";
 
-std::unique_ptr<engine::Content> ad_scenes() {
+std::unique_ptr<content::Content> ad_scenes() {
     return fixture({
         {"WithAds", scene("NoAds", kOneController)},
         {"TwoControllers", scene("WithAds", R"(, { "id": "rewarded", "class": "Rewarded" },
@@ -158,10 +158,10 @@ TEST(Rewarded, ShowRewardedAdShowsOnlyAReadyAdAndOtherwiseDoesNothingAtAll) {
 
 TEST(Rewarded, SubscribesToAllEightEventsThenStartsTheSdkWithItsOwnKeyAndLoadsNothing) {
     auto content = ad_scenes();
-    engine::AdNetwork net;
+    ad_network::AdNetwork net;
     engine::Game game(*content, net);
     std::vector<std::string> calls;
-    net.on_call = [&](const engine::SdkCall& call) {
+    net.on_call = [&](const ad_network::SdkCall& call) {
         auto& ev = net.events();
         const std::size_t subscribed[] = {
             ev.rewarded_loaded.subscriber_count(),         ev.rewarded_load_failed.subscriber_count(),
@@ -175,7 +175,7 @@ TEST(Rewarded, SubscribesToAllEightEventsThenStartsTheSdkWithItsOwnKeyAndLoadsNo
     ASSERT_TRUE(game.start("WithAds"));
     for (int i = 0; i < 100; ++i) game.frame(0.05);
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"set_sdk_key " + engine::mask_secret(test_ad_settings().rewarded_sdk_key),
+              (std::vector<std::string>{"set_sdk_key " + basics::mask_secret(test_ad_settings().rewarded_sdk_key),
                                         "set_user_id USER_ID", "initialize"}));
 }
 

@@ -63,7 +63,7 @@ std::string audioctrl(const char* id, const char* on, const char* suffix) {
 
 const std::vector<std::string> kClips = {"creak", "thud", "squeak", "knock", "creak2", "thud2", "squeak2", "knock2"};
 
-std::unique_ptr<engine::Content> sound_content() {
+std::unique_ptr<content::Content> sound_content() {
     return fixture({{"A", sound_scene(audioctrl("sounds", "speaker", ""))},
                     {"B", sound_scene(audioctrl("sounds", "speaker", "") + audioctrl("second", "other", "2"),
                                       R"(, { "name": "second", "on_tap": ["second.DoorOpenSound"] })")},
@@ -83,7 +83,7 @@ protected:
     }
     Play& play() { return *play_; }
 
-    std::unique_ptr<engine::Content> content_;
+    std::unique_ptr<content::Content> content_;
     std::unique_ptr<Play> play_;
     Speakers speakers_;
 };

@@ -37,7 +37,7 @@ long allocations_over(engine::Game& game, int frames) {
 }
 
 TEST(Allocations, NoneInTheSteadyStateOfTheFirstLevel) {
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(game_content(), ads);  // no trace, as on a phone
     ASSERT_TRUE(game.start("Lvl_1_i"));
     // The first scene of a chapter starts the ad SDK, and its banner is made
@@ -53,7 +53,7 @@ TEST(Allocations, NoneInTheSteadyStateOfTheFirstLevel) {
 }
 
 TEST(Allocations, NoneInAFrameWithNothingDue) {
-    engine::AdNetwork ads;
+    ad_network::AdNetwork ads;
     engine::Game game(game_content(), ads);
     ASSERT_TRUE(game.start("Lvl_1_ii"));
     game.frame(1.0 / 60);
@@ -73,9 +73,9 @@ TEST(Allocations, NoneInTheSteadyStateOfATimeline) {
                 {"sfx_door_open", "sfx_door_close", "sfx_cupboard_open", "sfx_cupboard_close"});
     // The interstitial its answer asks for takes longer to load than the
     // frames counted here: what the network delivers is no frame of the level's.
-    engine::AdNetworkConfig slow_loads;
+    ad_network::AdNetworkConfig slow_loads;
     slow_loads.load_latency_s = 60;
-    engine::AdNetwork ads(slow_loads);
+    ad_network::AdNetwork ads(slow_loads);
     engine::Game game(*content, ads);
     ASSERT_TRUE(game.start("Lvl_1_i"));
     while (game.clock() < 1.0) game.frame(1.0 / 60);

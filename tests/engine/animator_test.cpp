@@ -81,7 +81,7 @@ protected:
         return play().tap("count");
     }
 
-    std::unique_ptr<engine::Content> content_;
+    std::unique_ptr<content::Content> content_;
     std::unique_ptr<Play> play_;
 };
 

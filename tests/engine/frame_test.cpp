@@ -27,7 +27,7 @@ protected:
         probe_log().clear();
         content_ = fixture({{"One", probe_scene("one", "Two")}, {"Two", probe_scene("two", "One")}});
     }
-    std::unique_ptr<engine::Content> content_;
+    std::unique_ptr<content::Content> content_;
 };
 
 TEST_F(Frame, CreatesEveryScriptBeforeAnySceneStartAndStepsFromTheNextFrame) {

@@ -23,7 +23,7 @@
 namespace cr::test {
 namespace {
 
-using engine::LoadOutcome;
+using ad_network::LoadOutcome;
 using ::testing::Contains;
 using ::testing::Not;
 
@@ -43,7 +43,7 @@ std::string life_scene(const char* next, const char* more_scripts, const char* d
 
 const char* kControllers = R"(, { "id": "ads", "class": "Interstitial" }, { "id": "rewarded", "class": "Rewarded" })";
 
-std::unique_ptr<engine::Content> lifetime_scenes() {
+std::unique_ptr<content::Content> lifetime_scenes() {
     return fixture({
         {"Plain", life_scene("WithAds", "")},
         {"WithAds", life_scene("WithAdsToo", kControllers)},
@@ -95,7 +95,7 @@ protected:
     }
 
     void advance_to(Play& play, double t) {
-        while (play.clock() < t - engine::kClockTolerance) {
+        while (play.clock() < t - basics::kClockTolerance) {
             play.frames(1);
             expect_registrations_of_this_scene(play);
         }
@@ -121,7 +121,7 @@ protected:
         return std::to_string(play.script<LifeProbe>(script).id());
     }
 
-    std::unique_ptr<engine::Content> content_;
+    std::unique_ptr<content::Content> content_;
     std::uint64_t stale_before_ = 0;
 };
 
@@ -298,7 +298,7 @@ TEST_F(Lifetime, AdEventsArriveInEveryFrameThoughEveryFrameLoadsAScene) {
         {"ChurnA", 100, 500},
         // Five hundred a frame: the queue fills, and what is asked past it
         // goes unanswered, until the answers drain it.
-        {"Flood", engine::AdNetwork::kMaxPendingEvents, 50},
+        {"Flood", ad_network::AdNetwork::kMaxPendingEvents, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -24,7 +24,7 @@ using platform::Vec2;
 // loads Level, one on Level pings.
 constexpr Vec2 kButton{360, 640};
 
-std::unique_ptr<engine::Content> two_scenes() {
+std::unique_ptr<content::Content> two_scenes() {
     return fixture({{"Home", R"({ "objects": [ { "name": "a" },
             { "name": "go", "at": [360, 640], "size": [200, 100], "fill": "#336699", "on_tap": ["probe.LoadNow"] } ],
           "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Level" } } ] })"},
@@ -45,15 +45,15 @@ struct TestOverlay : front::Overlay {
 };
 
 // The player closes a full-screen ad, as on a screen.
-engine::AdNetworkConfig closed_by_the_player() {
-    engine::AdNetworkConfig c;
+ad_network::AdNetworkConfig closed_by_the_player() {
+    ad_network::AdNetworkConfig c;
     c.auto_close = false;
     return c;
 }
 
 struct Core {
-    std::unique_ptr<engine::Content> content = two_scenes();
-    engine::AdNetwork network{closed_by_the_player()};
+    std::unique_ptr<content::Content> content = two_scenes();
+    ad_network::AdNetwork network{closed_by_the_player()};
     engine::Trace trace{true};
     engine::Game game{*content, network, &trace};
     FrontEnd core{game, "Home"};
@@ -123,7 +123,7 @@ TEST(FrontEnd, ATapReachesTheFirstThatTakesIt) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         auto content = two_scenes();
-        engine::AdNetwork network(closed_by_the_player());
+        ad_network::AdNetwork network(closed_by_the_player());
         engine::Game game(*content, network);
         FrontEnd core(game, "Home");
         ASSERT_TRUE(core.start("Level", nullptr));
@@ -205,7 +205,7 @@ TEST(FrontEnd, BackClosesWhatIsOnTopAndElseReturnsHome) {
 
 TEST(FrontEnd, BackIsThePlatformsWhenTheContentHasNoHome) {
     auto content = two_scenes();
-    engine::AdNetwork network;
+    ad_network::AdNetwork network;
     engine::Game game(*content, network);
     FrontEnd core(game, "Menu");
     ASSERT_TRUE(core.start("Level", nullptr));
@@ -309,7 +309,7 @@ TEST(FrontEnd, TheDrawListLaysTheSceneThenOverlaysThenTheAdsOverEverything) {
 
 // A panel that turns, grows and fades over its first second and is hidden
 // by its animator at 2 s, with a caption beside its centre.
-std::unique_ptr<engine::Content> fading_panel() {
+std::unique_ptr<content::Content> fading_panel() {
     return fixture({{"Fade", R"({ "objects": [
         { "name": "panel", "at": [360, 640], "size": [200, 100], "fill": "#336699", "sprite": "plain", "text": "Hi",
           "animator": { "states": [ { "name": "go", "tracks": {
@@ -323,7 +323,7 @@ std::unique_ptr<engine::Content> fading_panel() {
 
 TEST(FrontEnd, TheDrawListCarriesEachObjectsScaleRotationAndOpacityToItsChildrenToo) {
     auto content = fading_panel();
-    engine::AdNetwork network;
+    ad_network::AdNetwork network;
     engine::Game game(*content, network);
     FrontEnd core(game, "Fade");
     ASSERT_TRUE(core.start("Fade", nullptr));

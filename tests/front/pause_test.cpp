@@ -28,7 +28,7 @@ constexpr Vec2 kNowhere{200, 600};  // on the scene, on no button
 // A level on the Timeline, a menu, and (when asked for) a settings scene
 // whose Back returns to the scene that opened it, with a privacy row that
 // opens a consent screen, whose answer returns in turn.
-std::unique_ptr<engine::Content> level_content(bool settings = false) {
+std::unique_ptr<content::Content> level_content(bool settings = false) {
     std::map<std::string, std::string> scenes = {
         {"Home", R"({ "objects": [ { "name": "a", "at": [360, 640], "size": [100, 100], "fill": "#336699" } ] })"},
         {"Lvl", R"({ "objects": [ { "name": "lamp", "at": [360, 400], "size": [80, 120], "fill": "#ffcc00" },
@@ -53,8 +53,8 @@ std::unique_ptr<engine::Content> level_content(bool settings = false) {
 }
 
 struct Level {
-    std::unique_ptr<engine::Content> content;
-    engine::AdNetwork network;
+    std::unique_ptr<content::Content> content;
+    ad_network::AdNetwork network;
     engine::Trace trace{true};
     engine::Game game;
     FrontEnd core;

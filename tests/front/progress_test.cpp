@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/ad_network.h"
+#include "ad_network/ad_network.h"
 #include "engine/game.h"
 #include "front/save_file.h"
 #include "support/play.h"
@@ -56,7 +56,7 @@ protected:
 
 // Plays scenes in order, through a game with the progress attached.
 void enter(front::Progress& progress, std::initializer_list<const char*> scenes) {
-    engine::AdNetwork network(engine::AdNetworkConfig{});
+    ad_network::AdNetwork network(ad_network::AdNetworkConfig{});
     engine::Game game(game_content(), network);
     progress.attach(game);
     for (const char* s : scenes) ASSERT_TRUE(game.start(s)) << s;
@@ -100,7 +100,7 @@ class ProgressFinishes : public ::testing::TestWithParam<Finish> {};
 TEST_P(ProgressFinishes, AChapterAsItsEndIsReached) {
     front::MemoryStore store;
     front::Progress p(game_content(), store);
-    engine::AdNetwork network(engine::AdNetworkConfig{});
+    ad_network::AdNetwork network(ad_network::AdNetworkConfig{});
     engine::Game game(game_content(), network);
     p.attach(game);
     for (const char* s : GetParam().scenes) ASSERT_TRUE(game.start(s));
@@ -326,7 +326,7 @@ struct Heard final : engine::AudioOut {
 TEST(Progress, TheVolumeAndSoundSettingApplyToEveryClip) {
     front::MemoryStore store;
     front::Progress p(game_content(), store);
-    engine::AdNetwork network(engine::AdNetworkConfig{});
+    ad_network::AdNetwork network(ad_network::AdNetworkConfig{});
     engine::Game game(game_content(), network);
     Heard heard;
     game.set_audio(&heard);

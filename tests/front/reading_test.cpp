@@ -15,7 +15,7 @@ namespace {
 using front::FrontEnd;
 using ::testing::ElementsAre;
 
-std::unique_ptr<engine::Content> content() {
+std::unique_ptr<content::Content> content() {
     return fixture({
         {"Home", R"({ "objects": [
             { "name": "title", "at": [360, 150], "text": "Title" },
@@ -42,23 +42,23 @@ std::unique_ptr<engine::Content> content() {
     });
 }
 
-engine::AdNetworkConfig closed_by_the_player() {
-    engine::AdNetworkConfig c;
+ad_network::AdNetworkConfig closed_by_the_player() {
+    ad_network::AdNetworkConfig c;
     c.auto_close = false;
     return c;
 }
 
 struct Screen {
-    std::unique_ptr<engine::Content> own_;
-    const engine::Content& content_;
-    engine::AdNetwork network{closed_by_the_player()};
+    std::unique_ptr<content::Content> own_;
+    const content::Content& content_;
+    ad_network::AdNetwork network{closed_by_the_player()};
     engine::Game game{content_, network, nullptr};
     FrontEnd core{game, "Home"};
     double now = 0;
 
     // A scene of the fixture above, or of `of` with the player's progress
     // and settings kept in `progress`.
-    explicit Screen(const char* scene, const engine::Content* of = nullptr, front::Progress* progress = nullptr)
+    explicit Screen(const char* scene, const content::Content* of = nullptr, front::Progress* progress = nullptr)
         : own_(of ? nullptr : content()), content_(of ? *of : *own_) {
         if (progress) progress->attach(game);
         std::string error;

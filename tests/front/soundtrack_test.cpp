@@ -37,8 +37,8 @@ std::string scene_to(const char* next, bool level = false) {
 
 // A menu, chapter 1 of two scenes, chapter 2 of one, and a chapter 3 with
 // no music of its own.
-std::unique_ptr<engine::Content> chapters() {
-    engine::ContentSource source;
+std::unique_ptr<content::Content> chapters() {
+    content::ContentSource source;
     source.label = "fixture";
     source.scenes = {{"Menu", scene_to("Lvl_1_a")},
                      {"Lvl_1_a", scene_to("Lvl_1_b", true)},
@@ -50,12 +50,12 @@ std::unique_ptr<engine::Content> chapters() {
     source.start = "Menu";
     source.tap_sound = "tick";
     source.chapters = {{"Lvl_1_a", "Lvl_1_b", "one"}, {"Lvl_2_a", "Lvl_2_a", "two"}, {"Lvl_3_a", "Lvl_3_a", ""}};
-    return engine::Content::from_source(std::move(source), classes_with_probes());
+    return content::Content::from_source(std::move(source), classes_with_probes());
 }
 
 // The player closes a full-screen ad, as on a screen.
-engine::AdNetworkConfig closed_by_the_player() {
-    engine::AdNetworkConfig c;
+ad_network::AdNetworkConfig closed_by_the_player() {
+    ad_network::AdNetworkConfig c;
     c.auto_close = false;
     return c;
 }
@@ -74,8 +74,8 @@ struct Mixer final : engine::AudioOut {
 };
 
 struct Game {
-    std::unique_ptr<engine::Content> content = chapters();
-    engine::AdNetwork network{closed_by_the_player()};
+    std::unique_ptr<content::Content> content = chapters();
+    ad_network::AdNetwork network{closed_by_the_player()};
     engine::Trace trace{true};
     engine::Game game{*content, network, &trace};
     front::MemoryStore store;

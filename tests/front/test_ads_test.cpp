@@ -11,8 +11,8 @@ namespace cr::front {
 namespace {
 
 struct Screen {
-    engine::AdNetwork network{[] {
-        engine::AdNetworkConfig c;
+    ad_network::AdNetwork network{[] {
+        ad_network::AdNetworkConfig c;
         c.auto_close = false;  // as in the window
         return c;
     }()};

@@ -64,10 +64,10 @@ TEST(LayoutText, BreaksAtLineBreaksAndSpacesAsEvenlyAsItCan) {
 TEST(LayoutText, EveryCaptionOfTheGameKeepsItsLineCountAndItsWidth) {
     // Balancing never takes more lines than filling each line would, and
     // never a line wider than the caption's box allows, but for a lone word.
-    const engine::Content& content = test::game_content();
+    const content::Content& content = test::game_content();
     int laid_out = 0;
     for (const auto& name : content.scene_names())
-        for (const engine::NodeDef& n : content.scene(name)->nodes) {
+        for (const content::NodeDef& n : content.scene(name)->nodes) {
             if (n.text.empty() || !n.size) continue;
             const float wrap = n.size->x * 0.92f;
             TextBlock block;

@@ -10,7 +10,7 @@
 namespace cr::test {
 namespace {
 
-std::unique_ptr<engine::Content> panel_scene(float panel_time) {
+std::unique_ptr<content::Content> panel_scene(float panel_time) {
     return fixture({{"Level", fmt::format(R"({{
         "objects": [ {{ "name": "panel" }} ],
         "scripts": [ {{ "id": "level", "class": "PanelProbe",
@@ -18,7 +18,7 @@ std::unique_ptr<engine::Content> panel_scene(float panel_time) {
                                           panel_time)}});
 }
 
-std::unique_ptr<engine::Content> start_scene(float panel_time) {
+std::unique_ptr<content::Content> start_scene(float panel_time) {
     return fixture({{"Level", fmt::format(R"({{
         "objects": [ {{ "name": "cover" }}, {{ "name": "a", "shown": false }} ],
         "scripts": [ {{ "id": "level", "class": "StartProbe",

@@ -149,7 +149,7 @@ const char* kTwinMenu = R"({
                  "fields": { "sceneName1": "Same", "sceneName2": "Same", "sceneName3": "Menu", "sceneName4": "Menu",
                              "sceneName5": "Menu", "sceneName6": "Menu", "levelsname": "Other" } } ] })";
 
-std::unique_ptr<engine::Content> twin_content() {
+std::unique_ptr<content::Content> twin_content() {
     return fixture({{"Menu", kTwinMenu}, {"Same", R"({ "objects": [] })"}, {"Other", R"({ "objects": [] })"}});
 }
 

@@ -39,7 +39,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "ads/interstitial.h"
 #include "ads/rewarded.h"
 #include "tools/story_graph.h"
-#include "engine/content.h"
+#include "content/content.h"
 #include "engine/game.h"
 #include "platform/event.h"
 #include "registry.h"
@@ -108,7 +108,8 @@ constexpr Subscribers kSubscribers[] = {
 
 class Soak {
 public:
-    Soak(const Options& o, const engine::Content& content, const tools::StoryGraph& graph, engine::AdNetworkConfig ads)
+    Soak(const Options& o, const content::Content& content, const tools::StoryGraph& graph,
+         ad_network::AdNetworkConfig ads)
         : o_(o), content_(content), graph_(graph), dice_(o.seed), trace_(true, nullptr), network_(std::move(ads)),
           game_(content, network_, &trace_) {
         network_.set_fullscreen_gap(o.cap_s);
@@ -116,7 +117,7 @@ public:
         // After the game's own hooks: which call each event answers, and in
         // which scene that call was made.
         auto game_call = network_.on_call;
-        network_.on_call = [this, game_call](const engine::SdkCall& call) {
+        network_.on_call = [this, game_call](const ad_network::SdkCall& call) {
             game_call(call);
             asked_in_[call.number % asked_in_.size()] = {call.number, scene_serial()};
         };
@@ -409,11 +410,11 @@ private:
     }
 
     const Options& o_;
-    const engine::Content& content_;
+    const content::Content& content_;
     const tools::StoryGraph& graph_;
     Dice dice_;
     engine::Trace trace_;
-    engine::AdNetwork network_;
+    ad_network::AdNetwork network_;
     engine::Game game_;
 
     std::array<Asked, 4096> asked_in_{};  // far more calls than wait for an answer at once
@@ -460,15 +461,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<engine::Content> content;
+    std::unique_ptr<content::Content> content;
     try {
-        content = engine::Content::open(o.content, script_classes());
-    } catch (const engine::ContentError& e) {
+        content = content::Content::open(o.content, script_classes());
+    } catch (const content::ContentError& e) {
         for (const auto& p : e.problems()) fmt::print(stderr, "{}\n", p);
         return 2;
     }
     std::string error;
-    auto ads = engine::parse_ad_mode(o.ads.empty() ? fmt::format("random:{}", o.seed) : o.ads, &error);
+    auto ads = ad_network::parse_ad_mode(o.ads.empty() ? fmt::format("random:{}", o.seed) : o.ads, &error);
     if (!ads) {
         fmt::print(stderr, "crossroads_soak: {}\n", error);
         return 2;

@@ -39,7 +39,7 @@ std::string card_scene(std::string_view fields, std::string_view more_scripts = 
                        fields, more_scripts);
 }
 
-std::unique_ptr<engine::Content> card_content(std::string_view fields, std::string_view more_scripts = "") {
+std::unique_ptr<content::Content> card_content(std::string_view fields, std::string_view more_scripts = "") {
     return fixture({{"Card", card_scene(fields, more_scripts)}, {"Next", R"({ "objects": [] })"}}, {}, {"ding"});
 }
 

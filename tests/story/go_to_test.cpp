@@ -26,7 +26,7 @@ const char* kCrossroads = R"({
   "scripts": [ { "id": "jump", "class": "GoTo" },
                { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Right" } } ] })";
 
-std::unique_ptr<engine::Content> crossroads() {
+std::unique_ptr<content::Content> crossroads() {
     const char* empty = R"({ "objects": [] })";
     return fixture({{"Crossroads", kCrossroads}, {"Left", empty}, {"Right", empty}, {"Menu", empty}});
 }
@@ -115,7 +115,7 @@ TEST(GoTo, TheSameBindingsFittingTheirHandlersLoad) {
 // level (and reloading itself as its rows change), opens a consent screen in
 // turn; each Back returns to whichever scene opened its scene, or to the
 // scene its binding names when none did.
-std::unique_ptr<engine::Content> menus() {
+std::unique_ptr<content::Content> menus() {
     auto scene = [](std::string_view buttons) {
         return std::string(R"({ "objects": [ )") + std::string(buttons) +
                R"( ], "scripts": [ { "id": "jump", "class": "GoTo" } ] })";

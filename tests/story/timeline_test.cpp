@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content.h"
+#include "content/content.h"
 #include "story/timeline.h"
 #include "tools/screen_check.h"
 #include "support/ads.h"
@@ -56,7 +56,7 @@ std::string timeline_scene(std::string_view sequences, std::string_view fields =
 
 const char* kNext = R"({ "objects": [ { "name": "here" } ] })";
 
-std::unique_ptr<engine::Content> timeline_content(const std::string& level) {
+std::unique_ptr<content::Content> timeline_content(const std::string& level) {
     return fixture({{"Level", level}, {"Next", kNext}}, {"red", "blue"}, {"knock"});
 }
 
@@ -89,7 +89,7 @@ TEST(Timeline, EachStepDoesWhatItSaysInTheFrameOfTheTap) {
         SCOPED_TRACE(c.step);
         auto content =
             timeline_content(timeline_scene(fmt::format(R"("Go": [ {} ], "Again": [ {{ "show": "c" }} ])", c.step)));
-        Play play(*content, "Level", ad_network(engine::LoadOutcome::Fill));
+        Play play(*content, "Level", ad_network(ad_network::LoadOutcome::Fill));
         play.frames(2);  // the panel is up, the SDK's start-up asked for nothing of either format
         const std::size_t before = play.trace().events().size();
         const double t = play.tap("go");
@@ -228,7 +228,7 @@ const RevealCase kReveals[] = {
     {1.0f, 0.25, 0}, {0.3f, 0.25, 5.0}, {0.0f, 0.25, 0}, {-2.0f, 0.1, 0}, {3.0f, 1.0 / 60, 0}, {0.5f, 0.1, 0.4},
 };
 
-std::vector<std::string> play_frames(const engine::Content& content, const RevealCase& c, int frames) {
+std::vector<std::string> play_frames(const content::Content& content, const RevealCase& c, int frames) {
     Play play(content, "Level", {}, c.dt);
     play.frames(1);
     if (c.stall > 0) play.game().frame(c.stall);
@@ -426,7 +426,7 @@ void sprites_of(const nlohmann::json& j, std::set<std::string>& out) {
 }
 
 // Lvl_1_i and the two scenes it leads to, its level in C++ or as a Timeline.
-std::unique_ptr<engine::Content> first_level(bool as_timeline) {
+std::unique_ptr<content::Content> first_level(bool as_timeline) {
     const std::string text = as_timeline ? read_file(fs::path(CROSSROADS_STORY_FIXTURES) / "Lvl_1_i.timeline.json")
                                          : read_file(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Lvl_1_i.json");
     std::set<std::string> sprites;
@@ -456,7 +456,7 @@ const Playthrough kPlaythroughs[] = {
     {"punch, then call", {{3.5, "PuncherButton"}, {8.0, nullptr, "btnPanel"}, {8.01, "PhoneButton"}}, "Lvl_1_iv"},
 };
 
-std::vector<std::string> play_through(bool as_timeline, const Playthrough& p, engine::LoadOutcome ads) {
+std::vector<std::string> play_through(bool as_timeline, const Playthrough& p, ad_network::LoadOutcome ads) {
     const auto content = first_level(as_timeline);
     Play play(*content, "Lvl_1_i", ad_network(ads));
     for (const Act& act : p.acts) {
@@ -472,7 +472,7 @@ std::vector<std::string> play_through(bool as_timeline, const Playthrough& p, en
 TEST(TimelineLvl1i, TracesLineForLineAsTheLevelWrittenInCpp) {
     for (const Playthrough& p : kPlaythroughs)
         for (const auto ads :
-             {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
+             {ad_network::LoadOutcome::Fill, ad_network::LoadOutcome::NoFill, ad_network::LoadOutcome::DisplayFail}) {
             SCOPED_TRACE(fmt::format("{}, ad network mode {}", p.what, static_cast<int>(ads)));
             const auto cpp = play_through(false, p, ads);
             const auto data = play_through(true, p, ads);

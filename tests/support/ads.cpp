@@ -6,8 +6,8 @@
 
 namespace cr::test {
 
-engine::AdNetworkConfig ad_network(engine::LoadOutcome then, std::vector<engine::LoadOutcome> script) {
-    engine::AdNetworkConfig c;
+ad_network::AdNetworkConfig ad_network(ad_network::LoadOutcome then, std::vector<ad_network::LoadOutcome> script) {
+    ad_network::AdNetworkConfig c;
     c.script = std::move(script);
     c.then = then;
     return c;
@@ -41,7 +41,7 @@ std::vector<std::string> calls_from(const Play& play, std::size_t n) {
     return out;
 }
 
-NetworkLog::NetworkLog(engine::AdNetwork& n) : net(n) {
+NetworkLog::NetworkLog(ad_network::AdNetwork& n) : net(n) {
     net.on_event = [this](std::string_view e, std::string_view) { heard.emplace_back(e); };
 }
 

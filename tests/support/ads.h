@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ad_network.h"
+#include "ad_network/ad_network.h"
 #include "support/play.h"
 
 namespace cr::test {
 
 // A network whose loads go as `script` says, then as `then`.
-engine::AdNetworkConfig ad_network(engine::LoadOutcome then, std::vector<engine::LoadOutcome> script = {});
+ad_network::AdNetworkConfig ad_network(ad_network::LoadOutcome then, std::vector<ad_network::LoadOutcome> script = {});
 
 // A scene with a probe (its "go" button loads `next`), and the given further
 // scripts and objects, each list starting with a comma.
@@ -29,11 +29,11 @@ std::vector<std::string> calls_from(const Play& play, std::size_t n);
 
 // What a bare network reports, in order, with a way to let its time pass.
 struct NetworkLog {
-    explicit NetworkLog(engine::AdNetwork& net);
+    explicit NetworkLog(ad_network::AdNetwork& net);
     // Advances the network's clock and delivers what has come due.
     void pass(double seconds);
 
-    engine::AdNetwork& net;
+    ad_network::AdNetwork& net;
     std::vector<std::string> heard;
 };
 

@@ -7,9 +7,9 @@
 
 namespace cr::test {
 
-const engine::Content& game_content() {
-    static const std::unique_ptr<engine::Content> content =
-        engine::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+const content::Content& game_content() {
+    static const std::unique_ptr<content::Content> content =
+        content::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
     return *content;
 }
 
@@ -32,39 +32,39 @@ std::span<const platform::ScriptClass> classes_with_probes() {
     return all;
 }
 
-std::unique_ptr<engine::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
-                                         std::vector<std::string> sounds) {
-    engine::ContentSource source;
+std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
+                                          std::vector<std::string> sounds) {
+    content::ContentSource source;
     source.label = "fixture";
     for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
     source.scenes = std::move(scenes);
     source.sprites = std::move(sprites);
     source.sounds = std::move(sounds);
     source.ads = test_ad_settings();
-    return engine::Content::from_source(std::move(source), classes_with_probes());
+    return content::Content::from_source(std::move(source), classes_with_probes());
 }
 
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
                                      std::vector<std::string> sounds) {
     try {
         fixture(std::move(scenes), std::move(sprites), std::move(sounds));
-    } catch (const engine::ContentError& e) {
+    } catch (const content::ContentError& e) {
         return e.problems();
     }
     return {};
 }
 
-Play::Play(std::string_view scene, engine::AdNetworkConfig ads, double dt)
+Play::Play(std::string_view scene, ad_network::AdNetworkConfig ads, double dt)
     : Play(game_content(), scene, std::move(ads), dt) {}
 
-Play::Play(const engine::Content& content, std::string_view scene, engine::AdNetworkConfig ads, double dt)
+Play::Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads, double dt)
     : dt_(dt), trace_(true), ads_(std::move(ads)), game_(content, ads_, &trace_) {
     std::string error;
     if (!game_.start(scene, &error)) throw std::runtime_error(error);
 }
 
 void Play::advance_to(double t) {
-    while (game_.clock() < t - engine::kClockTolerance) game_.frame(dt_);
+    while (game_.clock() < t - basics::kClockTolerance) game_.frame(dt_);
 }
 
 void Play::frames(int n) {

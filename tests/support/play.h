@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ad_network.h"
-#include "engine/content.h"
+#include "ad_network/ad_network.h"
+#include "content/content.h"
 #include "engine/game.h"
 #include "engine/trace.h"
 
 namespace cr::test {
 
 // The content folder of the game itself.
-const engine::Content& game_content();
+const content::Content& game_content();
 
 // Ad settings that pass validation, for content held in memory.
 platform::AdSettings test_ad_settings();
@@ -27,8 +27,8 @@ platform::AdSettings test_ad_settings();
 std::span<const platform::ScriptClass> classes_with_probes();
 
 // Content from scene texts held in memory; sprites and sounds by name.
-std::unique_ptr<engine::Content> fixture(std::map<std::string, std::string> scenes,
-                                         std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes,
+                                          std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
 // The problems a set of scenes has (empty when it loads).
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites = {},
                                      std::vector<std::string> sounds = {});
@@ -36,9 +36,10 @@ std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, 
 class Play {
 public:
     // Starts `scene` of the game's own content.
-    explicit Play(std::string_view scene, engine::AdNetworkConfig ads = {}, double dt = 0.01);
+    explicit Play(std::string_view scene, ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
     // Starts `scene` of the given content.
-    Play(const engine::Content& content, std::string_view scene, engine::AdNetworkConfig ads = {}, double dt = 0.01);
+    Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {},
+         double dt = 0.01);
 
     // Runs frames until the clock has reached `t`.
     void advance_to(double t);
@@ -72,14 +73,14 @@ public:
     std::vector<double> sdk_times(std::string_view call) const;
 
     engine::Game& game() { return game_; }
-    engine::AdNetwork& ads() { return ads_; }
-    const engine::AdNetwork& ads() const { return ads_; }
+    ad_network::AdNetwork& ads() { return ads_; }
+    const ad_network::AdNetwork& ads() const { return ads_; }
     engine::Trace& trace() { return trace_; }
 
 private:
     double dt_;
     engine::Trace trace_;
-    engine::AdNetwork ads_;
+    ad_network::AdNetwork ads_;
     engine::Game game_;
 };
 

@@ -104,7 +104,7 @@ bool has_happened(const Play& play, const Beat& b, double since) {
         case Beat::kBool:
         case Beat::kInt:
             for (const auto& e : play.events("anim", b.what))
-                if (e.t >= since - engine::kClockTolerance && e.name == b.param && e.value == b.value &&
+                if (e.t >= since - basics::kClockTolerance && e.name == b.param && e.value == b.value &&
                     e.value_is_bool == (b.kind == Beat::kBool))
                     return true;
             return false;

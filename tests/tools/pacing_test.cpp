@@ -19,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/ad_network.h"
+#include "ad_network/ad_network.h"
 #include "engine/game.h"
 #include "front/front_end.h"
 #include "support/play.h"
@@ -108,9 +108,9 @@ struct Pace {
 };
 
 Pace play(const Part& part) {
-    engine::AdNetworkConfig ads;
-    ads.then = engine::LoadOutcome::NoFill;  // the clock is the game's, never held by an ad
-    engine::AdNetwork network(ads);
+    ad_network::AdNetworkConfig ads;
+    ads.then = ad_network::LoadOutcome::NoFill;  // the clock is the game's, never held by an ad
+    ad_network::AdNetwork network(ads);
     engine::Game game(game_content(), network);
     front::FrontEnd core(game, "Menu");
     Pace pace;

@@ -415,7 +415,7 @@ std::string lock(bool cyan, int extra = 0, const char* solution = nullptr) {
 }
 
 // The lock asks for a rewarded ad as it leaves: both ways out show it.
-std::unique_ptr<engine::Content> lock_story(const std::string& lock_scene) {
+std::unique_ptr<content::Content> lock_story(const std::string& lock_scene) {
     const auto showing = [](const char* next) {
         std::string c = card(next);
         c.insert(c.rfind(']'), R"(, { "class": "Rewarded" })");

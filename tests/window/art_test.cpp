@@ -63,10 +63,10 @@ TEST(Art, EverySpriteFileRasterisesToSomethingVisible) {
 }
 
 TEST(Art, EverySpriteAScenesNamesRasterisesAtTheSizeTheSceneDrawsIt) {
-    const engine::Content& content = test::game_content();
+    const content::Content& content = test::game_content();
     std::size_t checked = 0;
     for (const auto& name : content.scene_names()) {
-        const engine::SceneDef& def = *content.scene(name);
+        const content::SceneDef& def = *content.scene(name);
         std::vector<std::pair<const platform::SpriteAsset*, std::optional<platform::Vec2>>> named;
         for (const auto& n : def.nodes)
             if (n.sprite) named.emplace_back(n.sprite, n.size);
@@ -312,7 +312,7 @@ TEST_F(Painting, ASpriteKnowsWhetherItHidesWhatIsUnderIt) {
 // A new scene lets go of the last one's textures but for those it shares:
 // what is kept is what preparing the new scene alone makes.
 TEST_F(Painting, ANewSceneKeepsOnlyTheTexturesItShares) {
-    const engine::Content& content = test::game_content();
+    const content::Content& content = test::game_content();
     const front::Letterbox box = front::Letterbox::fit(450, 800);
     Painter fresh(renderer_, content, "");
     fresh.prepare(*content.scene("Lvl_5_end"), box);
@@ -425,7 +425,7 @@ TEST_F(Painting, ABitmapFittedToItsBoxIsDrawnFilteredAndAnSvgIsNot) {
     std::ofstream(dir / "scenes/One.json") << R"({ "objects": [
         { "name": "dot", "sprite": "dot", "at": [360, 640], "size": [400, 400] },
         { "name": "ring", "sprite": "ring", "at": [360, 640], "size": [400, 400] } ] })";
-    const auto content = engine::Content::open(dir, test::classes_with_probes());
+    const auto content = content::Content::open(dir, test::classes_with_probes());
     {
         Painter painter(renderer_, *content, "");
         front::DrawList list;

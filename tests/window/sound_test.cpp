@@ -50,7 +50,7 @@ void write_tone(const fs::path& file, double seconds) {
         put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))));
 }
 
-std::unique_ptr<engine::Content> content_with_a_tone() {
+std::unique_ptr<content::Content> content_with_a_tone() {
     const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-sound-{}", ::getpid());
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "sounds");
@@ -59,7 +59,7 @@ std::unique_ptr<engine::Content> content_with_a_tone() {
                   fs::copy_options::overwrite_existing);
     write_tone(dir / "sounds" / "tone.wav", 1.0);
     write_tone(dir / "sounds" / "blip.wav", 0.05);
-    return engine::Content::open(dir, script_classes());
+    return content::Content::open(dir, script_classes());
 }
 
 TEST(MixerAudio, EveryPlayIsANewPlaybackThatOverlapsTheOthers) {
@@ -133,7 +133,7 @@ TEST(MixerAudio, OpensTheDeviceOnlyWhileThereIsSomethingToHear) {
 TEST(MixerAudio, PlaysEveryClipOfTheGame) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(0), 0);
-    const auto content = engine::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+    const auto content = content::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
     {
         MixerAudio audio(*content);
         int clips = 0;
@@ -155,7 +155,7 @@ TEST(MixerAudio, PlaysEveryClipOfTheGame) {
 TEST(MixerAudio, LoopsAChaptersMusicWithoutAGapOnAChannelOfItsOwn) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(0), 0);
-    const auto content = engine::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+    const auto content = content::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
     const platform::SoundClip* one = content->chapter_music(1);
     const platform::SoundClip* two = content->chapter_music(2);
     const platform::SoundClip* tap = content->tap_sound();

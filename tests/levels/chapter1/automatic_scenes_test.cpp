@@ -42,7 +42,7 @@ std::string read_text(const std::filesystem::path& path) {
 
 // The game's own scene with another delay, beside stand-ins for the scenes
 // it may lead to.
-std::unique_ptr<engine::Content> with_delay(const std::string& scene, float panel_time) {
+std::unique_ptr<content::Content> with_delay(const std::string& scene, float panel_time) {
     const std::filesystem::path dir = CROSSROADS_CONTENT_DIR;
     std::string text = read_text(dir / "scenes" / (scene + ".json"));
     const std::string field = R"("panelTime": )";
@@ -71,7 +71,7 @@ class AutomaticSceneTimeline : public ::testing::TestWithParam<std::tuple<Automa
 
 TEST_P(AutomaticSceneTimeline, ChangesNothingUntilDThenPlaysItsSequence) {
     const auto& [level, delay] = GetParam();
-    std::unique_ptr<engine::Content> content;
+    std::unique_ptr<content::Content> content;
     if (delay.panel_time) content = with_delay(level.name, *delay.panel_time);
     Play play(content ? *content : game_content(), level.name, {}, kDt);
 
@@ -135,7 +135,8 @@ TEST(Lvl1iv, AsksForOneRewardedAdAVisitBeforeShowingTheFailurePicture) {
 }
 
 TEST(Lvl1iv, LoadsItsSceneThreeSecondsAfterTheRequestWhateverBecomesOfTheAd) {
-    for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
+    for (auto outcome :
+         {ad_network::LoadOutcome::Fill, ad_network::LoadOutcome::NoFill, ad_network::LoadOutcome::DisplayFail}) {
         Play play("Lvl_1_iv", ad_network(outcome), kDt);
         // D = 2; the failure picture stays up until the scene goes.
         expect_timeline(play, 0, {shown(2.0, "failed"), loads(2.0 + 3.0, "Lvl_1_i")});

@@ -104,7 +104,8 @@ TEST(Lvl1i, AHandlerCalledTwiceRunsTwoInstancesUntilTheFirstLoadsItsScene) {
 }
 
 TEST(Lvl1i, LoadsTheOutcomeSceneWhateverBecomesOfTheAd) {
-    for (auto outcome : {engine::LoadOutcome::Fill, engine::LoadOutcome::NoFill, engine::LoadOutcome::DisplayFail}) {
+    for (auto outcome :
+         {ad_network::LoadOutcome::Fill, ad_network::LoadOutcome::NoFill, ad_network::LoadOutcome::DisplayFail}) {
         Play play("Lvl_1_i", ad_network(outcome));
         play.advance_to(3.5);
         const double t0 = play.tap("PhoneButton");

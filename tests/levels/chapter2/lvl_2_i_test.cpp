@@ -11,7 +11,7 @@ namespace {
 
 // The level with its two answer buttons outside the book, so that they can
 // be tapped before the book is shown.
-std::unique_ptr<engine::Content> choice_scene(float panel_time) {
+std::unique_ptr<content::Content> choice_scene(float panel_time) {
     return fixture({{"Choice", fmt::format(R"({{
         "objects": [ {{ "name": "darkBg" }}, {{ "name": "bookPanel", "shown": false }},
                      {{ "name": "DavidButton", "on_tap": ["level.David"] }},

@@ -350,8 +350,8 @@ struct Refs {
 };
 
 // A bare mixing scene of `cls`; its three chemicals start on the given sprites.
-std::unique_ptr<engine::Content> mixing_scene(const char* cls, std::array<const char*, 3> start, Refs refs = {},
-                                              const char* more_fields = "") {
+std::unique_ptr<content::Content> mixing_scene(const char* cls, std::array<const char*, 3> start, Refs refs = {},
+                                               const char* more_fields = "") {
     return fixture({{"Mix", fmt::format(R"({{
         "objects": [
           {{ "name": "blackPanel", "shown": false }}, {{ "name": "bomb", "shown": false }},

@@ -176,7 +176,7 @@ TEST(Lvl3iii, ATappedColourIsGoneAtOnceAndCannotBeEnteredAgain) {
 
 // The game's own scene with `btnNo` set in it, and stand-ins for its two
 // outcome scenes.
-std::unique_ptr<engine::Content> lock_holding_btn_no(int btn_no) {
+std::unique_ptr<content::Content> lock_holding_btn_no(int btn_no) {
     namespace fs = std::filesystem;
     const fs::path dir = CROSSROADS_CONTENT_DIR;
     std::ifstream in(dir / "scenes" / "Lvl_3_iii.json");
