@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story contact-sheet format format-check clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story architecture contact-sheet format format-check clean
 
 all: release
 
@@ -140,6 +140,15 @@ story: release
 	@./scripts/install-deps.sh graphviz
 	$(RELEASE)/src/crossroads graph -o docs/story.dot
 	$(RELEASE)/src/crossroads graph -o docs/story.svg
+
+# The architecture guide's picture of the layers drawn again from the CMake
+# targets (docs/architecture.md and .dot, and .svg through Graphviz); make
+# test fails while they are not the build's.
+architecture: $(RELEASE)/CMakeCache.txt
+	@./scripts/install-deps.sh graphviz
+	cmake -S . -B $(RELEASE)
+	python3 tools/architecture.py draw $(RELEASE)/rooms.txt docs/architecture.md docs/architecture.dot
+	dot -Tsvg docs/architecture.dot -o docs/architecture.svg
 
 # What a player sees of every level of chapters 1 to 6: each answer played in
 # the window under a virtual X server of its own, two moments after its tap,
