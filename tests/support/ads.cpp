@@ -20,6 +20,16 @@ std::string probe_scene(std::string_view next, std::string_view more_scripts, st
                        more_objects, next, more_scripts);
 }
 
+std::unique_ptr<content::Content> controller_scenes(std::string_view cls, std::string_view more_objects) {
+    const std::string one = fmt::format(R"(, {{ "id": "ads", "class": "{}" }})", cls);
+    const std::string two = fmt::format(R"({}, {{ "id": "second", "class": "{}" }})", one, cls);
+    return fixture({
+        {"WithAds", probe_scene("NoAds", one, more_objects)},
+        {"TwoControllers", probe_scene("WithAds", two, more_objects)},
+        {"NoAds", probe_scene("WithAds", "")},
+    });
+}
+
 std::vector<double> retry_delays(const Play& play, std::string_view format) {
     std::vector<double> delays;
     const auto failures = play.events("ad", fmt::format("{}_load_failed", format));

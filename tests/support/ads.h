@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ ad_network::AdNetworkConfig ad_network(ad_network::LoadOutcome then, std::vector
 // A scene with a probe (its "go" button loads `next`), and the given further
 // scripts and objects, each list starting with a comma.
 std::string probe_scene(std::string_view next, std::string_view more_scripts, std::string_view more_objects = "");
+
+// The scenes a full-screen controller of class `cls` is tried in, each left
+// by its probe's "go": WithAds (one controller, id "ads") to NoAds (none),
+// NoAds to WithAds, TwoControllers (ids "ads" and "second") to WithAds.
+// `more_objects` go in the two scenes that have an "ads" controller.
+std::unique_ptr<content::Content> controller_scenes(std::string_view cls, std::string_view more_objects = "");
 
 // Seconds from each load failure of a format ("interstitial", "rewarded") to
 // the load that retries it.

@@ -8,6 +8,7 @@
 #include "levels/chapter2/lvl_2_iii_david.h"
 #include "levels/chapter2/lvl_2_iii_harry.h"
 #include "support/play.h"
+#include "support/timeline.h"
 
 namespace cr::test {
 namespace {
@@ -24,14 +25,23 @@ const char* button(std::string_view colour) {
 
 std::string chem(std::string_view colour) { return fmt::format("ch2_chem_{}", colour); }
 
-std::string shown_sprite(const Play& play, std::string_view object) {
-    return std::string(play.node(object).sprite().name());
-}
-
 int chem_no(const Play& play) { return play.script<MixingPuzzle>("level").chemNo; }
+
+// The pour stage is `n` at the beat's time, and was not one frame before.
+Beat stage(double at, int n) {
+    return when(at, fmt::format("the pour stage is {}", n), [n](const Play& p) { return chem_no(p) == n; });
+}
+// The pour stage was `n` one frame before the beat's time, and is no longer.
+Beat leaves_stage(double at, int n) {
+    return when(at, fmt::format("the pour stage has left {}", n), [n](const Play& p) { return chem_no(p) != n; });
+}
 
 // The game's scenes hold their panel back for 2 s.
 constexpr double kPanelShown = 2.1;
+
+// The result is judged in the per-frame step after the mix: one frame of the
+// tests' 0.01 s later.
+constexpr double kJudged = 0.01;
 
 // ---------------------------------------------------------------------------
 // Every ordered pair of two different colours, in both branches.
@@ -102,17 +112,27 @@ TEST_P(Lvl2iiiPour, MixesTheTablesColourAndEndsOnceThatWay) {
     ASSERT_TRUE(play.visible(button(c.pour.second)));
     const double t1 = play.tap(button(c.pour.second));
 
-    play.advance_to(t1 + 5);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), chem(c.pour.first));
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), chem(c.pour.second));
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), chem(c.mixed()));
-    EXPECT_EQ(chem_no(play), 3);
-
-    play.frames(1);  // the result check judges in the next per-frame step
-    EXPECT_EQ(play.param("player", "walk").has_value(), c.passes());
-    play.advance_by(4);
-    EXPECT_EQ(play.scene(), c.passes() ? fmt::format("Lvl_2_iv_{}", c.branch) : level + "_failed");
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    // Counted from the second tap: the second colour in at 3 s, the mix at
+    // 5 s, judged a frame later, and the ending's scene 4 s after that.
+    constexpr double kMixed = 5, kEnded = kMixed + kJudged;
+    std::vector<Beat> beats = {
+        sprite(0, "chemBlack1", chem(c.pour.first)),
+        sprite(3, "chemBlack2", chem(c.pour.second)),
+        sprite(kMixed, "chemBlack3", chem(c.mixed())),
+        stage(kMixed, 3),
+        loads(kEnded + 4, c.passes() ? fmt::format("Lvl_2_iv_{}", c.branch) : level + "_failed"),
+    };
+    if (c.passes()) {
+        beats.insert(beats.end(), {param(kEnded, "player", "walk"), interstitial(kEnded)});
+    } else {
+        // The failure hides the overlay at once, and the bomb with its ad come 2 s later.
+        beats.insert(beats.end(), {hidden(kEnded, "blackPanel"), shown(kEnded + 2, "bomb"), interstitial(kEnded + 2)});
+    }
+    expect_timeline(play, t1, beats, Ads::kNoOthers);
+    // Only a pass sets the player walking.
+    std::size_t walks = 0;
+    for (const auto& e : play.events("anim", "player")) walks += e.scene == level;
+    EXPECT_EQ(walks, c.passes() ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBranches, Lvl2iiiPour, ::testing::ValuesIn(every_pour()),
@@ -128,80 +148,36 @@ TEST(Lvl2iii, DavidRedThenYellowTenSecondsApartPassesOnItsTimeline) {
     Play play("Lvl_2_iii_david");
     play.advance_to(kPanelShown);
     const double t0 = play.tap("RedButton");
-    // 0 s, inside the handler call.
-    EXPECT_FALSE(play.shown("RedButton"));
-    EXPECT_EQ(chem_no(play), 2);
-    EXPECT_TRUE(play.shown("chemPanel"));
+    // The red pour, counted from its tap: the panel stays up for 2 s, red is
+    // in the first chemical at 3 s, the panel is back at 5 s.
+    expect_timeline(play, t0,
+                    {hidden(0, "RedButton"), stage(0, 2), shown(0, "chemPanel"), hidden(0, "bomb"),
+                     sprite(0, "chemBlack1", "ch2_chem_empty"),                                                //
+                     hidden(2, "chemPanel"), shown(2, "blackPanel"), sprite(3, "chemBlack1", "ch2_chem_red"),  //
+                     shown(5, "chemPanel"), hidden(5, "blackPanel")},
+                    Ads::kNoOthers);
 
-    play.advance_to(t0 + 1.99);
-    EXPECT_TRUE(play.shown("chemPanel"));
-    EXPECT_FALSE(play.shown("blackPanel"));
-    play.advance_to(t0 + 2.0);
-    EXPECT_FALSE(play.shown("chemPanel"));
-    EXPECT_TRUE(play.shown("blackPanel"));
-
-    play.advance_to(t0 + 2.99);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "ch2_chem_empty");
-    play.advance_to(t0 + 3.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "ch2_chem_red");
-
-    play.advance_to(t0 + 4.99);
-    EXPECT_FALSE(play.shown("chemPanel"));
-    EXPECT_TRUE(play.shown("blackPanel"));
-    play.advance_to(t0 + 5.0);
-    EXPECT_TRUE(play.shown("chemPanel"));
-    EXPECT_FALSE(play.shown("blackPanel"));
-
-    // 8 s: the red pour ends by hiding the overlay once more.
+    // 8 s: the red pour ends by hiding the overlay once more (shown again by
+    // hand, so that the hide can be seen).
     play.node("blackPanel").show();
-    play.advance_to(t0 + 7.99);
-    EXPECT_TRUE(play.shown("blackPanel"));
-    play.advance_to(t0 + 8.0);
-    EXPECT_FALSE(play.shown("blackPanel"));
+    expect_timeline(play, t0, {hidden(8, "blackPanel")}, Ads::kNoOthers);
 
-    play.advance_to(t0 + 10.0 - 0.01);
+    play.advance_to(t0 + 10.0 - play.dt());
     const double t1 = play.tap("YellowButton");
     ASSERT_NEAR(t1 - t0, 10.0, 1e-6);
-    EXPECT_FALSE(play.shown("YellowButton"));
-    EXPECT_EQ(chem_no(play), 2);
-
-    play.advance_to(t0 + 11.99);
-    EXPECT_TRUE(play.shown("chemPanel"));
-    play.advance_to(t0 + 12.0);
-    EXPECT_FALSE(play.shown("chemPanel"));
-    EXPECT_TRUE(play.shown("blackPanel"));
-
-    play.advance_to(t0 + 12.99);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_empty");
-    play.advance_to(t0 + 13.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_yellow");
-
-    play.advance_to(t0 + 14.99);
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_empty");
-    EXPECT_EQ(chem_no(play), 2);
-    play.advance_to(t0 + 15.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_purple");
-    EXPECT_EQ(chem_no(play), 3);
-    EXPECT_FALSE(play.param("player", "walk"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-
-    // The next per-frame step starts Pass.
-    play.frames(1);
-    const double pass = play.clock();
-    EXPECT_EQ(play.param("player", "walk"), 1);
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-    EXPECT_FALSE(play.shown("bomb"));
-
-    play.advance_to(t0 + 17.99);
-    EXPECT_TRUE(play.shown("blackPanel"));
-    play.advance_to(t0 + 18.0);
-    EXPECT_FALSE(play.shown("blackPanel"));
-
-    play.advance_to(pass + 3.99);
-    EXPECT_EQ(play.scene(), "Lvl_2_iii_david");
-    play.advance_to(pass + 4.0);
-    EXPECT_EQ(play.scene(), "Lvl_2_iv_david");
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    // The yellow pour, counted from its tap: yellow in the second chemical at
+    // 3 s, the mix at 5 s, the pass a frame later and its scene 4 s after.
+    constexpr double kPass = 5 + kJudged;
+    expect_timeline(play, t1,
+                    {hidden(0, "YellowButton"), stage(0, 2), hidden(0, "bomb"), sprite(0, "chemBlack1", "ch2_chem_red"),
+                     sprite(0, "chemBlack2", "ch2_chem_empty"), sprite(0, "chemBlack3", "ch2_chem_empty"),
+                     hidden(2, "chemPanel"), shown(2, "blackPanel"),  //
+                     sprite(3, "chemBlack2", "ch2_chem_yellow"),      //
+                     sprite(5, "chemBlack3", "ch2_chem_purple"), leaves_stage(5, 2), stage(5, 3),
+                     param(kPass, "player", "walk"), interstitial(kPass),  //
+                     hidden(8, "blackPanel"),                              //
+                     loads(kPass + 4, "Lvl_2_iv_david")},
+                    Ads::kNoOthers);
 }
 
 TEST(Lvl2iii, AWrongMixHidesTheOverlayThenShowsTheBombAndLoadsTheFailureScene) {
@@ -210,27 +186,15 @@ TEST(Lvl2iii, AWrongMixHidesTheOverlayThenShowsTheBombAndLoadsTheFailureScene) {
     const double t0 = play.tap("YellowButton");
     play.advance_to(t0 + 6);
     const double t1 = play.tap("GreenButton");
-    play.advance_to(t1 + 5.0);
-    ASSERT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_red");
-    ASSERT_TRUE(play.shown("blackPanel"));
-
-    play.frames(1);
-    const double fail = play.clock();
-    EXPECT_FALSE(play.shown("blackPanel"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-
-    play.advance_to(fail + 1.99);
-    EXPECT_FALSE(play.shown("bomb"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 0u);
-    play.advance_to(fail + 2.0);
-    EXPECT_TRUE(play.shown("bomb"));
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
-
-    play.advance_to(fail + 3.99);
-    EXPECT_EQ(play.scene(), "Lvl_2_iii_david");
-    play.advance_to(fail + 4.0);
-    EXPECT_EQ(play.scene(), "Lvl_2_iii_david_failed");
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    // Counted from the green tap: yellow then green mix red at 5 s; a frame
+    // later the failure hides the overlay, 2 s on the bomb and the ad, 2 s
+    // on the failure scene.
+    constexpr double kFail = 5 + kJudged;
+    expect_timeline(play, t1,
+                    {hidden(0, "bomb"), shown(2, "blackPanel"), sprite(5, "chemBlack3", "ch2_chem_red"),
+                     hidden(kFail, "blackPanel"), shown(kFail + 2, "bomb"), interstitial(kFail + 2),
+                     loads(kFail + 4, "Lvl_2_iii_david_failed")},
+                    Ads::kNoOthers);
     EXPECT_EQ(play.count("anim"), 0u);
 }
 
@@ -246,68 +210,43 @@ struct Overlap {
     Overlap() {
         play.advance_to(kPanelShown);
         t0 = play.tap("RedButton");
-        play.advance_to(t0 + 1.0 - 0.01);
+        play.advance_to(t0 + 1.0 - play.dt());
         play.tap("YellowButton");
     }
 };
 
 TEST(Lvl2iii, ASecondColourTappedOneSecondAfterTheFirstTakesTheSecondPourPath) {
     Overlap o;
-    Play& play = o.play;
-    const double t0 = o.t0;
-    EXPECT_FALSE(play.shown("YellowButton"));
-    EXPECT_EQ(chem_no(play), 2);
-
-    play.advance_to(t0 + 2.99);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "ch2_chem_empty");
-    play.advance_to(t0 + 3.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "ch2_chem_red");
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_empty");
-
-    play.advance_to(t0 + 3.99);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_empty");
-    play.advance_to(t0 + 4.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_yellow");
-
-    // The first pour brings the panel back although the second is still under way.
-    play.advance_to(t0 + 4.99);
-    EXPECT_FALSE(play.shown("chemPanel"));
-    EXPECT_TRUE(play.shown("blackPanel"));
-    play.advance_to(t0 + 5.0);
-    EXPECT_TRUE(play.shown("chemPanel"));
-    EXPECT_FALSE(play.shown("blackPanel"));
-
-    play.advance_to(t0 + 5.99);
-    EXPECT_EQ(chem_no(play), 2);
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_empty");
-    play.advance_to(t0 + 6.0);
-    EXPECT_EQ(chem_no(play), 3);
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_purple");
-    play.frames(1);
-    EXPECT_EQ(play.param("player", "walk"), 1);
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    constexpr double kPass = 6 + kJudged;
+    expect_timeline(o.play, o.t0,
+                    {hidden(0, "RedButton"), hidden(0, "YellowButton"), stage(0, 2), hidden(0, "bomb"),
+                     sprite(0, "chemBlack1", "ch2_chem_empty"), sprite(0, "chemBlack2", "ch2_chem_empty"),
+                     sprite(0, "chemBlack3", "ch2_chem_empty"),       //
+                     hidden(2, "chemPanel"), shown(2, "blackPanel"),  //
+                     sprite(3, "chemBlack1", "ch2_chem_red"),         //
+                     sprite(4, "chemBlack2", "ch2_chem_yellow"),
+                     // The first pour brings the panel back although the second is still under way.
+                     shown(5, "chemPanel"), hidden(5, "blackPanel"),  //
+                     sprite(6, "chemBlack3", "ch2_chem_purple"), leaves_stage(6, 2), stage(6, 3),
+                     param(kPass, "player", "walk"), interstitial(kPass)},
+                    Ads::kNoOthers);
 }
 
 TEST(Lvl2iii, AThirdColourBeforeTheMixAlsoPoursSecondButTheJudgementStands) {
     Overlap o;
     Play& play = o.play;
-    play.advance_to(o.t0 + 5.5);
+    play.advance_to(o.t0 + 5.5 - play.dt());
     ASSERT_TRUE(play.visible("GreenButton"));
-    const double t2 = play.tap("GreenButton");
-    EXPECT_FALSE(play.shown("GreenButton"));
-
-    play.advance_to(o.t0 + 6.0);
-    play.frames(1);
-    ASSERT_EQ(play.param("player", "walk"), 1);  // red, yellow, purple: passed
-
-    // Green overwrites the second chemical and mixes again, but nothing
-    // starts a second ending.
-    play.advance_to(t2 + 3.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_green");
-    play.advance_to(o.t0 + 10.0);
-    play.frames(1);
-    EXPECT_EQ(play.scene(), "Lvl_2_iv_david");
-    EXPECT_EQ(play.sdk("load_interstitial"), 1u);
+    play.tap("GreenButton");  // at 5.5 s
+    // Green overwrites the second chemical at 8.5 s, but nothing starts a
+    // second ending: one pass, one ad, one scene.
+    constexpr double kPass = 6 + kJudged;
+    expect_timeline(play, o.t0,
+                    {hidden(0, "GreenButton"), hidden(0, "bomb"), sprite(0, "chemBlack2", "ch2_chem_yellow"),
+                     param(kPass, "player", "walk"), interstitial(kPass),  //
+                     sprite(8.5, "chemBlack2", "ch2_chem_green"),          //
+                     loads(kPass + 4, "Lvl_2_iv_david")},
+                    Ads::kNoOthers);
     EXPECT_EQ(play.count("anim", "player"), 1u);
     EXPECT_EQ(play.count("show", "bomb"), 0u);
 }
@@ -323,17 +262,14 @@ TEST(Lvl2iii, AColourTappedAfterTheMixTakesTheIdlePath) {
     EXPECT_EQ(chem_no(play), 3);
 
     // Three seconds later it hides the overlay, and that is all it does. The
-    // red and yellow pours have hidden it for the last time at 9 s.
+    // red and yellow pours have hidden it for the last time at 9 s, so it is
+    // shown again by hand.
     play.advance_to(o.t0 + 9.0);
     play.node("blackPanel").show();
-    play.advance_to(t2 + 2.99);
-    EXPECT_TRUE(play.shown("blackPanel"));
-    play.advance_to(t2 + 3.0);
-    EXPECT_FALSE(play.shown("blackPanel"));
-    EXPECT_TRUE(play.shown("GreenButton"));
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "ch2_chem_red");
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "ch2_chem_yellow");
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "ch2_chem_purple");
+    expect_timeline(
+        play, t2,
+        {shown(0, "GreenButton"), sprite(0, "chemBlack1", "ch2_chem_red"), sprite(0, "chemBlack2", "ch2_chem_yellow"),
+         sprite(0, "chemBlack3", "ch2_chem_purple"), hidden(3, "blackPanel")});
     EXPECT_EQ(play.sdk("load_interstitial"), 1u);
 }
 
@@ -396,11 +332,16 @@ TEST(Lvl2iii, ChemicalsThatStartOnTheTargetsPassInTheFirstFrame) {
         SCOPED_TRACE(fmt::format("{} {} {} {}", c.cls, c.start[0], c.start[1], c.start[2]));
         auto content = mixing_scene(c.cls, c.start);
         Play play(*content, "Mix");
-        play.frames(1);
-        EXPECT_EQ(play.param("player", "walk").has_value(), c.passes);
-        EXPECT_EQ(play.sdk("load_interstitial"), c.passes ? 1u : 0u);
-        play.advance_to(4.0 + 0.01);
-        EXPECT_EQ(play.scene(), c.passes ? "Passed" : "Mix");
+        if (c.passes) {
+            expect_timeline(play, play.clock(),
+                            {param(kJudged, "player", "walk"), interstitial(kJudged), loads(kJudged + 4, "Passed")},
+                            Ads::kNoOthers);
+            continue;
+        }
+        play.advance_to(kJudged + 4);
+        EXPECT_FALSE(play.param("player", "walk"));
+        EXPECT_EQ(play.sdk("load_interstitial"), 0u);
+        EXPECT_EQ(play.scene(), "Mix");
     }
 }
 
@@ -413,8 +354,8 @@ TEST(Lvl2iii, APourStageTheSceneHoldsIsReplacedByNothingPoured) {
     EXPECT_EQ(play.count("show", "bomb"), 0u);  // a stage of 3 would have failed at once
     play.advance_to(1.5);
     const double t0 = play.tap("RedButton");
-    play.advance_to(t0 + 3.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack1"), "red");  // the first pour, not a second
+    // The first pour, not a second.
+    expect_timeline(play, t0, {stage(0, 2), sprite(0, "chemBlack2", "empty"), sprite(3, "chemBlack1", "red")});
 }
 
 // Where two colours share one sprite, the first chemical shows both, and the
@@ -447,8 +388,7 @@ TEST(Lvl2iii, TheFirstRuleInTheRowsOrderOfComparisonDecides) {
         const double t0 = play.tap(button(c.first));
         play.advance_to(t0 + 6.0);
         const double t1 = play.tap(button(c.row));
-        play.advance_to(t1 + 5.0);
-        EXPECT_EQ(shown_sprite(play, "chemBlack3"), c.mixed);
+        expect_timeline(play, t1, {sprite(5, "chemBlack3", c.mixed)});
     }
 }
 
@@ -460,9 +400,12 @@ TEST(Lvl2iii, AFirstChemicalNoRuleNamesMixesNothingAndNeverEnds) {
     // pours second, onto a first chemical that shows none of the five.
     play.script<MixingPuzzle>("level").chemNo = 2;
     const double t0 = play.tap("RedButton");
-    play.advance_to(t0 + 5.0);
-    EXPECT_EQ(shown_sprite(play, "chemBlack2"), "red");
-    EXPECT_EQ(shown_sprite(play, "chemBlack3"), "empty");
+    // Every step of a second pour comes but the mix, at 5 s, which finds
+    // nothing to mix.
+    expect_timeline(play, t0,
+                    {sprite(0, "chemBlack3", "empty"), shown(2, "blackPanel"), sprite(3, "chemBlack2", "red"),
+                     hidden(8, "blackPanel")},
+                    Ads::kNoOthers);
     EXPECT_EQ(chem_no(play), 2);
     play.advance_to(t0 + 20);
     EXPECT_EQ(play.scene(), "Mix");
