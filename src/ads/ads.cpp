@@ -5,7 +5,7 @@
 
 namespace cr::ads {
 
-void ADS::describe(platform::Contract<ADS>&) {}
+void ADS::describe(platform::Contract<ADS>& c) { c.role(platform::Role::Banner); }
 
 void ADS::on_created() { bannerAdUnitId = ad_settings().banner_ad_unit; }
 

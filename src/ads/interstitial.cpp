@@ -3,7 +3,9 @@
 namespace cr::ads {
 
 void Interstitial::describe(platform::Contract<Interstitial>& c) {
-    c.state(&Interstitial::controller_state).handler("LoadInterstitial", &Interstitial::LoadInterstitial);
+    c.role(platform::Role::InterstitialAds)
+        .state(&Interstitial::controller_state)
+        .handler("LoadInterstitial", &Interstitial::LoadInterstitial);
 }
 
 void Interstitial::on_scene_start() {

@@ -3,7 +3,8 @@
 namespace cr::ads {
 
 void Rewarded::describe(platform::Contract<Rewarded>& c) {
-    c.state(&Rewarded::controller_state)
+    c.role(platform::Role::RewardedAds)
+        .state(&Rewarded::controller_state)
         .handler("LoadRewardedAd", &Rewarded::LoadRewardedAd)
         .handler("ShowRewardedAd", &Rewarded::ShowRewardedAd);
 }

@@ -45,7 +45,7 @@ std::string_view button_caption(std::string_view name) {
 
 bool is_level(const content::SceneDef& scene) {
     return std::any_of(scene.scripts.begin(), scene.scripts.end(), [](const content::ScriptDef& s) {
-        return s.cls && (s.cls->name.starts_with("Lvl_") || s.cls->name == "Timeline");
+        return s.contract && s.contract->role == platform::Role::Level;
     });
 }
 

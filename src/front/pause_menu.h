@@ -4,8 +4,9 @@
 //
 // The core draws both itself, over any scene it counts as a level, so the
 // scene files stay as they are and the rule lives here alone: a level is a
-// scene one of whose scripts is a level's (a class named Lvl_..., or a
-// Timeline). Menus, the level select and story cards have no pause button.
+// scene one of whose scripts has a class that declares itself a level
+// (platform::Role::Level). Menus, the level select and story cards have no
+// pause button.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@
 
 namespace cr::front {
 
-// True when the scene is a level: a script of a level class drives it.
+// True when the scene is a level: a script of a level class drives it, as
+// the class's contract says, whatever the class is called.
 bool is_level(const content::SceneDef& scene);
 
 // The scene the menu's Settings button loads; without one in the content,

@@ -13,6 +13,7 @@ namespace cr::levels {
 using platform::Animator;
 using platform::Button;
 using platform::Obj;
+using platform::Role;
 using platform::SceneName;
 using platform::Sequence;
 using platform::Sprite;

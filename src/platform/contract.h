@@ -1,7 +1,8 @@
 // A script class's scene contract, declared once beside the class: the fields
 // a scene sets (by their exact names and types), the handlers that buttons,
-// animation events and delayed calls may name. The loader binds scene files
-// against it and refuses what does not fit.
+// animation events and delayed calls may name, and what the class is to the
+// game (its role). The loader binds scene files against it and refuses what
+// does not fit.
 #pragma once
 
 #include <algorithm>
@@ -96,13 +97,33 @@ protected:
     ~DataReader() = default;
 };
 
+// What a script is to the game around it, said by its class so that the
+// front end and the story tools read it, never guess it from the class's
+// name. A class has one role, or none.
+enum class Role : unsigned char {
+    None,  // all else: menus, cards, jumps, settings, consent, sound effects
+    // It drives a level: a scene the player answers or solves, or one that a
+    // level plays out by itself between them. A scene holding one is a
+    // level, with a pause button.
+    Level,
+    // The ad controllers, whose scripts answer every event of their format:
+    // a scene that asks for a full-screen ad needs the controller of its
+    // format to show it.
+    InterstitialAds,
+    RewardedAds,
+    Banner,  // starts the ad SDK and puts the banner up
+};
+
 // A handler is plain (`call`, for buttons, animation events and delayed
 // calls) or a jump (`jump`, for buttons only): it takes the scene that each
 // button's binding names, so one handler serves every button of a scene.
+// A jump that `opens` its scene leaves it a way back to the scene it came
+// from.
 struct HandlerSpec {
     std::string name;
     Callback<void(Script&)> call;
     Callback<void(Script&, const SceneName&)> jump = {};
+    bool opens = false;
     bool takes_scene() const { return static_cast<bool>(jump); }
 };
 
@@ -195,6 +216,7 @@ struct FieldSpec {
 struct ContractInfo {
     std::vector<FieldSpec> fields;
     std::vector<HandlerSpec> handlers;
+    Role role = Role::None;
     bool per_frame = false;
     bool needs_object = false;  // the scene must put it "on" an object
     // The script's own state for the explorer; empty when the class keeps it
@@ -253,6 +275,12 @@ public:
         return *this;
     }
 
+    // What the class is to the game (see Role).
+    Contract& role(Role role) {
+        info_.role = role;
+        return *this;
+    }
+
     // The class's own state as the explorer may know it (see StateKey).
     Contract& state(void (S::*key)(StateKey&) const) {
         info_.state = [key](const Script& s, StateKey& k) { (static_cast<const S&>(s).*key)(k); };
@@ -281,6 +309,14 @@ public:
     Contract& jump(const char* name, void (S::*h)(const SceneName&)) {
         info_.handlers.push_back(
             {name, {}, [h](Script& s, const SceneName& scene) { (static_cast<S&>(s).*h)(scene); }});
+        return *this;
+    }
+    // A jump whose handler opens its scene with a way back here
+    // (Script::open_scene): the story explorer plays that scene as opened
+    // from each scene that opens it.
+    Contract& opens(const char* name, void (S::*h)(const SceneName&)) {
+        jump(name, h);
+        info_.handlers.back().opens = true;
         return *this;
     }
 

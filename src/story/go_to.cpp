@@ -3,7 +3,7 @@
 namespace cr::story {
 
 void GoTo::describe(platform::Contract<GoTo>& c) {
-    c.stateless().jump("To", &GoTo::To).jump("Open", &GoTo::Open).jump("Back", &GoTo::Back);
+    c.stateless().jump("To", &GoTo::To).opens("Open", &GoTo::Open).jump("Back", &GoTo::Back);
 }
 
 void GoTo::To(const platform::SceneName& scene) { load_scene(scene); }

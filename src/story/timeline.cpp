@@ -365,7 +365,8 @@ DataRead read_reveal(const Data& reveal, DataReader& reader) {
 }  // namespace
 
 void Timeline::describe(platform::Contract<Timeline>& c) {
-    c.state(&Timeline::timeline_state)
+    c.role(platform::Role::Level)
+        .state(&Timeline::timeline_state)
         .data("sequences", true, &read_sequences, &Timeline::bind_sequences)
         .field("panelTime", &Timeline::panelTime)
         .optional("panel", &Timeline::panel)

@@ -1,5 +1,5 @@
 // What the story tools share: names joined for a message or a label, and
-// whether a scene holds a script of a class.
+// whether a scene holds a script whose class declares a role.
 #pragma once
 
 #include <algorithm>
@@ -17,9 +17,9 @@ inline std::string join(const std::vector<std::string>& parts, std::string_view 
     return out;
 }
 
-inline bool has_class(const content::SceneDef& def, std::string_view cls) {
+inline bool has_role(const content::SceneDef& def, platform::Role role) {
     return std::any_of(def.scripts.begin(), def.scripts.end(),
-                       [&](const content::ScriptDef& s) { return s.cls && s.cls->name == cls; });
+                       [&](const content::ScriptDef& s) { return s.contract && s.contract->role == role; });
 }
 
 }  // namespace cr::tools::detail

@@ -22,7 +22,7 @@ namespace cr::tools {
 
 namespace {
 
-using detail::has_class;
+using detail::has_role;
 using detail::join;
 using engine::Game;
 
@@ -178,9 +178,9 @@ void read_trace(const engine::Trace& trace, Visit& v, StoryScene& report) {
 
 // An ad asked for with no controller in the scene to answer it.
 void note_missing_controllers(const content::SceneDef& def, const Visit& v, std::vector<std::string>& problems) {
-    if (v.interstitials > 0 && !has_class(def, "Interstitial"))
+    if (v.interstitials > 0 && !has_role(def, platform::Role::InterstitialAds))
         add_once(problems, fmt::format("{}: asks for an interstitial but holds no Interstitial", def.name));
-    if (v.rewarded > 0 && !has_class(def, "Rewarded"))
+    if (v.rewarded > 0 && !has_role(def, platform::Role::RewardedAds))
         add_once(problems, fmt::format("{}: asks for a rewarded ad but holds no Rewarded", def.name));
 }
 
@@ -263,9 +263,10 @@ class Explorer {
 public:
     Explorer(const content::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
 
-    // A scene that other scenes open (GoTo's Open) is played as each of
-    // them opened it, so that its Back leads where the player's would; the
-    // ways found from the first opener, then the others' new ways.
+    // A scene that other scenes open (by a jump that opens, GoTo's Open) is
+    // played as each of them opened it, so that its Back leads where the
+    // player's would; the ways found from the first opener, then the others'
+    // new ways.
     StoryScene explore(const std::string& scene, const std::vector<std::string>& openers) {
         if (openers.empty()) return explore_as_opened_from(scene, {});
         StoryScene report = explore_as_opened_from(scene, openers.front());
@@ -626,7 +627,8 @@ private:
     std::string opener_;  // the scene explored was opened from, if any
 };
 
-// The scenes that open each scene by GoTo's Open, in the content's order.
+// The scenes that open each scene by a jump that opens (GoTo's Open), in the
+// content's order.
 std::map<std::string, std::vector<std::string>> openers(const content::Content& content) {
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& name : content.scene_names()) {
@@ -634,9 +636,7 @@ std::map<std::string, std::vector<std::string>> openers(const content::Content& 
         if (!def) continue;
         for (const auto& node : def->nodes)
             for (const auto& b : node.on_tap) {
-                const bool opens = b.handler && b.handler->name == "Open" &&
-                                   def->scripts[static_cast<std::size_t>(b.script)].cls &&
-                                   def->scripts[static_cast<std::size_t>(b.script)].cls->name == "GoTo";
+                const bool opens = b.handler && b.handler->opens;
                 auto& list = out[b.scene.name];
                 if (opens && std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
             }

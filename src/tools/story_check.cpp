@@ -16,7 +16,7 @@ namespace cr::tools {
 
 namespace {
 
-using detail::has_class;
+using detail::has_role;
 using detail::join;
 
 // A level the player answers must let some order of answers lead on: a
@@ -53,9 +53,9 @@ void check_solution(const StoryGraph& graph, const StoryScene& scene, GraphCheck
                                              join(scene.solution, ", "), e.to));
 }
 
-bool holds_class(const content::Content& content, const std::string& scene, std::string_view cls) {
+bool holds_role(const content::Content& content, const std::string& scene, platform::Role role) {
     const content::SceneDef* def = content.scene(scene);
-    return def && has_class(*def, cls);
+    return def && has_role(*def, role);
 }
 
 // An ad asked for in the step that loads the next scene is answered there.
@@ -64,9 +64,12 @@ void check_late_requests(const StoryGraph& graph, const content::Content& conten
     std::set<std::pair<std::string, std::string>> said;  // (next scene, controller)
     for (const auto& e : scene.edges) {
         if (!graph.scenes.count(e.to)) continue;
-        for (auto [late, cls, what] : {std::tuple{e.interstitial_as_it_leaves, "Interstitial", "an interstitial"},
-                                       std::tuple{e.rewarded_as_it_leaves, "Rewarded", "a rewarded ad"}}) {
-            if (!late || holds_class(content, e.to, cls) || !said.emplace(e.to, cls).second) continue;
+        // The message names the game's class of that role, for the author to add.
+        for (auto [late, role, cls, what] :
+             {std::tuple{e.interstitial_as_it_leaves, platform::Role::InterstitialAds, "Interstitial",
+                         "an interstitial"},
+              std::tuple{e.rewarded_as_it_leaves, platform::Role::RewardedAds, "Rewarded", "a rewarded ad"}}) {
+            if (!late || holds_role(content, e.to, role) || !said.emplace(e.to, cls).second) continue;
             out.errors.push_back(
                 fmt::format("{}: asks for {} as it loads {}, so the ad arrives there, but {} holds "
                             "no {} to show it",
@@ -101,20 +104,26 @@ bool changes_the_look(const content::AnimatorDef& anim, const content::AnimTrans
 // start the SDK twice and make the banner twice. One of each is enough.
 void check_ad_controllers(const content::SceneDef& def, std::vector<std::string>& out) {
     struct Controller {
-        const char* cls;
+        platform::Role role;
         const char* what;
     };
     static constexpr Controller kControllers[] = {
-        {"Interstitial", "answers every interstitial event, so their loads multiply"},
-        {"Rewarded", "answers every rewarded event, so their loads multiply"},
-        {"ADS", "starts the ad SDK and makes the banner again"},
+        {platform::Role::InterstitialAds, "answers every interstitial event, so their loads multiply"},
+        {platform::Role::RewardedAds, "answers every rewarded event, so their loads multiply"},
+        {platform::Role::Banner, "starts the ad SDK and makes the banner again"},
     };
     for (const auto& c : kControllers) {
-        const auto n = std::count_if(def.scripts.begin(), def.scripts.end(),
-                                     [&](const content::ScriptDef& s) { return s.cls && s.cls->name == c.cls; });
+        std::vector<std::string> classes;  // of the scripts in that role, each once
+        long n = 0;
+        for (const auto& s : def.scripts) {
+            if (!s.contract || s.contract->role != c.role) continue;
+            ++n;
+            if (std::find(classes.begin(), classes.end(), s.cls->name) == classes.end())
+                classes.emplace_back(s.cls->name);
+        }
         if (n > 1)
             out.push_back(fmt::format("{}: holds {} {} scripts, and each {} (one a scene is enough)", def.name, n,
-                                      c.cls, c.what));
+                                      join(classes, " and "), c.what));
     }
 }
 

@@ -6,12 +6,17 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "front/fast_forward.h"
 #include "front/front_end.h"
 #include "front/pause_menu.h"
+#include "platform/script_class.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -127,6 +132,117 @@ TEST(PauseMenu, ThePauseButtonShowsInLevelsOnlyBelowTheBannersStrip) {
     EXPECT_GE(b.size.y, 88);
     EXPECT_LE(b.centre.x + b.size.x / 2, 720);
     EXPECT_GE(b.centre.x - b.size.x / 2, 720 - b.size.x - 40) << "not in a corner";
+}
+
+// What a player meets of the pause button on a scene just started: whether
+// it is drawn, and whether a tap on it opens the menu.
+struct PauseSeen {
+    bool drawn = false;
+    bool opens = false;
+};
+
+PauseSeen pause_seen(const content::Content& content, const std::string& scene) {
+    ad_network::AdNetwork network;
+    engine::Game game(content, network);
+    FrontEnd core(game, "Menu");
+    std::string error;
+    EXPECT_TRUE(core.start(scene, &error)) << error;
+    core.frame(0.01);
+    PauseSeen seen;
+    if (const front::DrawList* list = core.draw())
+        seen.drawn = std::any_of(list->begin(), list->end(), [](const front::DrawItem& i) {
+            return i.centre == front::kPauseButton.centre && i.size == front::kPauseButton.size;
+        });
+    core.click(front::kPauseButton.centre);
+    seen.opens = core.pause().open();
+    return seen;
+}
+
+bool holds_a_level(const content::SceneDef& def) {
+    return std::any_of(def.scripts.begin(), def.scripts.end(),
+                       [](const content::ScriptDef& s) { return s.contract->role == platform::Role::Level; });
+}
+
+// The game's script classes that drive no level: the menu, its marks and
+// the level select's jumps, story cards, the settings and the consent
+// screen, the sound effects, the ad controllers, and the circuit that only
+// watches chapter 5's level beside it. Every other class a scene holds is a
+// level's, whatever it is called.
+const std::set<std::string_view> kNoLevel = {
+    "LoadScenes", "ProgressMarks", "GoTo",         "Card",     "SettingsPanel", "AdConsent",
+    "Audioctrl",  "ADS",           "Interstitial", "Rewarded", "Rewarded_2",    "CircuitTest",
+};
+
+TEST(PauseMenu, EveryLevelOfTheGameHasThePauseButtonAndNoOtherSceneHasIt) {
+    const content::Content& content = game_content();
+    std::set<std::string> levels;
+    for (const std::string& name : content.scene_names()) {
+        SCOPED_TRACE(name);
+        const content::SceneDef* def = content.scene(name);
+        ASSERT_NE(def, nullptr);
+        const bool level = std::any_of(def->scripts.begin(), def->scripts.end(),
+                                       [](const content::ScriptDef& s) { return !kNoLevel.count(s.cls->name); });
+        EXPECT_EQ(holds_a_level(*def), level) << "its level's class does not declare itself one, or another does";
+        const PauseSeen seen = pause_seen(content, name);
+        EXPECT_EQ(seen.drawn, level);
+        EXPECT_EQ(seen.opens, level);
+        if (level) levels.insert(name);
+    }
+    // One scene of each kind, the two puzzles whose classes are not named
+    // for their scenes among them.
+    struct Case {
+        const char* scene;
+        bool level;
+    };
+    const Case cases[] = {
+        {"Lvl_4_iii", true},          // the counter-mix
+        {"Lvl_6_ii", true},           // the doses
+        {"Lvl_1_i", true},            // a level in C++
+        {"Lvl_4_i", true},            // a level on the Timeline
+        {"Lvl_1_iv", true},           // a level that plays itself out
+        {"Lvl_5_i", true},            // the circuit, beside its level
+        {"Lvl_4_iii_failed", false},  // a failure card
+        {"Lvl_6_credits", false},    {"Menu", false}, {"Levels", false}, {"Settings", false}, {"Consent", false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(levels.count(k.scene), k.level ? 1u : 0u) << k.scene;
+}
+
+// Alike but for what they declare, each registered below under names that
+// say the opposite.
+class Undeclared : public platform::Script {
+public:
+    static void describe(platform::Contract<Undeclared>& c) { c.stateless(); }
+};
+class DeclaredLevel : public platform::Script {
+public:
+    static void describe(platform::Contract<DeclaredLevel>& c) { c.role(platform::Role::Level).stateless(); }
+};
+
+TEST(PauseMenu, ASceneIsALevelByWhatItsClassDeclaresNotByTheClasssName) {
+    struct Case {
+        const char* cls;
+        bool level;
+    };
+    const Case cases[] = {
+        {"Lvl_9_i", false},   // named as a level's class is, declaring nothing
+        {"Timeline", false},  // the game's own level class's name, taken by one declaring nothing
+        {"Riddle", true},     // no level's name, declaring itself one
+    };
+    const auto classes =
+        classes_with({platform::script_class<Undeclared>("Lvl_9_i"), platform::script_class<Undeclared>("Timeline"),
+                      platform::script_class<DeclaredLevel>("Riddle")});
+    std::map<std::string, std::string> scenes = {{"Menu", R"({ "objects": [ { "name": "a" } ] })"}};
+    for (const Case& k : cases)
+        scenes[k.cls] =
+            fmt::format(R"({{ "objects": [ {{ "name": "a" }} ], "scripts": [ {{ "class": "{}" }} ] }})", k.cls);
+    const auto content = fixture_of(classes, scenes);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        EXPECT_EQ(front::is_level(*content->scene(k.cls)), k.level);
+        const PauseSeen seen = pause_seen(*content, k.cls);
+        EXPECT_EQ(seen.drawn, k.level);
+        EXPECT_EQ(seen.opens, k.level);
+    }
 }
 
 TEST(PauseMenu, OpenItHoldsTheGamesClockAndTakesEveryTap) {

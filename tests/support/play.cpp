@@ -1,5 +1,6 @@
 #include "support/play.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "registry.h"
@@ -32,8 +33,19 @@ std::span<const platform::ScriptClass> classes_with_probes() {
     return all;
 }
 
-std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
-                                          std::vector<std::string> sounds) {
+std::vector<platform::ScriptClass> classes_with(std::vector<platform::ScriptClass> own) {
+    std::vector<platform::ScriptClass> all = std::move(own);
+    for (const auto& c : classes_with_probes())
+        if (std::none_of(all.begin(), all.end(), [&](const platform::ScriptClass& o) { return o.name == c.name; }))
+            all.push_back(c);
+    return all;
+}
+
+namespace {
+
+std::unique_ptr<content::Content> from_scenes(std::span<const platform::ScriptClass> classes,
+                                             std::map<std::string, std::string> scenes,
+                                             std::vector<std::string> sprites, std::vector<std::string> sounds) {
     content::ContentSource source;
     source.label = "fixture";
     for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
@@ -41,7 +53,19 @@ std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> sce
     source.sprites = std::move(sprites);
     source.sounds = std::move(sounds);
     source.ads = test_ad_settings();
-    return content::Content::from_source(std::move(source), classes_with_probes());
+    return content::Content::from_source(std::move(source), classes);
+}
+
+}  // namespace
+
+std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
+                                         std::vector<std::string> sounds) {
+    return from_scenes(classes_with_probes(), std::move(scenes), std::move(sprites), std::move(sounds));
+}
+
+std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
+                                            std::map<std::string, std::string> scenes) {
+    return from_scenes(classes, std::move(scenes), {}, {});
 }
 
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,

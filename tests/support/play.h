@@ -26,9 +26,17 @@ platform::AdSettings test_ad_settings();
 // Every script class of the game, plus the probes of the engine's tests.
 std::span<const platform::ScriptClass> classes_with_probes();
 
+// Every script class of the game and the probes, with a test's own classes
+// in place of any of the same name. Content keeps the table it is given, so
+// the caller keeps this as long as content bound against it.
+std::vector<platform::ScriptClass> classes_with(std::vector<platform::ScriptClass> own);
+
 // Content from scene texts held in memory; sprites and sounds by name.
 std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes,
-                                          std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+                                         std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+// The same, bound against a table of classes of the test's own.
+std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
+                                            std::map<std::string, std::string> scenes);
 // The problems a set of scenes has (empty when it loads).
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites = {},
                                      std::vector<std::string> sounds = {});
@@ -38,8 +46,7 @@ public:
     // Starts `scene` of the game's own content.
     explicit Play(std::string_view scene, ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
     // Starts `scene` of the given content.
-    Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {},
-         double dt = 0.01);
+    Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
 
     // Runs frames until the clock has reached `t`.
     void advance_to(double t);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/script_class.h"
 #include "tools/story_graph.h"
 #include "support/play.h"
 
@@ -124,6 +125,56 @@ TEST(StoryGraph, AnOpenedScenesBackLeadsToEachSceneThatOpensIt) {
     EXPECT_THAT(tools::check_story(graph, *content).errors, Contains("Elsewhere: no way to it from Menu"));
 }
 
+// Jumps that load their scene, one of them called Open, and a Back; and a
+// jump of another name that opens its scene, as it declares.
+class PlainJumps : public platform::Script {
+public:
+    static void describe(platform::Contract<PlainJumps>& c) {
+        c.stateless().jump("Open", &PlainJumps::Open).jump("Back", &PlainJumps::Back);
+    }
+    void Open(const platform::SceneName& scene) { load_scene(scene); }
+    void Back(const platform::SceneName& otherwise) { go_back(otherwise); }
+};
+class Door : public platform::Script {
+public:
+    static void describe(platform::Contract<Door>& c) { c.stateless().opens("Enter", &Door::Enter); }
+    void Enter(const platform::SceneName& scene) { open_scene(scene); }
+};
+
+// The explorer plays a scene as opened from another when the jump that led
+// there declares that it opens, whatever the jump and its class are called:
+// here plain jumps take GoTo's name and its Open's.
+TEST(StoryGraph, AJumpOpensItsSceneByWhatItDeclaresNotByItsName) {
+    const auto classes =
+        classes_with({platform::script_class<PlainJumps>("GoTo"), platform::script_class<Door>("Door")});
+    struct Case {
+        const char* cls;
+        const char* handler;
+        const char* back_to;
+    };
+    const Case cases[] = {
+        {"GoTo", "Open", "Elsewhere"},  // a plain load: no way back, so Back takes its binding's scene
+        {"Door", "Enter", "Menu"},      // an opening: Back returns to the scene that opened it
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cls);
+        auto content = fixture_of(
+            classes,
+            {{"Menu", fmt::format(R"({{ "objects": [ {{ "name": "SettingsButton", "at": [360, 400], "size": [400, 120],
+                  "on_tap": [{{ "call": "jump.{}", "scene": "Settings" }}] }} ],
+                  "scripts": [ {{ "id": "jump", "class": "{}" }} ] }})",
+                                  k.handler, k.cls)},
+             {"Settings", R"({ "objects": [ { "name": "BackButton", "at": [360, 900], "size": [400, 120],
+                  "on_tap": [{ "call": "back.Back", "scene": "Elsewhere" }] } ],
+                  "scripts": [ { "id": "back", "class": "GoTo" } ] })"},
+             {"Elsewhere", card("Menu")}});
+        const auto graph = tools::explore(*content, "Menu");
+        const auto& edges = graph.scenes.at("Settings").edges;
+        ASSERT_EQ(edges.size(), 1u);
+        EXPECT_EQ(edges.front().to, k.back_to);
+    }
+}
+
 // A card that goes on by itself after a while, or at once on a tap: its
 // timer leaves it quiet, so its button is tried, before the timer's time.
 TEST(StoryGraph, TriesTheButtonOfACardThatAlsoGoesOnByItself) {
@@ -168,6 +219,46 @@ TEST(StoryGraph, CheckWarnsOfTwoAdControllersOfOneFormatInAScene) {
     auto once = fixture({{"Menu", card("Level")}, {"Level", level("Menu", "Menu")}});
     for (const auto& w : tools::check_story(tools::explore(*once, "Menu"), *once).warnings)
         EXPECT_THAT(w, Not(HasSubstr("scripts, and each")));
+}
+
+// Ad controllers by what they declare, not by name: the interstitial
+// controller's name on a class that declares no role, and a class of
+// another name that declares itself that controller.
+class NoController : public platform::Script {
+public:
+    static void describe(platform::Contract<NoController>&) {}
+};
+class ShowsInterstitials : public platform::Script {
+public:
+    static void describe(platform::Contract<ShowsInterstitials>& c) { c.role(platform::Role::InterstitialAds); }
+};
+
+TEST(StoryGraph, CheckKnowsAnAdControllerByItsDeclaredRoleNotByItsName) {
+    const auto classes = classes_with(
+        {platform::script_class<NoController>("Interstitial"), platform::script_class<ShowsInterstitials>("Shows")});
+    struct Case {
+        const char* cls;
+        bool controller;
+    };
+    for (const Case& k : {Case{"Interstitial", false}, Case{"Shows", true}}) {
+        SCOPED_TRACE(k.cls);
+        // Two of it in a level that asks for interstitials.
+        std::string twice = level("Menu", "Menu", false);
+        twice.insert(
+            twice.rfind(']'),
+            fmt::format(R"(, {{ "id": "ads1", "class": "{}" }}, {{ "id": "ads2", "class": "{}" }})", k.cls, k.cls));
+        auto content = fixture_of(classes, {{"Menu", card("Level")}, {"Level", twice}});
+        const auto result = tools::check_story(tools::explore(*content, "Menu"), *content);
+        const auto missing = Contains("Level: asks for an interstitial but holds no Interstitial");
+        const auto two = Contains(HasSubstr(fmt::format("Level: holds 2 {} scripts, and each answers", k.cls)));
+        if (k.controller) {
+            EXPECT_THAT(result.errors, Not(missing));
+            EXPECT_THAT(result.warnings, two);
+        } else {
+            EXPECT_THAT(result.errors, missing);
+            EXPECT_THAT(result.warnings, Not(two));
+        }
+    }
 }
 
 TEST(StoryGraph, CheckTapsAsAFingerDoesAndWarnsOfButtonsNoFingerCanTap) {

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_i::describe(platform::Contract<Lvl_1_i>& c) {
-    c.state(&Lvl_1_i::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_i::level_state)
         .field("player", &Lvl_1_i::player, platform::kAnimator)
         .field("doorClosed", &Lvl_1_i::doorClosed)
         .field("doorOpened", &Lvl_1_i::doorOpened)

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_ii::describe(platform::Contract<Lvl_1_ii>& c) {
-    c.state(&Lvl_1_ii::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_ii::level_state)
         .field("player", &Lvl_1_ii::player, platform::kAnimator)
         .field("btnPanel", &Lvl_1_ii::btnPanel)
         .field("sceneName1", &Lvl_1_ii::sceneName1)

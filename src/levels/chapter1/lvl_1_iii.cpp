@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_iii::describe(platform::Contract<Lvl_1_iii>& c) {
-    c.state(&Lvl_1_iii::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_iii::level_state)
         .field("player", &Lvl_1_iii::player, platform::kAnimator)
         .field("btnPanel", &Lvl_1_iii::btnPanel)
         .field("sceneName1", &Lvl_1_iii::sceneName1)

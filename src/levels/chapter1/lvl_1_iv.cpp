@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_iv::describe(platform::Contract<Lvl_1_iv>& c) {
-    c.state(&Lvl_1_iv::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_iv::level_state)
         .field("player", &Lvl_1_iv::player)
         .field("failed", &Lvl_1_iv::failed, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_iv::sceneName1)

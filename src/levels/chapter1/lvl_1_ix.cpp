@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_ix::describe(platform::Contract<Lvl_1_ix>& c) {
-    c.state(&Lvl_1_ix::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_ix::level_state)
         .field("player", &Lvl_1_ix::player)
         .field("failed", &Lvl_1_ix::failed, platform::kStartsHidden)
         .field("kneel", &Lvl_1_ix::kneel, platform::kStartsHidden)

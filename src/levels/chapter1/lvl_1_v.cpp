@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_v::describe(platform::Contract<Lvl_1_v>& c) {
-    c.state(&Lvl_1_v::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_v::level_state)
         .field("player", &Lvl_1_v::player, platform::kAnimator)
         .field("btnPanel", &Lvl_1_v::btnPanel)
         .field("door", &Lvl_1_v::door, platform::kStartsHidden)

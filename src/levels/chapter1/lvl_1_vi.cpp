@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_vi::describe(platform::Contract<Lvl_1_vi>& c) {
-    c.state(&Lvl_1_vi::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_vi::level_state)
         .field("player", &Lvl_1_vi::player)
         .field("failed", &Lvl_1_vi::failed, platform::kStartsHidden)
         .field("sceneName1", &Lvl_1_vi::sceneName1)

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_1_vii::describe(platform::Contract<Lvl_1_vii>& c) {
-    c.state(&Lvl_1_vii::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_1_vii::level_state)
         .field("player", &Lvl_1_vii::player, platform::kAnimator)
         .field("darkBg", &Lvl_1_vii::darkBg, platform::kStartsHidden)
         .field("imgPanel", &Lvl_1_vii::imgPanel, platform::kStartsHidden)

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_2_i::describe(platform::Contract<Lvl_2_i>& c) {
-    c.state(&Lvl_2_i::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_2_i::level_state)
         .field("bookPanel", &Lvl_2_i::bookPanel)
         .field("darkBg", &Lvl_2_i::darkBg)
         .field("sceneName1", &Lvl_2_i::sceneName1)

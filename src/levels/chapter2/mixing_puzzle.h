@@ -102,7 +102,8 @@ protected:
     static void describe_puzzle(platform::Contract<S>& c) {
         using platform::kAnimator;
         using platform::kSpriteRenderer;
-        c.state(&S::puzzle_state)
+        c.role(Role::Level)
+            .state(&S::puzzle_state)
             .field("blackPanel", &S::blackPanel)
             .field("chemPanel", &S::chemPanel)
             .field("chemBlack1", &S::chemBlack1, kSpriteRenderer)

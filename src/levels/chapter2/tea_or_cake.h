@@ -41,7 +41,8 @@ protected:
     template <class S>
     static void describe_level(platform::Contract<S>& c) {
         using platform::kAnimator;
-        c.state(&S::level_state)
+        c.role(Role::Level)
+            .state(&S::level_state)
             .field("btnPanel", &S::btnPanel)
             .field("teacher", &S::teacher, kAnimator)
             .field("player", &S::player, kAnimator)

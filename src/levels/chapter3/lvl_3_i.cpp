@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_3_i::describe(platform::Contract<Lvl_3_i>& c) {
-    c.state(&Lvl_3_i::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_3_i::level_state)
         .field("player", &Lvl_3_i::player, platform::kAnimator)
         .field("btnPanel", &Lvl_3_i::btnPanel)
         .field("doorOpened1", &Lvl_3_i::doorOpened1, platform::kStartsHidden)

@@ -3,7 +3,8 @@
 namespace cr::levels {
 
 void Lvl_3_ii::describe(platform::Contract<Lvl_3_ii>& c) {
-    c.state(&Lvl_3_ii::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_3_ii::level_state)
         .field("player", &Lvl_3_ii::player, platform::kAnimator)
         .field("btnPanel", &Lvl_3_ii::btnPanel)
         .field("wrongComputer", &Lvl_3_ii::wrongComputer, platform::kStartsHidden)

@@ -27,7 +27,8 @@ const std::array<Lvl_3_iii::Place, 7> Lvl_3_iii::kCode{{
 
 void Lvl_3_iii::describe(platform::Contract<Lvl_3_iii>& c) {
     using platform::kSpriteRenderer;
-    c.state(&Lvl_3_iii::lock_state)
+    c.role(Role::Level)
+        .state(&Lvl_3_iii::lock_state)
         .field("btnPanel", &Lvl_3_iii::btnPanel, platform::kStartsHidden)
         .field("twoPanel", &Lvl_3_iii::twoPanel)
         .field("youreWrong", &Lvl_3_iii::youreWrong, platform::kStartsHidden)

@@ -6,7 +6,8 @@ void CounterMix::describe(platform::Contract<CounterMix>& c) {
     using platform::kAnimator;
     using platform::kSpriteRenderer;
     using platform::kStartsHidden;
-    c.field("jarPanel", &CounterMix::jarPanel, kStartsHidden)
+    c.role(Role::Level)
+        .field("jarPanel", &CounterMix::jarPanel, kStartsHidden)
         .field("player", &CounterMix::player, kAnimator)
         .field("bowl", &CounterMix::bowl, kSpriteRenderer)
         .field("done", &CounterMix::done, kStartsHidden)

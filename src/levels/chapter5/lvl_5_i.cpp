@@ -18,7 +18,8 @@ const std::array<Lvl_5_i::StageParts, 4> Lvl_5_i::kStages{{
 
 void Lvl_5_i::describe(platform::Contract<Lvl_5_i>& c) {
     using platform::kSpriteRenderer;
-    c.state(&Lvl_5_i::level_state)
+    c.role(Role::Level)
+        .state(&Lvl_5_i::level_state)
         .field("player", &Lvl_5_i::player, platform::kAnimator)
         .field("blackPanel", &Lvl_5_i::blackPanel, platform::kStartsHidden)
         .field("ledPanel", &Lvl_5_i::ledPanel, platform::kStartsHidden)

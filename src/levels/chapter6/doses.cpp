@@ -8,7 +8,8 @@ void Doses::describe(platform::Contract<Doses>& c) {
     using platform::kAnimator;
     using platform::kSpriteRenderer;
     using platform::kStartsHidden;
-    c.field("dropPanel", &Doses::dropPanel, kStartsHidden)
+    c.role(Role::Level)
+        .field("dropPanel", &Doses::dropPanel, kStartsHidden)
         .field("player", &Doses::player, kAnimator)
         .field("harryCup", &Doses::harryCup, kSpriteRenderer)
         .field("davidCup", &Doses::davidCup, kSpriteRenderer)
