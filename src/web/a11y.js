@@ -4,8 +4,8 @@
 // centre: the game's own rules decide), a ring drawn where the focused one
 // is on the canvas, and the texts that appear (captions, a story card's
 // lines) read out through a live region. What to mirror is the game's
-// (crossroads_state's sibling, main_web.cpp's WebGame::mirror); this only
-// puts it on the page.
+// (crossroads_state's sibling, WebGame::mirror in screen_in_words.cpp); this
+// only puts it on the page.
 //
 // Each mirrored button lies exactly over the button drawn on the canvas, so
 // that a finger exploring the screen with a screen reader finds it where

@@ -1,4 +1,4 @@
-// The page's side of the browser's ad placement network (main_web.cpp's
+// The page's side of the browser's ad placement network (web_game.h's
 // WebPlacement): the network's script, loaded from its documented address
 // only once the game asks (after the player's consent choice), its
 // adConfig and adBreak calls, and the banner in the canvas's top strip.

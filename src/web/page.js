@@ -1,8 +1,8 @@
 // The page's side of the web front end, and all of it that is JavaScript: the
 // canvas fitted to the screen at the device's pixel ratio, sprites rasterised
 // at that resolution, captions in the browser's own fonts, and sound through
-// WebAudio once a tap allows it. It knows nothing of the game: main_web.cpp
-// calls it with canvas units (720 x 1280, y downwards).
+// WebAudio once a tap allows it. It knows nothing of the game: the game
+// calls it through page.h, with canvas units (720 x 1280, y downwards).
 var crossroadsPage = (function () {
   var W = 720, H = 1280;
   var FONT = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", sans-serif';

@@ -4,30 +4,14 @@
 // nothing, so a closed tab never leaves half a save.
 #pragma once
 
-#include <emscripten.h>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "front/progress.h"
+#include "web/page.h"
 
 namespace cr::web {
-
-// The save's length in UTF-8 bytes (-1: none), then the save itself; copied
-// into the game's own buffer, by the runtime's string functions alone.
-EM_JS(int, page_save_size, (), {
-    var text = crossroadsPage.saveRead();
-    return text == null ? -1 : lengthBytesUTF8(text);
-});
-EM_JS(void, page_save_copy, (char* out, int size), {
-    var text = crossroadsPage.saveRead();
-    stringToUTF8(text == null ? "" : text, out, size);
-});
-EM_JS(int, page_save_write, (const char* text), { return crossroadsPage.saveWrite(UTF8ToString(text)) ? 1 : 0; });
-EM_JS(int, page_save_aside, (), { return crossroadsPage.saveAside() ? 1 : 0; });
-EM_JS(int, page_reduced_motion, (), { return crossroadsPage.reducedMotion() ? 1 : 0; });
-EM_JS(void, page_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 
 class PageSave final : public front::SaveStore {
 public:

@@ -44,8 +44,8 @@ std::vector<platform::ScriptClass> classes_with(std::vector<platform::ScriptClas
 namespace {
 
 std::unique_ptr<content::Content> from_scenes(std::span<const platform::ScriptClass> classes,
-                                             std::map<std::string, std::string> scenes,
-                                             std::vector<std::string> sprites, std::vector<std::string> sounds) {
+                                              std::map<std::string, std::string> scenes,
+                                              std::vector<std::string> sprites, std::vector<std::string> sounds) {
     content::ContentSource source;
     source.label = "fixture";
     for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
@@ -59,12 +59,12 @@ std::unique_ptr<content::Content> from_scenes(std::span<const platform::ScriptCl
 }  // namespace
 
 std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,
-                                         std::vector<std::string> sounds) {
+                                          std::vector<std::string> sounds) {
     return from_scenes(classes_with_probes(), std::move(scenes), std::move(sprites), std::move(sounds));
 }
 
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
-                                            std::map<std::string, std::string> scenes) {
+                                             std::map<std::string, std::string> scenes) {
     return from_scenes(classes, std::move(scenes), {}, {});
 }
 

@@ -33,10 +33,10 @@ std::vector<platform::ScriptClass> classes_with(std::vector<platform::ScriptClas
 
 // Content from scene texts held in memory; sprites and sounds by name.
 std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes,
-                                         std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+                                          std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
 // The same, bound against a table of classes of the test's own.
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
-                                            std::map<std::string, std::string> scenes);
+                                             std::map<std::string, std::string> scenes);
 // The problems a set of scenes has (empty when it loads).
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites = {},
                                      std::vector<std::string> sounds = {});
@@ -46,7 +46,8 @@ public:
     // Starts `scene` of the game's own content.
     explicit Play(std::string_view scene, ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
     // Starts `scene` of the given content.
-    Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
+    Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {},
+         double dt = 0.01);
 
     // Runs frames until the clock has reached `t`.
     void advance_to(double t);
