@@ -1,12 +1,12 @@
-#include "engine/c_format.h"
+#include "web/c_format.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "engine/decimal.h"
+#include "web/decimal.h"
 
-namespace cr::engine {
+namespace cr::web {
 
 namespace {
 
@@ -239,4 +239,4 @@ int c_vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
     return static_cast<int>(out.n);
 }
 
-}  // namespace cr::engine
+}  // namespace cr::web

@@ -1,7 +1,7 @@
-// The engine's own decimal reading agrees with the C library's strtod and
+// The page's own decimal reading agrees with the C library's strtod and
 // strtof, bit for bit and in where it stops: the web build reads every
 // scene's numbers with it.
-#include "engine/decimal.h"
+#include "web/decimal.h"
 
 #include <bit>
 #include <cmath>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cr::engine {
+namespace cr::web {
 namespace {
 
 void expect_as_libc(const std::string& text) {
@@ -161,4 +161,4 @@ TEST(Decimal, GivesTheDigitsPrintfGives) {
 }
 
 }  // namespace
-}  // namespace cr::engine
+}  // namespace cr::web

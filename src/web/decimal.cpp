@@ -1,4 +1,4 @@
-#include "engine/decimal.h"
+#include "web/decimal.h"
 
 #include <bit>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace cr::engine {
+namespace cr::web {
 
 namespace {
 
@@ -261,29 +261,7 @@ double read(const char* text, char** end, const Binary& t) {
     return done(p, nearest(digits, clamped, inexact, t));
 }
 
-}  // namespace
-
-double read_double(const char* text, char** end) { return read(text, end, kBinary<double>); }
-float read_float(const char* text, char** end) { return static_cast<float>(read(text, end, kBinary<float>)); }
-
-void exact_decimal(double value, std::string& digits, int& exponent) {
-    int e2 = 0;
-    const double fraction = std::frexp(value, &e2);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int e = e2 - 53;  // value = m 2^e, exactly
-    Big t(m);
-    int exp10 = 0;
-    if (e >= 0) {
-        t.shl(e);
-    } else {
-        t.mul_pow(5, -e);  // m 2^e = m 5^-e 10^e
-        exp10 = e;
-    }
-    digits = t.decimal();
-    exponent = exp10 + static_cast<int>(digits.size()) - 1;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-}
-
+// The exact digits rounded to `count`, half to even.
 void round_decimal(const std::string& exact, int exponent, int count, std::string& digits, int& out_exponent) {
     if (count < 1) count = 1;
     const auto n = static_cast<std::size_t>(count);
@@ -309,6 +287,29 @@ void round_decimal(const std::string& exact, int exponent, int count, std::strin
     }
 }
 
+}  // namespace
+
+double read_double(const char* text, char** end) { return read(text, end, kBinary<double>); }
+float read_float(const char* text, char** end) { return static_cast<float>(read(text, end, kBinary<float>)); }
+
+void exact_decimal(double value, std::string& digits, int& exponent) {
+    int e2 = 0;
+    const double fraction = std::frexp(value, &e2);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int e = e2 - 53;  // value = m 2^e, exactly
+    Big t(m);
+    int exp10 = 0;
+    if (e >= 0) {
+        t.shl(e);
+    } else {
+        t.mul_pow(5, -e);  // m 2^e = m 5^-e 10^e
+        exp10 = e;
+    }
+    digits = t.decimal();
+    exponent = exp10 + static_cast<int>(digits.size()) - 1;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 void decimal_digits(double value, int count, std::string& digits, int& exponent) {
     std::string exact;
     int exact_exponent = 0;
@@ -316,4 +317,4 @@ void decimal_digits(double value, int count, std::string& digits, int& exponent)
     round_decimal(exact, exact_exponent, count, digits, exponent);
 }
 
-}  // namespace cr::engine
+}  // namespace cr::web

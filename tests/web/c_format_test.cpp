@@ -1,6 +1,6 @@
-// The engine's vsnprintf writes what the C library's writes, byte for byte
+// The page's vsnprintf writes what the C library's writes, byte for byte
 // and in the count it returns: the web build formats with it.
-#include "engine/c_format.h"
+#include "web/c_format.h"
 
 #include <bit>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cr::engine {
+namespace cr::web {
 namespace {
 
 std::string ours(std::size_t size, const char* format, ...) {
@@ -73,4 +73,4 @@ TEST(CFormat, WritesNumbersWithAPointAsTheCLibraryDoes) {
 }
 
 }  // namespace
-}  // namespace cr::engine
+}  // namespace cr::web
