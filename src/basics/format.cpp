@@ -1,75 +1,95 @@
 #include "basics/format.h"
 
-#include "basics/decimal.h"
-
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace cr::basics {
 
 namespace {
 
-// The number that digits d0.d1d2... times ten to the exponent reads as.
-template <typename T>
-T read_back(const std::string& digits, int exponent) {
-    std::string text(1, digits[0]);
-    if (digits.size() > 1) {
-        text += '.';
-        text.append(digits, 1);
+// The shortest scientific form of a finite, positive number that reads back
+// as the same number, the nearest such when there are several: its digits
+// without trailing zeros and the exponent of the first (0.25 is "25", -1).
+struct Digits {
+    char text[24];
+    std::size_t count = 0;
+    int exponent = 0;
+};
+
+// The digits of printed scientific text: "d.ddde-xx", "de+xx", or the
+// "10.00e+xx" that rounding 9.99 up leaves.
+Digits scientific_digits(const char* text) {
+    Digits d;
+    int whole = -1;
+    bool point = false;
+    const char* p = text;
+    for (; *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        d.text[d.count++] = *p;
+        if (!point) ++whole;
     }
-    text += 'e';
-    text += std::to_string(exponent);
+    d.exponent = std::atoi(p + 1) + whole;
+    while (d.count > 1 && d.text[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+#if defined(__cpp_lib_to_chars) && !defined(CROSSROADS_SHORTEST_BY_PRINTF)
+
+// The standard library's to_chars, whose shortest form is just that.
+template <typename T>
+Digits shortest_digits(T value) {
+    char text[32];  // "d.dddddddddddddddde-308"
+    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific).ptr = '\0';
+    return scientific_digits(text);
+}
+
+#else
+
+// The web build's libc++ has no floating-point to_chars: there the exact
+// value is rounded to ever more digits by printf's "%.*e" until strtod reads
+// them back (on the page, both are its own: src/web/numbers.cpp).
+template <typename T>
+T read_back(const char* text) {
     if constexpr (std::is_same_v<T, float>) {
-        return read_float(text.c_str(), nullptr);
+        return std::strtof(text, nullptr);
     } else {
-        return read_double(text.c_str(), nullptr);
+        return std::strtod(text, nullptr);
     }
 }
 
-// The digits one unit in the last place up: "129" -> "13" (exponent kept), "99" -> "1" (exponent + 1).
-void round_up(std::string& digits, int& exponent) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') --i;
-    if (i == 0) {
-        digits.assign(1, '1');
-        ++exponent;
-        return;
-    }
-    ++digits[i - 1];
-    digits.resize(i);
-}
-
-// The digits and decimal exponent of the shortest scientific form of a
-// finite, positive number that reads back as the same number (0.25 is digits
-// "25" and exponent -1), the nearest such when there are several: the exact
-// value rounded to ever more digits until they read back.
 template <typename T>
-void shortest_digits(T value, std::string& digits, int& exponent) {
-    std::string exact;
-    int exact_exponent = 0;
-    exact_decimal(static_cast<double>(value), exact, exact_exponent);
+Digits shortest_digits(T value) {
     const int most = std::numeric_limits<T>::max_digits10 - 1;
+    char buf[32];  // a place for a carry, then "d.dddddddddddddddde-308"
+    char* const text = buf + 1;
     for (int precision = 0;; ++precision) {
-        round_decimal(exact, exact_exponent, precision + 1, digits, exponent);
-        const T back = read_back<T>(digits, exponent);
-        if (back == value || precision >= most) break;
+        std::snprintf(text, sizeof buf - 1, "%.*e", precision, static_cast<double>(value));
+        const T back = read_back<T>(text);
+        if (back == value || precision >= most) return scientific_digits(text);
         // Below a power of two the numbers lie twice as close together, so
         // the nearest decimal under such a number can miss it while the one
-        // just over it still reads back.
+        // just over it still reads back: the digits one unit in the last
+        // place up ("1.29e+05" to "1.30e+05", "9.9e+05" to "10.0e+05").
         if (back < value) {
-            std::string up = digits;
-            int up_exponent = exponent;
-            round_up(up, up_exponent);
-            if (read_back<T>(up, up_exponent) == value) {
-                digits = up;
-                exponent = up_exponent;
-                break;
-            }
+            buf[0] = '0';
+            char* p = text;
+            while (*p != 'e') ++p;
+            while (*--p == '9' || *p == '.')
+                if (*p == '9') *p = '0';
+            ++*p;
+            char* up = p < text ? buf : text;
+            if (read_back<T>(up) == value) return scientific_digits(up);
         }
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
+
+#endif
 
 template <typename T>
 void append_number(std::string& out, T value) {
@@ -86,15 +106,14 @@ void append_number(std::string& out, T value) {
         out += '0';
         return;
     }
-    std::string digits;
-    int exponent = 0;
-    shortest_digits(std::fabs(value), digits, exponent);
-    const int n = static_cast<int>(digits.size());
+    const Digits d = shortest_digits(std::fabs(value));
+    const std::string_view digits(d.text, d.count);
+    const int n = static_cast<int>(d.count), exponent = d.exponent;
     if (exponent < -4 || exponent >= 16) {
         out += digits[0];
         if (n > 1) {
             out += '.';
-            out.append(digits, 1);
+            out += digits.substr(1);
         }
         out += exponent < 0 ? "e-" : "e+";
         const int e = std::abs(exponent);
@@ -109,9 +128,9 @@ void append_number(std::string& out, T value) {
         out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
     } else {
         const auto point = static_cast<std::size_t>(exponent + 1);
-        out.append(digits, 0, point);
+        out += digits.substr(0, point);
         out += '.';
-        out.append(digits, point);
+        out += digits.substr(point);
     }
 }
 

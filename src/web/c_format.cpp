@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "basics/decimal.h"
+#include "web/decimal.h"
 
 namespace cr::web {
-
-using basics::decimal_digits;
-using basics::exact_decimal;
 
 namespace {
 

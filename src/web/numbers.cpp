@@ -1,20 +1,20 @@
-// The page's program reads decimal numbers with the engine's own reader
-// (engine/decimal.h) in place of the C library's strtod family, which would
-// bring its long-double arithmetic into the download. Every caller in the
-// program (the JSON parser among them) gets the engine's.
+// The page's program reads decimal numbers with its own reader (decimal.h)
+// in place of the C library's strtod family, which would bring its
+// long-double arithmetic into the download. Every caller in the program (the
+// JSON parser and the engine's shortest numbers among them) gets this one.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
 
 #include "web/c_format.h"
-#include "basics/decimal.h"
+#include "web/decimal.h"
 
 extern "C" {
 
-double strtod(const char* text, char** end) { return cr::basics::read_double(text, end); }
-float strtof(const char* text, char** end) { return cr::basics::read_float(text, end); }
+double strtod(const char* text, char** end) { return cr::web::read_double(text, end); }
+float strtof(const char* text, char** end) { return cr::web::read_float(text, end); }
 // No number of the game needs more than a double holds.
-long double strtold(const char* text, char** end) { return cr::basics::read_double(text, end); }
+long double strtold(const char* text, char** end) { return cr::web::read_double(text, end); }
 
 // The locale's forms, which the C library defines beside them: the game's
 // numbers are the same in every locale.
@@ -26,7 +26,7 @@ float __strtof_l(const char* text, char** end, __locale_struct*) { return strtof
 long double __strtold_l(const char* text, char** end, __locale_struct*) { return strtold(text, end); }
 }
 
-// snprintf and vsnprintf: the engine's (engine/c_format.h), so that none of
+// snprintf and vsnprintf: the page's own (c_format.h), so that none of
 // the C library's printf comes into the download.
 extern "C" int vsnprintf(char* buf, std::size_t size, const char* format, va_list args) {
     return cr::web::c_vsnprintf(buf, size, format, args);

@@ -1,4 +1,4 @@
-// The engine's vsnprintf writes what the C library's writes, byte for byte
+// The page's vsnprintf writes what the C library's writes, byte for byte
 // and in the count it returns: the web build formats with it.
 #include "web/c_format.h"
 

@@ -1,11 +1,11 @@
-// Decimal numbers to binary and back, exactly, without the C library's
-// printf and strtod: the web build leaves both out (they are a large part of
-// its download), and every build writes and reads numbers the same way.
+// Decimal numbers to binary and back, exactly: the page's strtod and the
+// digits of its printf (numbers.cpp, c_format.h). Only the web build uses it;
+// the others read and write numbers with their C++ library's.
 #pragma once
 
 #include <string>
 
-namespace cr::basics {
+namespace cr::web {
 
 // Reads a number as strtod does: leading white space, a sign, decimal digits
 // with a point and an exponent, or "inf", "infinity" and "nan" in any case;
@@ -21,10 +21,8 @@ float read_float(const char* text, char** end);
 // exponent of the first digit: what printf's "%.*e" gives for precision
 // count - 1 (0.25 at 1 digit is "2" and exponent -1).
 void decimal_digits(double value, int count, std::string& digits, int& exponent);
-// The same in two steps, for one number at many counts: every digit of its
-// exact value (no trailing zeros) and the exponent of the first; then those
-// rounded to `count` digits.
+// Every digit of its exact value (no trailing zeros) and the exponent of
+// the first.
 void exact_decimal(double value, std::string& digits, int& exponent);
-void round_decimal(const std::string& exact, int exponent, int count, std::string& digits, int& out_exponent);
 
-}  // namespace cr::basics
+}  // namespace cr::web

@@ -1,7 +1,7 @@
-// The engine's own decimal reading agrees with the C library's strtod and
+// The page's own decimal reading agrees with the C library's strtod and
 // strtof, bit for bit and in where it stops: the web build reads every
 // scene's numbers with it.
-#include "basics/decimal.h"
+#include "web/decimal.h"
 
 #include <bit>
 #include <cmath>
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cr::basics {
+namespace cr::web {
 namespace {
 
 void expect_as_libc(const std::string& text) {
@@ -69,6 +69,7 @@ TEST(Decimal, ReadsAsStrtodDoesAtTheEdges) {
              "0.3",
              "3.4028235e38",
              "3.4028236e38",
+             "3.4028235677973366e38",  // just under halfway from float's largest to its infinity
              "1.4e-45",
              "7e-46",  // float's edges
              "1.00000005960464477539062499",
@@ -92,9 +93,11 @@ TEST(Decimal, ReadsAsStrtodDoesAtTheEdges) {
     expect_as_libc("1." + std::string(900, '0') + "1");
     expect_as_libc("9007199254740993" + std::string(900, '0') + "e-900");
     // Exactly half the smallest step, to even (0), and a digit past it, up;
-    // and halfway between two doubles, written out in full.
+    // halfway between two doubles, written out in full; and the same for a
+    // float, with halfway from its largest to infinity (to even: infinity).
     char exact[1200];
-    for (const double half : {std::ldexp(1.0, -1075), std::ldexp(1.0, 53) + 1, 1 + std::ldexp(1.0, -53)}) {
+    for (const double half : {std::ldexp(1.0, -1075), std::ldexp(1.0, 53) + 1, 1 + std::ldexp(1.0, -53),
+                              std::ldexp(1.0, -150), 1 + std::ldexp(1.0, -24), std::ldexp(0x1ffffff, 103)}) {
         std::snprintf(exact, sizeof exact, "%.1100e", half);
         std::string text = exact;
         expect_as_libc(text);
@@ -158,4 +161,4 @@ TEST(Decimal, GivesTheDigitsPrintfGives) {
 }
 
 }  // namespace
-}  // namespace cr::basics
+}  // namespace cr::web

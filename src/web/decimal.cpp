@@ -1,4 +1,4 @@
-#include "basics/decimal.h"
+#include "web/decimal.h"
 
 #include <bit>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace cr::basics {
+namespace cr::web {
 
 namespace {
 
@@ -126,18 +126,26 @@ bool starts_with_word(const char* p, const char* word) {
     return true;
 }
 
-// The binary number nearest digits x 10^exp10 (digits without leading
-// zeros, `inexact` when nonzero digits were dropped after them), for a type
-// of `precision` significant bits whose smallest step is 2^min_lsb.
+// The shape of a binary type: its significant bits, its smallest step
+// (2^min_lsb), and the powers of ten past which every number is infinite or 0.
+struct Binary {
+    int precision, min_lsb, max_exp10, min_exp10;
+    double largest;
+};
 template <typename T>
-T nearest(const std::string& digits, int exp10, bool inexact) {
-    constexpr int precision = std::numeric_limits<T>::digits;
-    constexpr int min_lsb = std::numeric_limits<T>::min_exponent - precision;  // -1074, -149
-    constexpr int max_exp10 = std::numeric_limits<T>::max_exponent10 + 1;
-    constexpr int min_exp10 = std::numeric_limits<T>::min_exponent10 - std::numeric_limits<T>::digits10 - 3;
+constexpr Binary kBinary{std::numeric_limits<T>::digits,
+                         std::numeric_limits<T>::min_exponent - std::numeric_limits<T>::digits,  // -1074, -149
+                         std::numeric_limits<T>::max_exponent10 + 1,
+                         std::numeric_limits<T>::min_exponent10 - std::numeric_limits<T>::digits10 - 3,
+                         std::numeric_limits<T>::max()};
+
+// The number of type `t` nearest digits x 10^exp10 (digits without leading
+// zeros, `inexact` when nonzero digits were dropped after them), as a double:
+// a float's is exact in one, so that both types share this one body.
+double nearest(const std::string& digits, int exp10, bool inexact, const Binary& t) {
     const int magnitude = exp10 + static_cast<int>(digits.size());  // the value is below 10^magnitude
-    if (magnitude > max_exp10 + 1) return std::numeric_limits<T>::infinity();
-    if (magnitude < min_exp10) return 0;
+    if (magnitude > t.max_exp10 + 1) return std::numeric_limits<double>::infinity();
+    if (magnitude < t.min_exp10) return 0;
     // Few digits and a small power of ten: both exact in a double, and so
     // one rounding, the only one (for a float, only where the double is the
     // exact value).
@@ -146,12 +154,11 @@ T nearest(const std::string& digits, int exp10, bool inexact) {
         for (char c : digits) m = m * 10 + (c - '0');
         constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if constexpr (std::is_same_v<T, double>) {
+        if (t.precision == std::numeric_limits<double>::digits) {
             if (exp10 >= 0 && exp10 <= 22) return m * kPow10[exp10];
             if (exp10 < 0 && exp10 >= -22) return m / kPow10[-exp10];
-        } else {
-            if (exp10 >= 0 && exp10 <= 22 && m * kPow10[exp10] < 9007199254740992.0)
-                return static_cast<T>(m * kPow10[exp10]);
+        } else if (exp10 >= 0 && exp10 <= 22 && m * kPow10[exp10] < 9007199254740992.0) {
+            return static_cast<double>(static_cast<float>(m * kPow10[exp10]));
         }
     }
     // Exactly: q = floor(n 2^s / d) with one bit past the last kept, and
@@ -163,9 +170,9 @@ T nearest(const std::string& digits, int exp10, bool inexact) {
     }
     if (exp10 >= 0) n.mul_pow(10, exp10);
     else d.mul_pow(10, -exp10);
-    const int wanted = precision + 1;
+    const int wanted = t.precision + 1;
     int s = wanted + 1 - (n.bits() - d.bits());
-    if (s > 1 - min_lsb) s = 1 - min_lsb;  // below the normal numbers, fewer bits
+    if (s > 1 - t.min_lsb) s = 1 - t.min_lsb;  // below the normal numbers, fewer bits
     if (s >= 0) n.shl(s);
     else d.shl(-s);
     std::uint64_t q = 0;
@@ -187,21 +194,21 @@ T nearest(const std::string& digits, int exp10, bool inexact) {
     }
     std::uint64_t m = q >> 1;
     if ((q & 1) && (sticky || (m & 1))) ++m;
-    return std::ldexp(static_cast<T>(m), 1 - s);
+    const double value = std::ldexp(static_cast<double>(m), 1 - s);
+    return value > t.largest ? std::numeric_limits<double>::infinity() : value;
 }
 
-template <typename T>
-T read(const char* text, char** end) {
+double read(const char* text, char** end, const Binary& t) {
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    const auto done = [&](const char* at, T value) {
+    const auto done = [&](const char* at, double value) {
         if (end) *end = const_cast<char*>(at);
         return negative ? -value : value;
     };
     if (starts_with_word(p, "inf"))
-        return done(p + (starts_with_word(p, "infinity") ? 8 : 3), std::numeric_limits<T>::infinity());
+        return done(p + (starts_with_word(p, "infinity") ? 8 : 3), std::numeric_limits<double>::infinity());
     if (starts_with_word(p, "nan")) {
         const char* q = p + 3;
         if (*q == '(') {  // nan(chars): the chars say nothing here
@@ -209,7 +216,7 @@ T read(const char* text, char** end) {
             while ((*c >= '0' && *c <= '9') || ((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z') || *c == '_') ++c;
             if (*c == ')') q = c + 1;
         }
-        return done(q, std::numeric_limits<T>::quiet_NaN());
+        return done(q, std::numeric_limits<double>::quiet_NaN());
     }
     // Kept digits, without leading zeros; where the point falls among them.
     constexpr std::size_t kMostDigits = 800;
@@ -251,32 +258,10 @@ T read(const char* text, char** end) {
     if (digits.empty()) return done(p, 0);
     const long exp10 = exp + point - static_cast<long>(digits.size());
     const int clamped = static_cast<int>(exp10 > 100000 ? 100000 : exp10 < -100000 ? -100000 : exp10);
-    return done(p, nearest<T>(digits, clamped, inexact));
+    return done(p, nearest(digits, clamped, inexact, t));
 }
 
-}  // namespace
-
-double read_double(const char* text, char** end) { return read<double>(text, end); }
-float read_float(const char* text, char** end) { return read<float>(text, end); }
-
-void exact_decimal(double value, std::string& digits, int& exponent) {
-    int e2 = 0;
-    const double fraction = std::frexp(value, &e2);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int e = e2 - 53;  // value = m 2^e, exactly
-    Big t(m);
-    int exp10 = 0;
-    if (e >= 0) {
-        t.shl(e);
-    } else {
-        t.mul_pow(5, -e);  // m 2^e = m 5^-e 10^e
-        exp10 = e;
-    }
-    digits = t.decimal();
-    exponent = exp10 + static_cast<int>(digits.size()) - 1;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-}
-
+// The exact digits rounded to `count`, half to even.
 void round_decimal(const std::string& exact, int exponent, int count, std::string& digits, int& out_exponent) {
     if (count < 1) count = 1;
     const auto n = static_cast<std::size_t>(count);
@@ -302,6 +287,29 @@ void round_decimal(const std::string& exact, int exponent, int count, std::strin
     }
 }
 
+}  // namespace
+
+double read_double(const char* text, char** end) { return read(text, end, kBinary<double>); }
+float read_float(const char* text, char** end) { return static_cast<float>(read(text, end, kBinary<float>)); }
+
+void exact_decimal(double value, std::string& digits, int& exponent) {
+    int e2 = 0;
+    const double fraction = std::frexp(value, &e2);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int e = e2 - 53;  // value = m 2^e, exactly
+    Big t(m);
+    int exp10 = 0;
+    if (e >= 0) {
+        t.shl(e);
+    } else {
+        t.mul_pow(5, -e);  // m 2^e = m 5^-e 10^e
+        exp10 = e;
+    }
+    digits = t.decimal();
+    exponent = exp10 + static_cast<int>(digits.size()) - 1;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 void decimal_digits(double value, int count, std::string& digits, int& exponent) {
     std::string exact;
     int exact_exponent = 0;
@@ -309,4 +317,4 @@ void decimal_digits(double value, int count, std::string& digits, int& exponent)
     round_decimal(exact, exact_exponent, count, digits, exponent);
 }
 
-}  // namespace cr::basics
+}  // namespace cr::web
