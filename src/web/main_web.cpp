@@ -198,9 +198,9 @@ public:
     std::string first_scene(const std::string& asked) const {
         const platform::AdSettings& ads = content_->ad_settings();
         if (!asked.empty() || ads.network != platform::AdNetworkChoice::Placement || ads.child_directed ||
-            progress_->settings().personalised_ads || !content_->has_scene(kConsentScene))
+            progress_->settings().personalised_ads || content_->consent_scene().empty())
             return asked;
-        return kConsentScene;
+        return content_->consent_scene();
     }
 
     // The first scene is asked for here; it starts once its file and its
@@ -313,7 +313,6 @@ private:
     void mirror();
 
     std::unique_ptr<content::Content> content_;
-    static constexpr const char* kConsentScene = "Consent";
     WebPlacement placement_;
     ad_network::AdNetwork network_;
     engine::Trace trace_;
