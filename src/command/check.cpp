@@ -1,10 +1,9 @@
 // `crossroads check`: every scene of a content folder loaded and bound to its
 // scripts, then the story graph played and checked.
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include "basics/text.h"
-#include "window/sprites.h"
+#include "window/sprite_check.h"
 
 #include "command/commands.h"
 #include "tools/story_graph.h"
@@ -19,10 +18,8 @@ namespace {
 std::vector<std::string> sprite_problems(const content::Content& content) {
     std::vector<std::string> problems;
     for (const auto& name : content.sprite_names()) {
-        const auto file = content.sprite_file(name);
-        std::string error;
-        if (SDL_Surface* s = window::rasterise_sprite(file, 64, 64, &error)) SDL_FreeSurface(s);
-        else problems.push_back(basics::printable(error));
+        if (const std::string why = window::sprite_file_problem(content.sprite_file(name)); !why.empty())
+            problems.push_back(basics::printable(why));
     }
     return problems;
 }

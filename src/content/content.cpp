@@ -87,9 +87,22 @@ void list_packed(std::span<const PackedFile> pack, std::string_view folder,
 // the ad settings, and no larger.
 constexpr std::uintmax_t kMaxGameFileBytes = 64 * 1024;
 
-std::string names_no_scene(const std::string& where, const std::string& name) {
+// The scenes game.json names by their part in the game, each read and
+// checked by the same rule; only the start must be named.
+struct NamedScene {
+    const char* key;
+    std::string ContentSource::*scene;
+    const char* required;  // what the scene is for, said when it is left out; null when it may be
+};
+constexpr NamedScene kNamedScenes[] = {
+    {"start", &ContentSource::start, "the scene the game starts at"},
+    {"settings", &ContentSource::settings, nullptr},
+    {"consent", &ContentSource::consent, nullptr},
+};
+
+std::string names_no_scene(const std::string& where, const char* key, const std::string& name) {
     // Looked up among the content's scenes, never used as a path.
-    return basics::format("{}: /start: names scene \"{}\", which the content does not have", where, name);
+    return basics::format("{}: /{}: names scene \"{}\", which the content does not have", where, key, name);
 }
 
 // A chapter's scene, as game.json names it: a string, or else a problem.
@@ -151,9 +164,9 @@ std::vector<ChapterDef> read_chapters(const nlohmann::json& list, const std::str
     return out;
 }
 
-// The scene game.json names to start at, or empty when it names none (and
-// says why), and its chapters. Whether the content has those scenes is for
-// the catalogue to say.
+// The scenes game.json names (each empty when it names none, or says why),
+// and its chapters. Whether the content has those scenes is for the
+// catalogue to say.
 void read_game_file(const std::string& text, const std::string& where, ContentSource& source,
                     std::vector<std::string>& problems) {
     const std::optional<nlohmann::json> doc = parse_json_file(text, where, problems);
@@ -163,25 +176,32 @@ void read_game_file(const std::string& text, const std::string& where, ContentSo
         return;
     }
     for (const auto& [key, value] : doc->items())
-        if (key != "start" && key != "chapters" && key != "tapSound" && key != "$comment")
-            problems.push_back(basics::format(
-                "{}: /{}: unknown key \"{}\" (expected one of: start, chapters, tapSound)", where, key, key));
+        if (key != "start" && key != "settings" && key != "consent" && key != "chapters" && key != "tapSound" &&
+            key != "$comment")
+            problems.push_back(
+                basics::format("{}: /{}: unknown key \"{}\" (expected one of: start, settings, consent, chapters, "
+                               "tapSound)",
+                               where, key, key));
     if (const auto chapters = doc->find("chapters"); chapters != doc->end())
         source.chapters = read_chapters(*chapters, where, problems);
     source.tap_sound = sound_name(*doc, "tapSound", where + ": /tapSound", problems);
-    const auto start = doc->find("start");
-    if (start == doc->end()) {
-        problems.push_back(basics::format("{}: /: missing \"start\", the scene the game starts at", where));
-        return;
+    for (const NamedScene& named : kNamedScenes) {
+        const auto it = doc->find(named.key);
+        if (it == doc->end()) {
+            if (named.required)
+                problems.push_back(basics::format("{}: /: missing \"{}\", {}", where, named.key, named.required));
+            continue;
+        }
+        if (!it->is_string()) {
+            problems.push_back(
+                basics::format("{}: /{}: expected a scene name, got {}", where, named.key, type_of(*it)));
+            continue;
+        }
+        const std::string& name = it->get_ref<const std::string&>();
+        // An empty name is a scene no scene has, not the key left out.
+        if (name.empty()) problems.push_back(names_no_scene(where, named.key, name));
+        source.*named.scene = name;
     }
-    if (!start->is_string()) {
-        problems.push_back(basics::format("{}: /start: expected a scene name, got {}", where, type_of(*start)));
-        return;
-    }
-    const std::string& name = start->get_ref<const std::string&>();
-    // An empty name is a start no scene has, not the start left out.
-    if (name.empty()) problems.push_back(names_no_scene(where, name));
-    source.start = name;
 }
 
 constexpr std::string_view kSceneFiles[] = {".json"};
@@ -383,9 +403,20 @@ void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
     for (const auto& name : source.sounds)
         sounds_.emplace(name, std::make_unique<platform::SoundClip>(platform::SoundClip{name}));
     ads_ = source.ads;
-    if (!source.start.empty() && !has_scene(source.start))
-        problems.push_back(printable(names_no_scene(source.label + "/game.json", source.start)));
+    for (const NamedScene& named : kNamedScenes)
+        if (const std::string& name = source.*named.scene; !name.empty() && !has_scene(name))
+            problems.push_back(printable(names_no_scene(source.label + "/game.json", named.key, name)));
+    // The placement network loads nothing before the player has answered the
+    // consent screen (a game for children asks nothing): without one to ask,
+    // the game would never show an ad, and never say why.
+    if (ads_.network == platform::AdNetworkChoice::Placement && !ads_.child_directed && source.consent.empty())
+        problems.push_back(printable(basics::format(
+            "{}/game.json: /: missing \"consent\", the scene that asks the player's consent to personalised ads, "
+            "which the \"ad_placement\" network of ads.json needs in a game not directed at children",
+            source.label)));
     start_ = std::move(source.start);
+    settings_ = std::move(source.settings);
+    consent_ = std::move(source.consent);
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
         for (const std::string* name : {&source.chapters[i].first, &source.chapters[i].end})
             if (!has_scene(*name))

@@ -1,7 +1,7 @@
 // The game as data: the scenes of a content folder, each parsed and bound
 // against the scripts' contracts (at start-up, or when first needed), the
-// sprites and sound clips they may name, the ad settings, and the scene the
-// game starts at.
+// sprites and sound clips they may name, the ad settings, and the scenes
+// game.json names: where the game starts, its settings and its consent screen.
 #pragma once
 
 #include <filesystem>
@@ -39,7 +39,9 @@ struct ContentSource {
     std::vector<std::string> sprites;
     std::vector<std::string> sounds;
     platform::AdSettings ads;
-    std::string start;  // the scene the game starts at, or empty for none named
+    std::string start;     // the scene the game starts at, or empty for none named
+    std::string settings;  // the settings scene, or empty for none
+    std::string consent;   // the consent screen, or empty for none
     std::vector<ChapterDef> chapters;
     std::string tap_sound;  // the clip a tap on a button sounds, or empty for none
 };
@@ -110,6 +112,12 @@ public:
     // The scene game.json names to start the game at, one of the content's;
     // empty when the content has no game.json.
     const std::string& start_scene() const { return start_; }
+    // The scene of the player's settings (the pause menu's Settings row) and
+    // the screen that asks the player's consent to personalised ads (the web
+    // page's first scene until the player answers), as game.json names them;
+    // empty for none.
+    const std::string& settings_scene() const { return settings_; }
+    const std::string& consent_scene() const { return consent_; }
     // The chapters game.json lists, in order (none without a list).
     const std::vector<ChapterDef>& chapters() const { return chapters_; }
     // The chapter a scene belongs to (1, 2, ...), or 0 for none (the menu).
@@ -173,7 +181,7 @@ private:
     mutable std::map<std::string, std::unique_ptr<platform::SoundClip>, std::less<>> sounds_;
     mutable std::map<std::string, std::string, std::less<>> sprite_files_, sound_files_;
     platform::AdSettings ads_;
-    std::string start_;
+    std::string start_, settings_, consent_;
     std::vector<ChapterDef> chapters_;
     std::vector<const platform::SoundClip*> music_;  // by chapter, from 0
     const platform::SoundClip* tap_sound_ = nullptr;

@@ -66,7 +66,7 @@ std::vector<PauseButtonPlace> PauseMenu::buttons() const {
         out.push_back(kPauseButton);
         return out;
     }
-    const bool settings = game_.content().has_scene(kSettingsScene);
+    const bool settings = !game_.content().settings_scene().empty();
     float y = kFirstButtonY;
     for (const Entry& e : {kResume, kSettings, kMenu}) {
         if (e.name == kSettings.name && !settings) continue;
@@ -107,7 +107,7 @@ void PauseMenu::leave_for(const std::string& scene) {
 // scene's sequences end with it, so there is no moment in one to resume.
 void PauseMenu::open_settings() {
     open_in_ = nullptr;
-    game_.open(kSettingsScene);
+    game_.open(game_.content().settings_scene());
 }
 
 bool PauseMenu::tap(Vec2 p) {

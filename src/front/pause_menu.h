@@ -1,6 +1,8 @@
 // The pause menu: in every level a pause button in the top right corner,
 // just below the banner's strip, and behind it a menu drawn over the scene
 // (Resume, Settings, Menu) that holds the game's clock and takes every tap.
+// Settings opens the scene game.json names for them; without one the menu
+// has no such row.
 //
 // The core draws both itself, over any scene it counts as a level, so the
 // scene files stay as they are and the rule lives here alone: a level is a
@@ -21,10 +23,6 @@ namespace cr::front {
 // True when the scene is a level: a script of a level class drives it, as
 // the class's contract says, whatever the class is called.
 bool is_level(const content::SceneDef& scene);
-
-// The scene the menu's Settings button loads; without one in the content,
-// the menu has no such button.
-inline constexpr std::string_view kSettingsScene = "Settings";
 
 // A button the pause menu shows, in canvas units.
 struct PauseButtonPlace {

@@ -49,9 +49,9 @@ WebGame::WebGame(std::unique_ptr<content::Content> content, bool keep_trace)
 std::string WebGame::first_scene(const std::string& asked) const {
     const platform::AdSettings& ads = content_->ad_settings();
     if (!asked.empty() || ads.network != platform::AdNetworkChoice::Placement || ads.child_directed ||
-        progress_->settings().personalised_ads || !content_->has_scene(kConsentScene))
+        progress_->settings().personalised_ads || content_->consent_scene().empty())
         return asked;
-    return kConsentScene;
+    return content_->consent_scene();
 }
 
 bool WebGame::start(const std::string& asked) {

@@ -134,7 +134,6 @@ private:
     void mirror();
 
     std::unique_ptr<content::Content> content_;
-    static constexpr const char* kConsentScene = "Consent";
     WebPlacement placement_;
     ad_network::AdNetwork network_;
     engine::Trace trace_;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "content/content.h"
 #include "support/files.h"
 #include "support/play.h"
@@ -66,6 +68,10 @@ TEST(ContentPack, TheGamesPackedContentIsTheFolderItself) {
     EXPECT_EQ(packed->ad_settings().banner_ad_unit, folder.ad_settings().banner_ad_unit);
     EXPECT_EQ(folder.start_scene(), "Menu");
     EXPECT_EQ(packed->start_scene(), folder.start_scene());
+    EXPECT_EQ(folder.settings_scene(), "Settings");
+    EXPECT_EQ(packed->settings_scene(), folder.settings_scene());
+    EXPECT_EQ(folder.consent_scene(), "Consent");
+    EXPECT_EQ(packed->consent_scene(), folder.consent_scene());
 }
 
 TEST(ContentPack, CountsOnlyTheFilesAFolderWouldHold) {
@@ -122,7 +128,7 @@ const GameFile kGameFiles[] = {
     {"a bare name", R"("Menu")", nullptr,
      R"(web/game.json: /: expected an object with "start", got the string "Menu")"},
     {"an unknown key", R"({ "start": "Menu", "scene": "Level" })", nullptr,
-     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, chapters, tapSound))"},
+     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, settings, consent, chapters, tapSound))"},
     {"no start", R"({ "$comment": "to do" })", nullptr,
      R"(web/game.json: /: missing "start", the scene the game starts at)"},
     {"a number", R"({ "start": 1 })", nullptr, "web/game.json: /start: expected a scene name, got the number 1"},
@@ -231,6 +237,104 @@ TEST(GameFile, ContentFromTextTakesItsStartByTheSameRule) {
             ASSERT_NE(problem, nullptr) << e.what();
             EXPECT_THAT(e.problems(), ElementsAre(problem));
         }
+    }
+}
+
+// ---- game.json: the settings and the consent screen ------------------------
+
+// A pack of empty scenes with this game.json (none: without one) and
+// ads.json (the game's own, and these settings over it): the content, or
+// null and its problems.
+std::unique_ptr<content::Content> open_with(const std::optional<std::string>& game, const nlohmann::json& ad_changes,
+                                            std::vector<std::string>& problems) {
+    nlohmann::json ads = nlohmann::json::parse(read_file(fs::path(CROSSROADS_CONTENT_DIR) / "ads.json"));
+    ads.update(ad_changes);
+    const std::string ads_text = ads.dump();
+    std::vector<content::PackedFile> pack = {
+        {"ads.json", ads_text},           {"scenes/Menu.json", kEmptyScene},     {"scenes/Options.json", kEmptyScene},
+        {"scenes/Ask.json", kEmptyScene}, {"scenes/Settings.json", kEmptyScene}, {"scenes/Consent.json", kEmptyScene}};
+    if (game) pack.push_back({"game.json", *game});
+    return content::Content::from_pack("web", pack, classes_with_probes(), content::SceneLoading::AtOpen, &problems);
+}
+
+// Each is named as the start is and refused by the same rule, and neither is
+// needed: the scene is the one game.json names, never one found by its
+// spelling (a scene called Settings that game.json leaves out is none).
+TEST(GameFile, NamesTheSettingsAndTheConsentScreenAsItNamesTheStart) {
+    struct Case {
+        const char* what;
+        const char* game;
+        const char* settings;  // the scenes it opens with, or
+        const char* consent;
+        const char* problem;  // its one problem
+    };
+    const Case cases[] = {
+        {"neither", R"({ "start": "Menu" })", "", "", nullptr},
+        {"both", R"({ "start": "Menu", "settings": "Options", "consent": "Ask" })", "Options", "Ask", nullptr},
+        {"one scene for both", R"({ "start": "Menu", "settings": "Options", "consent": "Options" })", "Options",
+         "Options", nullptr},
+        {"settings not there", R"({ "start": "Menu", "settings": "Option" })", nullptr, nullptr,
+         R"(web/game.json: /settings: names scene "Option", which the content does not have)"},
+        {"consent not there", R"({ "start": "Menu", "consent": "ask" })", nullptr, nullptr,
+         R"(web/game.json: /consent: names scene "ask", which the content does not have)"},
+        {"settings by a path", R"({ "start": "Menu", "settings": "scenes/Options.json" })", nullptr, nullptr,
+         R"(web/game.json: /settings: names scene "scenes/Options.json", which the content does not have)"},
+        {"consent empty", R"({ "start": "Menu", "consent": "" })", nullptr, nullptr,
+         R"(web/game.json: /consent: names scene "", which the content does not have)"},
+        {"settings a number", R"({ "start": "Menu", "settings": 1 })", nullptr, nullptr,
+         "web/game.json: /settings: expected a scene name, got the number 1"},
+        {"consent null", R"({ "start": "Menu", "consent": null })", nullptr, nullptr,
+         "web/game.json: /consent: expected a scene name, got null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems;
+        const auto content = open_with(c.game, nlohmann::json::object(), problems);
+        if (!c.problem) {
+            ASSERT_NE(content, nullptr) << ::testing::PrintToString(problems);
+            EXPECT_EQ(content->settings_scene(), c.settings);
+            EXPECT_EQ(content->consent_scene(), c.consent);
+        } else {
+            EXPECT_EQ(content, nullptr);
+            EXPECT_THAT(problems, ElementsAre(c.problem));
+        }
+    }
+}
+
+// The placement network loads nothing before the player has answered the
+// consent screen, so a game of it names one, unless it is directed at
+// children, who are asked nothing. The test ads ask for no consent.
+TEST(GameFile, ThePlacementNetworkNeedsAConsentScreenUnlessTheGameIsForChildren) {
+    const nlohmann::json simulated = nlohmann::json::object();
+    const nlohmann::json placement = {
+        {"network", "ad_placement"}, {"publisher_id", "ca-pub-1234567890123456"}, {"banner_slot", "1234567890"}};
+    nlohmann::json for_children = placement;
+    for_children["child_directed"] = true;
+    const std::string refused =
+        R"(web/game.json: /: missing "consent", the scene that asks the player's consent to personalised ads, )"
+        R"(which the "ad_placement" network of ads.json needs in a game not directed at children)";
+    struct Case {
+        const char* what;
+        std::optional<std::string> game;
+        const nlohmann::json& ads;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"test ads, no consent screen", R"({ "start": "Menu" })", simulated, true},
+        {"test ads, no game.json", std::nullopt, simulated, true},
+        {"placement, a consent screen", R"({ "start": "Menu", "consent": "Ask" })", placement, true},
+        {"placement, no consent screen", R"({ "start": "Menu", "settings": "Options" })", placement, false},
+        {"placement, a scene called Consent it does not name", R"({ "start": "Menu" })", placement, false},
+        {"placement, no game.json", std::nullopt, placement, false},
+        {"for children, no consent screen", R"({ "start": "Menu" })", for_children, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems;
+        const auto content = open_with(c.game, c.ads, problems);
+        EXPECT_EQ(content != nullptr, c.opens);
+        if (c.opens) EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        else EXPECT_THAT(problems, ElementsAre(refused));
     }
 }
 

@@ -30,10 +30,18 @@ constexpr Vec2 kAnswer{360, 1100};  // Go: a sequence of 3 s that leads home
 constexpr Vec2 kAgain{360, 1200};   // Again: one of 1 s that brings the panel back
 constexpr Vec2 kNowhere{200, 600};  // on the scene, on no button
 
+// The settings scene of a fixture: its name, and whether game.json names
+// it as the settings.
+struct SettingsScene {
+    const char* scene = nullptr;  // none: the content has none
+    bool named = true;
+};
+constexpr SettingsScene kSettings{"Settings"};
+
 // A level on the Timeline, a menu, and (when asked for) a settings scene
 // whose Back returns to the scene that opened it, with a privacy row that
 // opens a consent screen, whose answer returns in turn.
-std::unique_ptr<content::Content> level_content(bool settings = false) {
+std::unique_ptr<content::Content> level_content(SettingsScene settings = {}) {
     std::map<std::string, std::string> scenes = {
         {"Home", R"({ "objects": [ { "name": "a", "at": [360, 640], "size": [100, 100], "fill": "#336699" } ] })"},
         {"Lvl", R"({ "objects": [ { "name": "lamp", "at": [360, 400], "size": [80, 120], "fill": "#ffcc00" },
@@ -45,8 +53,8 @@ std::unique_ptr<content::Content> level_content(bool settings = false) {
                 "Go": [ { "hide": "answers" }, { "wait": 1 }, { "hide": "lamp" }, { "wait": 1 }, { "show": "lamp" },
                         { "wait": 1 }, { "load": "Home" } ],
                 "Again": [ { "hide": "answers" }, { "wait": 1 }, { "show": "answers" } ] } } } ] })"}};
-    if (settings) {
-        scenes["Settings"] = R"({ "objects": [
+    if (settings.scene) {
+        scenes[settings.scene] = R"({ "objects": [
             { "name": "PrivacyButton", "at": [360, 900], "size": [400, 100], "on_tap": [{ "call": "jump.Open", "scene": "Consent" }] },
             { "name": "BackButton", "at": [360, 1130], "size": [400, 100], "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
           "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
@@ -54,7 +62,13 @@ std::unique_ptr<content::Content> level_content(bool settings = false) {
             { "name": "AnswerButton", "at": [360, 640], "size": [400, 100], "on_tap": [{ "call": "jump.Back", "scene": "Home" }] } ],
           "scripts": [ { "id": "jump", "class": "GoTo" } ] })";
     }
-    return fixture(scenes);
+    content::ContentSource source;
+    source.label = "fixture";
+    for (const auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
+    source.scenes = std::move(scenes);
+    source.ads = test_ad_settings();
+    if (settings.scene && settings.named) source.settings = settings.scene;
+    return content::Content::from_source(std::move(source), classes_with_probes());
 }
 
 struct Level {
@@ -66,7 +80,7 @@ struct Level {
     double now = 0;
     int real_frames = 0;
 
-    explicit Level(bool settings = false, const char* scene = "Lvl")
+    explicit Level(SettingsScene settings = {}, const char* scene = "Lvl")
         : content(level_content(settings)), game(*content, network, &trace), core(game, "Home") {
         std::string error;
         EXPECT_TRUE(core.start(scene, &error)) << error;
@@ -116,7 +130,7 @@ TEST(PauseMenu, ThePauseButtonShowsInLevelsOnlyBelowTheBannersStrip) {
     };
     for (const Case& k : {Case{"Lvl", true}, Case{"Home", false}}) {
         SCOPED_TRACE(k.scene);
-        Level l(false, k.scene);
+        Level l({}, k.scene);
         EXPECT_EQ(front::is_level(l.game.scene()->def()), k.level);
         EXPECT_EQ(l.pause_buttons(), k.level ? std::vector<std::string>{"PauseButton"} : std::vector<std::string>{});
         const front::DrawList* list = l.core.draw();
@@ -287,7 +301,7 @@ TEST(PauseMenu, BackInALevelOpensAndClosesItAndInAMenuGoesBack) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.scene << " x" << k.backs);
-        Level l(false, k.scene);
+        Level l({}, k.scene);
         bool taken = false;
         for (int i = 0; i < k.backs; ++i) taken = l.core.back();
         const double clock = l.game.clock();
@@ -303,18 +317,36 @@ TEST(PauseMenu, BackInALevelOpensAndClosesItAndInAMenuGoesBack) {
 TEST(PauseMenu, ItsButtonsResumeOrLeaveForTheMenuOrTheSettings) {
     struct Case {
         const char* what;
-        bool settings;
+        SettingsScene settings;
         std::vector<std::string> shown;
         const char* tap;
         const char* scene_after;
         bool open_after;
     };
     const Case cases[] = {
-        {"resume", false, {"ResumeButton", "MenuButton"}, "ResumeButton", "Lvl", false},
-        {"menu", false, {"ResumeButton", "MenuButton"}, "MenuButton", "Home", false},
-        {"settings", true, {"ResumeButton", "SettingsButton", "MenuButton"}, "SettingsButton", "Settings", false},
-        {"menu, with settings", true, {"ResumeButton", "SettingsButton", "MenuButton"}, "MenuButton", "Home", false},
-        {"beside every button", true, {"ResumeButton", "SettingsButton", "MenuButton"}, "", "Lvl", true},
+        {"resume", {}, {"ResumeButton", "MenuButton"}, "ResumeButton", "Lvl", false},
+        {"menu", {}, {"ResumeButton", "MenuButton"}, "MenuButton", "Home", false},
+        {"settings", kSettings, {"ResumeButton", "SettingsButton", "MenuButton"}, "SettingsButton", "Settings", false},
+        {"settings of another name",
+         {"Options"},
+         {"ResumeButton", "SettingsButton", "MenuButton"},
+         "SettingsButton",
+         "Options",
+         false},
+        // The settings are the scene game.json names, not one found by its name.
+        {"a scene called Settings game.json leaves out",
+         {"Settings", false},
+         {"ResumeButton", "MenuButton"},
+         "MenuButton",
+         "Home",
+         false},
+        {"menu, with settings",
+         kSettings,
+         {"ResumeButton", "SettingsButton", "MenuButton"},
+         "MenuButton",
+         "Home",
+         false},
+        {"beside every button", kSettings, {"ResumeButton", "SettingsButton", "MenuButton"}, "", "Lvl", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -355,7 +387,7 @@ TEST(PauseMenu, SettingsOpenedFromItReturnToTheLevelFromItsStart) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Level l(true);
+        Level l(kSettings);
         l.until_panel();
         l.core.click(front::kPauseButton.centre);
         l.core.click(l.place_of("SettingsButton"));

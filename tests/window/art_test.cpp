@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "window/painter.h"
+#include "window/sprite_check.h"
 #include "window/sprites.h"
 #include "support/play.h"
 
@@ -158,7 +159,7 @@ TEST(Art, AColourWithAlphaDrawsSeeThrough) {
 
 // Whatever a sprite file or a scene says, a raster is never larger than
 // what it is drawn at, nor than the bound; a file that could not be drawn
-// is refused by name, before anything is decoded.
+// is refused by name, before anything is decoded, and check is told so.
 TEST(Art, ASpriteIsNeverRasterisedPastItsBoundWhateverItsFileOrSceneSays) {
     const fs::path dir = fs::temp_directory_path() / fmt::format("crossroads-art-{}", ::getpid());
     fs::create_directories(dir);
@@ -201,6 +202,8 @@ TEST(Art, ASpriteIsNeverRasterisedPastItsBoundWhateverItsFileOrSceneSays) {
             EXPECT_NEAR(s->h, c.h, 1);
         }
         if (s) SDL_FreeSurface(s);
+        // What check asks, without SDL: the same refusal, or none.
+        EXPECT_EQ(sprite_file_problem(c.file), c.w == 0 ? c.file.string() + c.refusal : "");
     }
     fs::remove_all(dir);
 }

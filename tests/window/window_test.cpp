@@ -351,9 +351,15 @@ TEST_F(Window, TheBannerIsDrawnAcrossTheTopOnceTheStartUpShowsIt) {
     EXPECT_EQ(banner.at(360, 300), 0xffffffu);                                               // and the game beneath it
 }
 
+// The settings scene game.json names, or empty for none.
+std::string settings_scene() {
+    const auto game = nlohmann::json::parse(read_file(fs::path(CROSSROADS_CONTENT_DIR) / "game.json"));
+    return game.value("settings", "");
+}
+
 // The pause menu's Menu button: the last of its buttons, below Resume and
-// (when the content has a Settings scene) Settings.
-float menu_button_y() { return fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Settings.json") ? 880 : 740; }
+// (when the content has a settings scene) Settings.
+float menu_button_y() { return settings_scene().empty() ? 740 : 880; }
 
 TEST_F(Window, TheBackKeyInALevelPausesItAndThePauseMenuReturnsToTheMenu) {
     const bool has_menu = fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Menu.json");
@@ -376,7 +382,8 @@ TEST_F(Window, TheBackKeyInALevelPausesItAndThePauseMenuReturnsToTheMenu) {
 // again), by their Back button or the back key, as the player's click and
 // key reach them in the window.
 TEST_F(Window, SettingsOpenedFromThePauseMenuGoBackToTheLevel) {
-    if (!fs::exists(fs::path(CROSSROADS_CONTENT_DIR) / "scenes" / "Settings.json")) GTEST_SKIP() << "no Settings";
+    const std::string settings = settings_scene();
+    if (settings.empty()) GTEST_SKIP() << "no settings scene";
     const std::vector<std::string> ways[] = {{"--tap-at", "1.6 360 1130"}, {"--press-at", "1.6 Escape"}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way[0]);
@@ -387,7 +394,7 @@ TEST_F(Window, SettingsOpenedFromThePauseMenuGoBackToTheLevel) {
         ASSERT_EQ(r.status, 0) << r.output;
         const auto scenes = r.events("scene");
         ASSERT_EQ(scenes.size(), 3u) << r.output;
-        EXPECT_EQ(scenes[1]["name"], "Settings");
+        EXPECT_EQ(scenes[1]["name"], settings);
         EXPECT_EQ(scenes[2]["name"], "Lvl_1_ii");
     }
 }
