@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/files.h"
@@ -17,16 +18,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether a line includes a header of SDL or its satellites: <SDL.h>,
+// "SDL_image.h", <SDL2/SDL_mixer.h>, however the include is spaced. (Read
+// by hand: GCC's sanitizer build warns inside std::regex.)
+bool includes_sdl(std::string_view line) {
+    std::size_t i = 0;
+    const auto spaces = [&] {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    };
+    const auto take = [&](std::string_view word) {
+        if (line.substr(i, word.size()) != word) return false;
+        i += word.size();
+        return true;
+    };
+    spaces();
+    if (!take("#")) return false;
+    spaces();
+    if (!take("include")) return false;
+    spaces();
+    if (i >= line.size() || (line[i] != '<' && line[i] != '"')) return false;
+    const char close = line[i++] == '<' ? '>' : '"';
+    take("SDL2/");
+    if (!take("SDL")) return false;
+    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
+    return take(".h") && i < line.size() && line[i] == close;
+}
+
 // The SDL headers a text includes, as "line N: the line".
 std::vector<std::string> sdl_includes(const std::string& text) {
-    // <SDL.h>, "SDL_image.h", <SDL2/SDL_mixer.h>: any header of SDL or its
-    // satellites, however the include is spaced.
-    static const std::regex include(R"(^\s*#\s*include\s*[<"](SDL2/)?SDL[A-Za-z0-9_]*\.h[>"])");
     std::vector<std::string> found;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n)
-        if (std::regex_search(line, include)) found.push_back("line " + std::to_string(n) + ": " + line);
+        if (includes_sdl(line)) found.push_back("line " + std::to_string(n) + ": " + line);
     return found;
 }
 
@@ -49,6 +73,9 @@ TEST(SdlConfined, AnIncludeOfAnySdlHeaderIsFoundAndNothingElse) {
         {"#include \"window/sprites.h\"", false},
         {"#include <fmt/format.h>", false},
         {"struct SDL_Surface;", false},
+        {"#include <SDLX>", false},
+        {"#include <SDL_image.h\"", false},
+        {"#include \"my_SDL.h\"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
