@@ -136,6 +136,14 @@ struct SceneDef {
     std::vector<std::string> solution;
 
     int find_node(std::string_view node_name) const;
+    // Whether a script of the scene has a class that declares the role (a
+    // level, an ad controller): what the front end and the tools ask of a
+    // scene, never its classes' names.
+    bool has_role(platform::Role role) const {
+        for (const ScriptDef& s : scripts)
+            if (s.contract && s.contract->role == role) return true;
+        return false;
+    }
 };
 
 }  // namespace cr::content

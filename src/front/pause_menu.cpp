@@ -1,7 +1,5 @@
 #include "front/pause_menu.h"
 
-#include <algorithm>
-
 #include "front/canvas.h"
 
 namespace cr::front {
@@ -43,11 +41,7 @@ std::string_view button_caption(std::string_view name) {
     return {};
 }
 
-bool is_level(const content::SceneDef& scene) {
-    return std::any_of(scene.scripts.begin(), scene.scripts.end(), [](const content::ScriptDef& s) {
-        return s.contract && s.contract->role == platform::Role::Level;
-    });
-}
+bool is_level(const content::SceneDef& scene) { return scene.has_role(platform::Role::Level); }
 
 const content::SceneDef* PauseMenu::current() const {
     const engine::Scene* scene = game_.scene();

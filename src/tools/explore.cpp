@@ -21,7 +21,6 @@ namespace cr::tools {
 
 namespace {
 
-using detail::has_role;
 using detail::join;
 using engine::Game;
 
@@ -114,9 +113,9 @@ void read_trace(const engine::Trace& trace, Visit& v, StoryScene& report) {
 
 // An ad asked for with no controller in the scene to answer it.
 void note_missing_controllers(const content::SceneDef& def, const Visit& v, std::vector<std::string>& problems) {
-    if (v.interstitials > 0 && !has_role(def, platform::Role::InterstitialAds))
+    if (v.interstitials > 0 && !def.has_role(platform::Role::InterstitialAds))
         add_once(problems, fmt::format("{}: asks for an interstitial but holds no Interstitial", def.name));
-    if (v.rewarded > 0 && !has_role(def, platform::Role::RewardedAds))
+    if (v.rewarded > 0 && !def.has_role(platform::Role::RewardedAds))
         add_once(problems, fmt::format("{}: asks for a rewarded ad but holds no Rewarded", def.name));
 }
 

@@ -16,7 +16,6 @@ namespace cr::tools {
 
 namespace {
 
-using detail::has_role;
 using detail::join;
 
 // A level the player answers must let some order of answers lead on: a
@@ -55,7 +54,7 @@ void check_solution(const StoryGraph& graph, const StoryScene& scene, GraphCheck
 
 bool holds_role(const content::Content& content, const std::string& scene, platform::Role role) {
     const content::SceneDef* def = content.scene(scene);
-    return def && has_role(*def, role);
+    return def && def->has_role(role);
 }
 
 // An ad asked for in the step that loads the next scene is answered there.
