@@ -6,6 +6,7 @@
 #include "content/ad_settings.h"
 #include "content/folder.h"
 #include "content/json_file.h"
+#include "content/story_reader.h"
 
 namespace cr::content {
 
@@ -177,13 +178,29 @@ void read_game_file(const std::string& text, const std::string& where, ContentSo
     }
     for (const auto& [key, value] : doc->items())
         if (key != "start" && key != "settings" && key != "consent" && key != "chapters" && key != "tapSound" &&
-            key != "$comment")
+            key != "state" && key != "endings" && key != "$comment")
             problems.push_back(
                 basics::format("{}: /{}: unknown key \"{}\" (expected one of: start, settings, consent, chapters, "
-                               "tapSound)",
+                               "tapSound, state, endings)",
                                where, key, key));
     if (const auto chapters = doc->find("chapters"); chapters != doc->end())
         source.chapters = read_chapters(*chapters, where, problems);
+    if (const auto state = doc->find("state"); state != doc->end())
+        source.story = StoryReader::declarations(*state, where, static_cast<int>(source.chapters.size()), problems);
+    if (const auto endings = doc->find("endings"); endings != doc->end()) {
+        if (!endings->is_array()) {
+            problems.push_back(basics::format("{}: /endings: expected a list of the scenes that end the story, got {}",
+                                              where, type_of(*endings)));
+        } else {
+            for (std::size_t i = 0; i < endings->size(); ++i) {
+                const nlohmann::json& e = (*endings)[i];
+                if (e.is_string()) source.endings.push_back(e.get<std::string>());
+                else
+                    problems.push_back(
+                        basics::format("{}: /endings/{}: expected a scene name, got {}", where, i, type_of(e)));
+            }
+        }
+    }
     source.tap_sound = sound_name(*doc, "tapSound", where + ": /tapSound", problems);
     for (const NamedScene& named : kNamedScenes) {
         const auto it = doc->find(named.key);
@@ -434,6 +451,13 @@ void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
         return found;
     };
     tap_sound_ = clip(source.tap_sound, "/tapSound");
+    for (std::size_t i = 0; i < source.endings.size(); ++i)
+        if (!has_scene(source.endings[i]))
+            problems.push_back(printable(
+                basics::format("{}/game.json: /endings/{}: names scene \"{}\", which the content does not have",
+                               source.label, i, source.endings[i])));
+    story_ = std::move(source.story);
+    endings_ = std::move(source.endings);
     for (std::size_t i = 0; i < source.chapters.size(); ++i)
         music_.push_back(clip(source.chapters[i].music, basics::format("/chapters/{}/music", i)));
     chapters_ = std::move(source.chapters);
@@ -452,7 +476,7 @@ void Content::bind(const std::string& name, SceneEntry& entry) const {
         entry.text = std::move(text);
     }
     entry.tried = true;
-    const Catalogue catalogue{classes_, this, nullptr};
+    const Catalogue catalogue{classes_, this, nullptr, &story_};
     SceneDef def = load_scene_file(name, entry.file, *entry.text, catalogue, entry.problems);
     entry.text.reset();  // bound, the text is of no more use
     if (entry.problems.empty()) entry.def = std::move(def);

@@ -44,6 +44,8 @@ struct ContentSource {
     std::string consent;   // the consent screen, or empty for none
     std::vector<ChapterDef> chapters;
     std::string tap_sound;  // the clip a tap on a button sounds, or empty for none
+    StoryDecls story;       // the story's values, none without a "state"
+    std::vector<std::string> endings;
 };
 
 // A file of a content folder packed into the program (the web build, which
@@ -124,6 +126,10 @@ public:
     int chapter_of(std::string_view scene) const;
     // The loop of a chapter (1, 2, ...), or null when it has none.
     const platform::SoundClip* chapter_music(int chapter) const;
+    // The story's values, as game.json's "state" declares them (none without).
+    const StoryDecls& story() const { return story_; }
+    // The scenes that end the story, as game.json's "endings" names them.
+    const std::vector<std::string>& endings() const { return endings_; }
     // The clip every tap on a button sounds, or null when game.json names none.
     const platform::SoundClip* tap_sound() const { return tap_sound_; }
     const std::filesystem::path& dir() const { return dir_; }
@@ -185,6 +191,8 @@ private:
     std::vector<ChapterDef> chapters_;
     std::vector<const platform::SoundClip*> music_;  // by chapter, from 0
     const platform::SoundClip* tap_sound_ = nullptr;
+    StoryDecls story_;
+    std::vector<std::string> endings_;
 };
 
 // The catalogue a scene file is bound against.
@@ -194,6 +202,7 @@ struct Catalogue {
     // The scene names, or null to ask the content (which may look its
     // folder up by name rather than list it).
     const std::map<std::string, std::string>* scene_names;
+    const StoryDecls* story = nullptr;  // the story's values; none when null
 };
 
 // A scene file may be no larger than this: far more than any scene needs,

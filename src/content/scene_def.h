@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/keyframes.h"
+#include "content/story.h"
 #include "platform/ad_sdk.h"
 #include "platform/contract.h"
 #include "platform/handles.h"
@@ -28,10 +29,13 @@ private:
     std::vector<std::string> problems_;
 };
 
+// What a tap on a button does: changes the story's values, then calls a
+// handler of one of the scene's scripts (either may be all it does).
 struct TapBinding {
-    int script;  // index into SceneDef::scripts
+    int script;  // index into SceneDef::scripts; -1 with no call
     const platform::HandlerSpec* handler;
     platform::SceneName scene = {};  // what a jump handler is given; empty for a plain one
+    int changes = -1;                // into SceneDef::changes, made before the call; -1 for none
 };
 
 // A call an animation makes: one handler of one of the scene's scripts, run
@@ -84,6 +88,8 @@ struct NodeDef {
     bool has_sprite = false;
     const platform::SpriteAsset* sprite = nullptr;
     std::string text;
+    std::vector<TextVariant> variants;  // texts in its place while their conditions hold
+    Condition shown_if;                 // while it does not hold, the object is not to be seen
     float font_size = 32;
     std::optional<platform::Rgba> color;  // of the text
     std::optional<platform::Rgba> fill;   // a filled rectangle of `size`
@@ -130,6 +136,13 @@ struct SceneDef {
     std::vector<NodeDef> nodes;
     std::vector<ScriptDef> scripts;
     std::vector<std::string> scene_links;  // every scene name its fields and buttons hold
+    // The ways by the story's state its scene names may take (SceneName::route
+    // numbers them), and the changes to the state its taps and steps make.
+    std::vector<Route> routes;
+    std::vector<StoryChanges> changes;
+    // Whether any of its objects reads the story's state (a condition or a
+    // text variant), so that a change to the state must look at them again.
+    bool reads_story = false;
     // The taps that solve the scene's puzzle, by the buttons' object names,
     // in order; `check` plays them first and proves they lead on. Empty:
     // the scene gives none.

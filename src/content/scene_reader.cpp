@@ -34,6 +34,8 @@ const KeyRule SceneReader::kRules[] = {
     {{K::Object, "size"}, &R::read_size},
     {{K::Object, "sprite"}, &R::read_node_sprite},
     {{K::Object, "text"}, &R::read_text},
+    {{K::Object, "variants"}, &R::read_variants},
+    {{K::Object, "if"}, &R::read_node_if},
     {{K::Object, "font_size"}, &R::read_font_size},
     {{K::Object, "color"}, &R::read_color},
     {{K::Object, "fill"}, &R::read_fill},
@@ -76,6 +78,7 @@ const KeyRule SceneReader::kRules[] = {
     {{K::Tap, "$comment"}, nullptr},
     {{K::Tap, "call"}, &R::read_tap_call},
     {{K::Tap, "scene"}, &R::read_tap_scene},
+    {{K::Tap, "set"}, &R::read_tap_set},
 
     {{K::Tracks, "$comment"}, nullptr},
     {{K::Tracks, "position"}, &R::read_position_track},
@@ -348,6 +351,22 @@ void SceneReader::read_text(const Into& into, const json* v, const std::string& 
     if (const std::string* text = as_string(v, where)) node_at(into.node).text = *text;
 }
 
+void SceneReader::read_variants(const Into& into, const json* v, const std::string& where) {
+    if (!v) return;
+    NodeDef& node = node_at(into.node);
+    node.variants = story_.variants(*v, where);
+    if (!into.in.contains("text"))
+        problem(into.where, "missing \"text\", the text shown when no variant's condition holds");
+    def_.reads_story = def_.reads_story || !node.variants.empty();
+}
+
+void SceneReader::read_node_if(const Into& into, const json* v, const std::string& where) {
+    if (!v) return;
+    NodeDef& node = node_at(into.node);
+    node.shown_if = story_.condition(*v, where);
+    def_.reads_story = def_.reads_story || !node.shown_if.always();
+}
+
 void SceneReader::read_font_size(const Into& into, const json* v, const std::string& where) {
     if (!v) return;
     if (v->is_number() && v->get<double>() > 0 && v->get<double>() < 1000)
@@ -381,6 +400,8 @@ void SceneReader::read_on_tap(const Into& into, const json* v, const std::string
             PendingCall tap{into.node, {}, {}};
             read_keys(KeyHolder::Tap, {.in = entry, .where = at, .node = into.node, .event = &tap});
             if (!tap.where.empty()) calls_.push_back(std::move(tap));
+            else if (tap.changes >= 0 && !entry.contains("call"))
+                node_at(into.node).on_tap.push_back({-1, nullptr, {}, tap.changes});
         } else {
             problem(at, basics::format(R"(expected "script.Handler" or {{ "call": "script.Handler", "scene": ... }}, )"
                                        "got {}",
@@ -393,15 +414,45 @@ void SceneReader::read_tap_call(const Into& into, const json* v, const std::stri
     if (const std::string* call = as_string(v, where)) {
         into.event->call = *call;
         into.event->where = where;
-    } else if (!v) {
-        problem(into.where, "missing \"call\", the \"script.Handler\" the button calls");
+    } else if (!v && !into.in.contains("set")) {
+        problem(into.where, "missing \"call\", the \"script.Handler\" the button calls (or \"set\", what it changes)");
     }
 }
 
+// A scene name, or a route by the story's state, linked at once.
 void SceneReader::read_tap_scene(const Into& into, const json* v, const std::string& where) {
     if (!v) return;
     into.event->scene_where = where;
-    if (const std::string* scene = as_string(v, where)) into.event->scene = *scene;
+    if (!v->is_array()) {
+        if (const std::string* scene = as_string(v, where)) into.event->scene = *scene;
+        return;
+    }
+    const platform::SceneName route = read_route(*v, where);
+    if (route.route < 0) return;
+    into.event->scene = route.name;
+    into.event->route = route.route;
+}
+
+void SceneReader::read_tap_set(const Into& into, const json* v, const std::string& where) {
+    if (v) into.event->changes = read_changes(*v, where);
+}
+
+platform::SceneName SceneReader::read_route(const json& v, const std::string& where) {
+    Route route;
+    const std::size_t before = problems_.size();
+    const bool ok = story_.route(
+        v, where, route, [this](const std::string& scene, const std::string& at) { return link_scene(scene, at); });
+    if (!ok || problems_.size() != before || route.cases.empty()) return {};
+    def_.routes.push_back(std::move(route));
+    return {def_.routes.back().cases.back().scene, static_cast<int>(def_.routes.size()) - 1};
+}
+
+int SceneReader::read_changes(const json& v, const std::string& where) {
+    const std::size_t before = problems_.size();
+    StoryChanges changes = story_.changes(v, where);
+    if (problems_.size() != before || changes.empty()) return -1;
+    def_.changes.push_back(std::move(changes));
+    return static_cast<int>(def_.changes.size()) - 1;
 }
 
 void SceneReader::read_node_animator(const Into& into, const json* v, const std::string& where) {

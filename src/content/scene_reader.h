@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "content/scene_keys.h"
+#include "content/story_reader.h"
 
 namespace cr::content {
 
@@ -31,6 +32,8 @@ struct PendingCall {
     float at = 0;
     std::optional<std::string> scene = std::nullopt;  // a button's { "call", "scene" }: the scene it names,
     std::string scene_where = {};                     // and where; empty when it names none
+    int route = -1;                                   // a route the scene is taken otherwise by (SceneDef::routes)
+    int changes = -1;                                 // a button's "set" (SceneDef::changes)
 };
 
 // The tracks a state may hold, as their keys name them.
@@ -79,7 +82,8 @@ class SceneReader {
 public:
     SceneReader(const std::string& name, const std::string& file, const Catalogue& catalogue,
                 std::vector<std::string>& problems)
-        : catalogue_(catalogue), problems_(problems) {
+        : catalogue_(catalogue), problems_(problems),
+          story_(catalogue.story ? *catalogue.story : kNoStory, file, problems) {
         def_.name = name;
         def_.file = file;
     }
@@ -127,6 +131,14 @@ private:
     void read_on_tap(const Into& into, const json* v, const std::string& where);
     void read_tap_call(const Into& into, const json* v, const std::string& where);
     void read_tap_scene(const Into& into, const json* v, const std::string& where);
+    void read_tap_set(const Into& into, const json* v, const std::string& where);
+    void read_variants(const Into& into, const json* v, const std::string& where);
+    void read_node_if(const Into& into, const json* v, const std::string& where);
+    // A route by the story's state, kept in the scene (its number in the
+    // name; -1 when it does not fit), and a change, kept likewise (-1).
+    platform::SceneName read_route(const json& v, const std::string& where);
+    int read_changes(const json& v, const std::string& where);
+    void check_tells(const ScriptDef& script, const std::string& where);
     void read_node_animator(const Into& into, const json* v, const std::string& where);
     void read_children(const Into& into, const json* v, const std::string& where);
 
@@ -202,6 +214,8 @@ private:
     std::map<std::string, std::string> names_;       // object name -> where
     std::map<std::string, std::string> script_ids_;  // script id -> where
     std::vector<PendingCall> calls_;
+    static inline const StoryDecls kNoStory{};
+    StoryReader story_;
 };
 
 }  // namespace cr::content

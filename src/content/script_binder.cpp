@@ -1,6 +1,7 @@
 // A scene file's scripts bound against their classes' contracts: the fields
 // (and those of a form their class reads itself) and, once every script is known,
 // the handlers that buttons and animation events call. Not the objects or animators.
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -42,11 +43,31 @@ void SceneReader::read_class(const Into& into, const json* v, const std::string&
     script.cls = find_class(*cls);
     if (script.cls) {
         script.contract = &script.cls->contract();
+        check_tells(script, where);
         return;
     }
     std::vector<std::string> known;
     for (const auto& c : catalogue_.classes) known.emplace_back(c.name);
     problem(where, basics::format("no script class \"{}\" (there are: {})", *cls, list_of(known)));
+}
+
+// What a class tells the story by itself must fit the value as game.json
+// declares it: a word value with every word the class may tell.
+void SceneReader::check_tells(const ScriptDef& script, const std::string& where) {
+    if (!catalogue_.story) return;
+    for (const platform::StoryTell& tell : script.contract->tells) {
+        const int index = catalogue_.story->find(tell.value);
+        if (index < 0) continue;  // a story that keeps no such value
+        const StoryValue& decl = catalogue_.story->values[static_cast<std::size_t>(index)];
+        std::vector<std::string> missing;
+        for (const auto& w : tell.words)
+            if (std::find(decl.words.begin(), decl.words.end(), w) == decl.words.end()) missing.push_back(w);
+        if (decl.kind != StoryValue::Kind::Word || !missing.empty())
+            problem(where, basics::format("{} tells the story value \"{}\" one of {}; game.json declares it {}",
+                                          script.cls->name, tell.value, list_of(tell.words),
+                                          decl.kind != StoryValue::Kind::Word ? std::string("as no word value")
+                                                                              : "without " + list_of(missing)));
+    }
 }
 
 // The class's name when the script has no "id" of its own.
@@ -166,6 +187,24 @@ json leaf_json(const platform::Data& d) {
     return nullptr;
 }
 
+// The value whole again, for the readers that read the file's JSON.
+json to_json(const platform::Data& d) {
+    using Kind = platform::Data::Kind;
+    switch (d.kind) {
+        case Kind::List: {
+            json out = json::array();
+            for (const auto& item : d.items) out.push_back(to_json(item));
+            return out;
+        }
+        case Kind::Object: {
+            json out = json::object();
+            for (const auto& m : d.members) out[m.first] = to_json(m.second);
+            return out;
+        }
+        default: return leaf_json(d);
+    }
+}
+
 }  // namespace
 
 // The loader's side of a Data field's reading: names resolved and refused
@@ -200,6 +239,18 @@ public:
     bool scene(const std::string& name, const std::string& where) override {
         BoundField link{nullptr, -1, {}};
         return scene_.bind_scene(name, at(where), link);
+    }
+    bool route(const platform::Data& value, const std::string& where, platform::SceneName& out) override {
+        const json v = to_json(value);
+        if (v.is_string()) {
+            out = {v.get<std::string>(), -1};
+            return scene(out.name, where);
+        }
+        out = scene_.read_route(v, at(where));
+        return out.route >= 0;
+    }
+    platform::StoryChange story_change(const platform::Data& value, const std::string& where) override {
+        return platform::StoryChange{scene_.read_changes(to_json(value), at(where))};
     }
     const platform::Data* field(std::string_view name) override {
         const auto it = fields_.find(std::string(name));
@@ -246,8 +297,15 @@ bool SceneReader::bind_value(const json& v, const std::string& where, const plat
                              BoundField& out) {
     const bool fits = decl.type == FieldType::Seconds   ? v.is_number()
                       : decl.type == FieldType::Integer ? v.is_number_integer()
+                      : decl.type == FieldType::Scene   ? v.is_string() || v.is_array()
                                                         : v.is_string();
     if (!fits) return expected(v, where, decl);
+    if (decl.type == FieldType::Scene && v.is_array()) {
+        const platform::SceneName route = read_route(v, where);
+        out.value.scene = route.name;
+        out.value.scene_route = route.route;
+        return route.route >= 0;
+    }
     switch (decl.type) {
         case FieldType::Object:
         case FieldType::Button: return bind_object(v.get_ref<const std::string&>(), where, decl, out);
@@ -365,7 +423,8 @@ void SceneReader::bind_calls() {
         const platform::HandlerSpec* h = find_handler(pending, who, script);
         if (!h || !fits_scene(pending, *h, who, tap)) continue;
         if (tap) {
-            node.on_tap.push_back({script, h, platform::SceneName{pending.scene.value_or("")}});
+            node.on_tap.push_back(
+                {script, h, platform::SceneName{pending.scene.value_or(""), pending.route}, pending.changes});
             continue;
         }
         auto& events = pending.state >= 0
@@ -397,6 +456,7 @@ bool SceneReader::fits_scene(const PendingCall& pending, const platform::Handler
                                h.name, pending.call));
         return false;
     }
+    if (pending.route >= 0) return true;                                      // every way of it linked as it was read
     return pending.scene && link_scene(*pending.scene, pending.scene_where);  // else not a string, said so
 }
 

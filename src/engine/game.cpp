@@ -52,7 +52,8 @@ platform::PlayerProgress& Game::progress() {
     return none;
 }
 
-Game::Game(const Content& content, AdNetwork& ads, Trace* trace) : content_(content), ads_(ads), trace_(trace) {
+Game::Game(const Content& content, AdNetwork& ads, Trace* trace)
+    : content_(content), ads_(ads), trace_(trace), story_(content.story().initial()) {
     taps_.reserve(8);
     ads_.set_fullscreen_gap(content.ad_settings().seconds_between_fullscreen_ads);
     ads_.on_call = [this](const SdkCall& call) {
@@ -75,6 +76,62 @@ Game::~Game() {
     scene_.reset();
     ads_.on_call = nullptr;
     ads_.on_event = nullptr;
+}
+
+void Game::set_progress(ProgressKeeper* progress) {
+    progress_ = progress;
+    if (progress_) restore_story(progress_->saved_story());
+}
+
+int Game::story_value(std::string_view name) const { return content_.story().find(name); }
+
+void Game::restore_story(std::span<const int> state) {
+    const auto& decls = content_.story().values;
+    if (state.size() != decls.size()) return;
+    for (std::size_t i = 0; i < state.size(); ++i)
+        if (state[i] < decls[i].min || state[i] > decls[i].max) return;
+    story_.assign(state.begin(), state.end());
+    if (scene_) scene_->story_changed();
+}
+
+void Game::set_story(int value, int to) {
+    const auto& decls = content_.story().values;
+    if (value < 0 || static_cast<std::size_t>(value) >= decls.size()) return;
+    const content::StoryValue& decl = decls[static_cast<std::size_t>(value)];
+    int& held = story_[static_cast<std::size_t>(value)];
+    if (to < decl.min || to > decl.max || held == to) return;
+    held = to;
+    if (trace_) {
+        TraceEvent e = event("state");
+        e.name = decl.name;
+        e.unit = decl.json_text(to);  // the value, written as JSON
+        record(std::move(e));
+    }
+    if (progress_) progress_->story_changed(story_);
+    if (scene_) scene_->story_changed();
+}
+
+void Game::change_story(const content::StoryChanges& changes) {
+    for (const content::StoryChange& c : changes) set_story(c.value, c.applied(story_, content_.story()));
+}
+
+void Game::tell_story(std::string_view value, std::string_view word) {
+    const int index = story_value(value);
+    if (index < 0) return;
+    const content::StoryValue& decl = content_.story().values[static_cast<std::size_t>(index)];
+    if (decl.kind != content::StoryValue::Kind::Word) return;
+    const auto it = std::find(decl.words.begin(), decl.words.end(), word);
+    if (it != decl.words.end()) set_story(index, static_cast<int>(it - decl.words.begin()));
+}
+
+void Game::begin_chapter(std::string_view scene) {
+    const auto& chapters = content_.chapters();
+    for (std::size_t n = 0; n < chapters.size(); ++n) {
+        if (chapters[n].first != scene) continue;
+        const auto& decls = content_.story().values;
+        for (std::size_t i = 0; i < decls.size(); ++i)
+            if (decls[i].chapter >= static_cast<int>(n) + 1) set_story(static_cast<int>(i), decls[i].initial);
+    }
 }
 
 const std::string& Game::scene_name() const { return scene_ ? scene_->name() : kNoScene; }
@@ -204,6 +261,7 @@ bool Game::apply_pending_load() {
             e.name = name;
             record(std::move(e));
         }
+        begin_chapter(name);
         if (progress_) progress_->entered(name);
         if (listener_) listener_->entered(name);
         scene_->create_scripts();

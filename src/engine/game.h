@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,12 +99,33 @@ public:
     class ProgressKeeper : public platform::PlayerProgress {
     public:
         virtual void entered(std::string_view scene) = 0;
+        // The story's state as the save holds it, which the game takes up
+        // when the keeper is set (empty: the content's defaults), and every
+        // change of it since, before the next scene's save.
+        virtual std::vector<int> saved_story() const = 0;
+        virtual void story_changed(std::span<const int> state) = 0;
 
     protected:
         ~ProgressKeeper() = default;
     };
-    void set_progress(ProgressKeeper* progress) { progress_ = progress; }
+    void set_progress(ProgressKeeper* progress);
     platform::PlayerProgress& progress();
+
+    // The story's state: every value game.json declares, in its order
+    // (content::StoryDecls), as the content's defaults at first.
+    std::span<const int> story() const { return story_; }
+    // The value by name, or -1 when the content declares none of that name.
+    int story_value(std::string_view name) const;
+    // Sets one value, traced when it changes; the scene's objects that read
+    // the state look at it again. Out of its range, nothing changes.
+    void set_story(int value, int to);
+    void change_story(const content::StoryChanges& changes);
+    // A word value by its word, as a script's class tells it; nothing when
+    // the content keeps no such value, or the word is not one of its.
+    void tell_story(std::string_view value, std::string_view word);
+    // The whole state at once, untraced (a save read, the explorer's start);
+    // ignored unless it holds one value a declaration, each in its range.
+    void restore_story(std::span<const int> state);
     // The player's settings, as sound and movement follow them.
     bool reduced_motion() const { return progress_ && progress_->reduced_motion(); }
     // Problems met while playing (a load of a scene that does not exist);
@@ -164,6 +186,9 @@ private:
     // of them loads a scene.
     void run_scene_steps();
     std::vector<std::string> ahead_;  // scenes the current one names, to bind between frames
+    std::vector<int> story_;
+    // Chapter `n` begun: the values it (and every later chapter) sets are forgotten.
+    void begin_chapter(std::string_view scene);
     double clock_ = 0;
     std::uint64_t frame_ = 0;
     float frame_time_ = 0;

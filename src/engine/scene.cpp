@@ -38,13 +38,25 @@ void Node::init(Scene& scene, const NodeDef& def, Node* parent) {
     animator_.node = this;
     renderer_.node = this;
     renderer_.current = platform::Sprite(def.sprite);
+    text_ = &def.text;
+    look_at_story(scene.game().story());
+}
+
+void Node::look_at_story(std::span<const int> state) {
+    story_shown_ = def_->shown_if.holds(state);
+    text_ = &def_->text;
+    for (const content::TextVariant& v : def_->variants)
+        if (v.when.holds(state)) {
+            text_ = &v.text;
+            break;
+        }
 }
 
 bool Node::visible() const { return visible_at(scene_->game().clock()); }
 
 bool Node::visible_at(double clock) const {
     for (const Node* n = this; n; n = n->parent_)
-        if (!n->shown_ || !n->own_shown_at(clock)) return false;
+        if (!n->shown_ || !n->story_shown_ || !n->own_shown_at(clock)) return false;
     return true;
 }
 
@@ -251,6 +263,8 @@ bool Scene::load_pending() const { return game_.load_pending(); }
 
 void Scene::deliver_tap(Node& node) {
     for (const TapBinding& b : node.def().on_tap) {
+        if (b.changes >= 0) game_.change_story(def_.changes[static_cast<std::size_t>(b.changes)]);
+        if (!b.handler) continue;
         platform::Script& script = *scripts_[static_cast<std::size_t>(b.script)];
         if (b.handler->takes_scene()) b.handler->jump(script, b.scene);
         else b.handler->call(script);
@@ -337,9 +351,24 @@ platform::Script* Scene::script(std::string_view id) {
 }
 
 float Scene::frame_time() const { return game_.frame_time(); }
-void Scene::load_scene(std::string_view name) { game_.request_load(name); }
-void Scene::open_scene(std::string_view name) { game_.request_load(name, Game::Load::Open); }
-void Scene::go_back(std::string_view otherwise) { game_.request_back(otherwise); }
+const std::string& Scene::resolve(const platform::SceneName& scene) const {
+    if (scene.route < 0 || static_cast<std::size_t>(scene.route) >= def_.routes.size()) return scene.name;
+    return def_.routes[static_cast<std::size_t>(scene.route)].scene(game_.story());
+}
+
+void Scene::story_changed() {
+    if (!def_.reads_story) return;
+    for (Node& n : nodes()) n.look_at_story(game_.story());
+}
+
+void Scene::load_scene(const platform::SceneName& scene) { game_.request_load(resolve(scene)); }
+void Scene::open_scene(const platform::SceneName& scene) { game_.request_load(resolve(scene), Game::Load::Open); }
+void Scene::go_back(const platform::SceneName& otherwise) { game_.request_back(resolve(otherwise)); }
+void Scene::change_story(platform::StoryChange change) {
+    if (change && static_cast<std::size_t>(change.id) < def_.changes.size())
+        game_.change_story(def_.changes[static_cast<std::size_t>(change.id)]);
+}
+void Scene::tell_story(std::string_view value, std::string_view word) { game_.tell_story(value, word); }
 platform::AdSdk& Scene::ad_sdk() { return game_.ad_network(); }
 const platform::AdSettings& Scene::ad_settings() const { return game_.content().ad_settings(); }
 void Scene::play_sound(platform::Sound clip, platform::Vec2 at, float volume) { game_.play_sound(clip, at, volume); }

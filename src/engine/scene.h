@@ -58,6 +58,11 @@ public:
     // An animation parameter's value, or nullopt when it was never set.
     std::optional<int> anim_param(std::string_view param) const;
     bool is_button() const { return def_->has_button; }
+    // Its text for the story's state: the first variant whose condition
+    // holds, else its own; and whether the state lets it be seen at all.
+    const std::string& text() const { return *text_; }
+    bool story_shown() const { return story_shown_; }
+    void look_at_story(std::span<const int> state);
 
     // What to draw, at a time of the scene clock (Game::clock()). Nothing
     // here changes per frame: each is worked out from the time the animator
@@ -119,6 +124,8 @@ private:
     const content::NodeDef* def_ = nullptr;
     Node* parent_ = nullptr;
     bool shown_ = true;
+    bool story_shown_ = true;
+    const std::string* text_ = nullptr;
     Animator animator_;
     Renderer renderer_;
 };
@@ -165,11 +172,18 @@ public:
     std::span<const std::unique_ptr<platform::Script>> scripts() const { return scripts_; }
     Game& game() { return game_; }
 
+    // The story's state changed: the objects that read it look again.
+    void story_changed();
+    // The scene a name leads to now (a route's, by the story's state).
+    const std::string& resolve(const platform::SceneName& scene) const;
+
     // platform::ScriptHost
     float frame_time() const override;
-    void load_scene(std::string_view name) override;
-    void open_scene(std::string_view name) override;
-    void go_back(std::string_view otherwise) override;
+    void load_scene(const platform::SceneName& scene) override;
+    void open_scene(const platform::SceneName& scene) override;
+    void go_back(const platform::SceneName& otherwise) override;
+    void change_story(platform::StoryChange change) override;
+    void tell_story(std::string_view value, std::string_view word) override;
     void start_sequence(platform::Script& owner, platform::Sequence sequence) override;
     void call_later(platform::Script& target, std::string_view handler, float delay_s) override;
     platform::AdSdk& ad_sdk() override;

@@ -38,6 +38,9 @@ std::string to_json_line(const TraceEvent& e) {
         line += basics::format(R"(,"event":{},"unit":{})", quoted(e.name), quoted(e.unit));
     } else if (e.ev == "sound") {
         line += basics::format(R"(,"clip":{})", quoted(e.name));
+    } else if (e.ev == "state") {
+        // The value is written as JSON already: true, 3, "david".
+        line += basics::format(R"(,"name":{},"value":{})", quoted(e.name), e.unit);
     } else if (e.ev == "music") {
         // No clip: the music stops.
         line += basics::format(R"(,"clip":{})", e.name.empty() ? std::string("null") : quoted(e.name));

@@ -13,10 +13,11 @@ struct TraceEvent {
     double t = 0;
     std::uint64_t frame = 0;
     std::string scene;
-    std::string ev;    // scene, show, hide, anim, sprite, tap, sdk, ad, sound, music
+    std::string ev;    // scene, show, hide, anim, sprite, tap, sdk, ad, sound, music, state
     std::string obj;   // show, hide, anim, sprite, tap
-    std::string name;  // scene: name; anim: param; sprite: sprite; sdk: call; ad: event; sound, music: clip
-    std::string unit;  // sdk, ad (empty when the call has none)
+    std::string name;  // scene: name; anim: param; sprite: sprite; sdk: call; ad: event; sound, music: clip;
+                       // state: the story value
+    std::string unit;  // sdk, ad (empty when the call has none); state: the value as JSON writes it
     int value = 0;     // anim: the integer, or 1 for true
     bool value_is_bool = false;
     bool hit = false;  // tap

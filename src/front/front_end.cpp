@@ -158,15 +158,21 @@ void FrontEnd::lay_out(std::string_view text, float font_size, float wrap, Capti
 void FrontEnd::draw_scene(DrawList& out) {
     engine::Scene* scene = game_.scene();
     if (!scene) return;
-    // A caption never changes: laid out once a scene, inside its object's
-    // width with a little margin.
+    // A caption changes only with the story's state (a variant of its
+    // text): laid out once a scene and again when its text does, inside its
+    // object's width with a little margin.
     if (&scene->def() != laid_out_) {
         laid_out_ = &scene->def();
         captions_.assign(laid_out_->nodes.size(), {});
-        for (std::size_t i = 0; i < laid_out_->nodes.size(); ++i) {
-            const content::NodeDef& d = laid_out_->nodes[i];
-            if (!d.text.empty()) lay_out(d.text, d.font_size, d.size ? d.size->x * kWrapOfBox : 0, captions_[i]);
-        }
+    }
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+        const engine::Node& node = scene->nodes()[i];
+        Caption& c = captions_[i];
+        if (c.of == &node.text()) continue;
+        c = {};
+        c.of = &node.text();
+        const content::NodeDef& d = node.def();
+        if (!c.of->empty()) lay_out(*c.of, d.font_size, d.size ? d.size->x * kWrapOfBox : 0, c);
     }
     const double clock = game_.clock();
     for (const engine::Node& node : scene->nodes()) {
@@ -180,7 +186,7 @@ void FrontEnd::draw_scene(DrawList& out) {
         if (d.fill && d.size) add_fill(out, at, *d.size, *d.fill);
         if (const platform::Sprite sprite = node.sprite_at(clock))
             add_sprite(out, sprite.asset(), at, d.size.value_or(Vec2{}));
-        if (!d.text.empty()) {
+        if (!node.text().empty()) {
             const Caption& c = captions_[static_cast<std::size_t>(&node - scene->nodes().data())];
             add_text(out, c.lines, at, d.font_size, d.color.value_or(kCaptionInk), c.width);
         }

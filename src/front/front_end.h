@@ -139,8 +139,9 @@ public:
 
 private:
     struct Caption {
-        std::string lines;  // broken at '\n'
-        float width = 0;    // of the widest
+        std::string lines;                // broken at '\n'
+        float width = 0;                  // of the widest
+        const std::string* of = nullptr;  // the text laid out (a node's own, or a variant of it)
     };
     void tap(platform::Vec2 canvas_point);
     void draw_scene(DrawList& out);

@@ -7,6 +7,7 @@
 
 #include "basics/format.h"
 #include "content/json_file.h"
+#include "content/story_reader.h"
 #include "basics/text.h"
 
 namespace cr::front {
@@ -84,7 +85,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
 
     for (const auto& [key, value] : doc.items())
         if (key != "version" && key != "reached" && key != "finished_chapters" && key != "last_level" &&
-            key != "settings")
+            key != "settings" && key != "story")
             dropped.push_back(basics::format("an unknown \"{}\"", basics::printable(key)));
 
     if (const auto r = doc.find("reached"); r != doc.end()) {
@@ -139,6 +140,41 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
             }
         }
     }
+    if (const auto st = doc.find("story"); st != doc.end()) {
+        if (!st->is_object()) {
+            dropped.push_back("\"story\", which is not an object");
+        } else {
+            const content::StoryDecls& decls = content_.story();
+            for (const auto& [key, value] : st->items()) {
+                const int index = decls.find(key);
+                if (index < 0) {
+                    dropped.push_back(
+                        basics::format("the story value \"{}\", which the game does not have", basics::printable(key)));
+                    continue;
+                }
+                const content::StoryValue& d = decls.values[static_cast<std::size_t>(index)];
+                int as_int = 0;
+                bool fits = false;
+                if (d.kind == content::StoryValue::Kind::Flag && value.is_boolean()) {
+                    as_int = value.get<bool>() ? 1 : 0;
+                    fits = true;
+                } else if (d.kind == content::StoryValue::Kind::Number && value.is_number_integer() &&
+                           (!value.is_number_unsigned() || value.get<unsigned long long>() <= 1000000u) &&
+                           value.get<long long>() >= d.min && value.get<long long>() <= d.max) {
+                    as_int = static_cast<int>(value.get<long long>());
+                    fits = true;
+                } else if (d.kind == content::StoryValue::Kind::Word && value.is_string()) {
+                    const auto w = std::find(d.words.begin(), d.words.end(), value.get_ref<const std::string&>());
+                    as_int = static_cast<int>(w - d.words.begin());
+                    fits = w != d.words.end();
+                }
+                if (fits) story_[static_cast<std::size_t>(index)] = as_int;
+                else
+                    dropped.push_back(basics::format("the story value \"{}\", which is not one of its values",
+                                                     basics::printable(key)));
+            }
+        }
+    }
     return true;
 }
 
@@ -158,6 +194,7 @@ std::string Progress::text() const {
     // The player's answer to the consent screen; none until they have given one.
     if (settings_.personalised_ads) settings["ads"] = *settings_.personalised_ads ? "personalised" : "non_personalised";
     doc["settings"] = std::move(settings);
+    doc["story"] = content::story_json(content_.story(), story_);
     return doc.dump();
 }
 

@@ -25,7 +25,9 @@ namespace cr::front {
 // A save is far smaller than this; a larger one is no save of ours.
 inline constexpr std::size_t kMaxSaveBytes = 256 * 1024;
 // The version of the document this game writes, and the newest it reads.
-inline constexpr int kSaveVersion = 1;
+// Version 2 added the story's state; a save of version 1 reads as the
+// story's defaults.
+inline constexpr int kSaveVersion = 2;
 
 // Where a back end keeps the saved document.
 class SaveStore {
@@ -66,7 +68,8 @@ public:
 
 class Progress final : public engine::Game::ProgressKeeper {
 public:
-    Progress(const content::Content& content, SaveStore& store) : content_(content), store_(store) {}
+    Progress(const content::Content& content, SaveStore& store)
+        : content_(content), store_(store), story_(content.story().initial()) {}
 
     // Reads the store's save. Empty when it was read whole or there was none;
     // else the one line that says what was wrong, what was kept of it, and
@@ -89,6 +92,8 @@ public:
 
     // engine::Game::ProgressKeeper
     void entered(std::string_view scene) override;
+    std::vector<int> saved_story() const override { return story_; }
+    void story_changed(std::span<const int> state) override { story_.assign(state.begin(), state.end()); }
     std::string_view last_level() const override { return last_level_; }
     int chapters() const override { return static_cast<int>(content_.chapters().size()); }
     platform::ChapterState chapter(int number) const override;
@@ -109,6 +114,7 @@ private:
     std::string last_level_;
     std::string previous_;  // the scene before the one entered last
     platform::PlayerSettings settings_;
+    std::vector<int> story_;  // the story's state, by content::StoryDecls
     bool platform_reduced_motion_ = false;
     bool write_failed_ = false;  // said once, however often it fails
     std::string last_written_;

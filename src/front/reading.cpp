@@ -126,11 +126,11 @@ std::vector<ShownButton> FrontEnd::shown_buttons() {
         // the object's own name says more.
         std::string label = scripts_words(*scene, node);
         if (label.empty()) {
-            if (says_something(node.def().text)) label = node.def().text;
+            if (says_something(node.text())) label = node.text();
             for (const engine::Node& inner : scene->nodes()) {
-                if (inner.parent() != &node || inner.def().text.empty() || !shows(inner, clock)) continue;
+                if (inner.parent() != &node || inner.text().empty() || !shows(inner, clock)) continue;
                 if (!label.empty()) label += ", ";
-                label += inner.def().text;
+                label += inner.text();
             }
         }
         if (label.empty()) label = name_as_words(node.name());
@@ -177,9 +177,9 @@ std::vector<std::string> FrontEnd::shown_texts() {
     std::vector<Vec2> at;
     std::vector<const std::string*> text;
     for (const engine::Node& node : scene->nodes()) {
-        if (node.def().text.empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
+        if (node.text().empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
         at.push_back(node.pose_at(clock).centre);
-        text.push_back(&node.def().text);
+        text.push_back(&node.text());
     }
     for (std::size_t i : reading_order(at)) out.push_back(*text[i]);
     return out;

@@ -35,6 +35,7 @@ struct FieldValue {
     Sprite sprite;
     Sound sound;
     std::string scene;
+    int scene_route = -1;  // Scene: SceneName::route
     float seconds = 0;
     int integer = 0;
     // Data: what the class's reading made of the value when the file was
@@ -87,6 +88,13 @@ public:
     virtual Sound sound(const std::string& name, const std::string& where) = 0;
     // Whether the content has the scene; one it has is a link of this scene.
     virtual bool scene(const std::string& name, const std::string& where) = 0;
+    // A scene name, or a route by the story's state (a list of
+    // { "if": ..., "scene": ... } ending in the scene taken otherwise): every
+    // scene it names linked; false, said why, when it does not fit.
+    virtual bool route(const Data& value, const std::string& where, SceneName& out) = 0;
+    // A change to the story's state ({ "followed": "david" }), which the
+    // script makes by Script::change_story; empty, said why, when it does not fit.
+    virtual StoryChange story_change(const Data& value, const std::string& where) = 0;
     // Another field of the same script as the scene sets it, or null.
     virtual const Data* field(std::string_view name) = 0;
     // "expected <what>, got <the value, as every problem names one>".
@@ -204,6 +212,15 @@ private:
     std::vector<Said> buttons_;
 };
 
+// A story value a class tells the story of by itself (the circuit's result):
+// its name in game.json's "state", and the words it may tell. A content
+// that declares the value must declare it with every one of these words; a
+// content that declares none keeps nothing of it.
+struct StoryTell {
+    std::string value;
+    std::vector<std::string> words;
+};
+
 struct FieldSpec {
     std::string name;
     FieldType type;
@@ -225,6 +242,7 @@ struct ContractInfo {
     // What the script says of its buttons (see Words); empty when their
     // texts say it all.
     Callback<void(const Script&, Words&)> words;
+    std::vector<StoryTell> tells;  // see Contract::tells
 
     const FieldSpec* find_field(std::string_view name) const {
         for (const auto& f : fields)
@@ -278,6 +296,14 @@ public:
     // What the class is to the game (see Role).
     Contract& role(Role role) {
         info_.role = role;
+        return *this;
+    }
+
+    // The class tells the story's value `value` one of `words` by itself
+    // (Script::tell): a result the scene's data cannot see, such as what a
+    // circuit the player built did.
+    Contract& tells(const char* value, std::vector<std::string> words) {
+        info_.tells.push_back({value, std::move(words)});
         return *this;
     }
 
@@ -343,7 +369,7 @@ private:
         else if constexpr (std::is_same_v<T, Button>) return Button(v.object);
         else if constexpr (std::is_same_v<T, Sprite>) return v.sprite;
         else if constexpr (std::is_same_v<T, Sound>) return v.sound;
-        else if constexpr (std::is_same_v<T, SceneName>) return SceneName{v.scene};
+        else if constexpr (std::is_same_v<T, SceneName>) return SceneName{v.scene, v.scene_route};
         else if constexpr (std::is_same_v<T, float>) return v.seconds;
         else return v.integer;
     }

@@ -50,10 +50,21 @@ private:
 };
 
 // A scene name as the scene sets it. Scene names link scenes; the loader
-// checks that each one names a scene of the content.
+// checks that each one names a scene of the content. A name may instead be
+// a route that the story's state decides at the moment of the load: `name`
+// is then the scene it takes otherwise, and `route` its number in the scene.
 struct SceneName {
     std::string name;
+    int route = -1;
     friend bool operator==(const SceneName&, const SceneName&) = default;
+};
+
+// A change to the story's state that a scene's data holds (a Timeline's
+// step, a Card's arrival): its number in the scene, or -1 for none.
+struct StoryChange {
+    int id = -1;
+    explicit operator bool() const { return id >= 0; }
+    friend bool operator==(StoryChange, StoryChange) = default;
 };
 
 // The engine's side of the handles. Scripts never see these directly.

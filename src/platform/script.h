@@ -22,14 +22,14 @@ public:
     virtual float frame_time() const = 0;
     // Takes effect when the current callback returns; the first load asked
     // for in a callback wins.
-    virtual void load_scene(std::string_view name) = 0;
+    virtual void load_scene(const SceneName& scene) = 0;
     // Loads as load_scene does, and remembers this scene as the way back:
     // the scene opened (or one it loads in its own place, such as itself
     // again, or one it opens in turn and comes back from) can return here.
-    virtual void open_scene(std::string_view name) = 0;
+    virtual void open_scene(const SceneName& scene) = 0;
     // Back to the scene that opened this one, as load_scene does; with no
     // way back (the scene was reached by a plain load), loads `otherwise`.
-    virtual void go_back(std::string_view otherwise) = 0;
+    virtual void go_back(const SceneName& otherwise) = 0;
     virtual void start_sequence(Script& owner, Sequence sequence) = 0;
     // Calls one of the target's handlers by name after a delay; dropped if the
     // target is destroyed first.
@@ -39,6 +39,11 @@ public:
     virtual void play_sound(Sound clip, Vec2 at, float volume) = 0;
     // The player's progress and settings (nothing kept where no one keeps them).
     virtual PlayerProgress& progress() = 0;
+    // Makes a change to the story's state that the scene's data holds.
+    virtual void change_story(StoryChange change) = 0;
+    // Sets a story value the script's class tells (Contract::tells) to one of
+    // its words; nothing when the content keeps no such value.
+    virtual void tell_story(std::string_view value, std::string_view word) = 0;
 
 protected:
     ~ScriptHost() = default;
@@ -68,9 +73,11 @@ public:
 
 protected:
     float frame_time() const { return host_->frame_time(); }
-    void load_scene(const SceneName& scene) { host_->load_scene(scene.name); }
-    void open_scene(const SceneName& scene) { host_->open_scene(scene.name); }
-    void go_back(const SceneName& otherwise) { host_->go_back(otherwise.name); }
+    void load_scene(const SceneName& scene) { host_->load_scene(scene); }
+    void open_scene(const SceneName& scene) { host_->open_scene(scene); }
+    void go_back(const SceneName& otherwise) { host_->go_back(otherwise); }
+    void change_story(StoryChange change) { host_->change_story(change); }
+    void tell(std::string_view value, std::string_view word) { host_->tell_story(value, word); }
     void start(Sequence sequence) { host_->start_sequence(*this, std::move(sequence)); }
     void call_later(std::string_view handler, float delay_s) { host_->call_later(*this, handler, delay_s); }
     AdSdk& ads() const { return host_->ad_sdk(); }

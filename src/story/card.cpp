@@ -1,6 +1,7 @@
 #include "story/card.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ads/interstitial.h"
 #include "ads/rewarded.h"
@@ -16,7 +17,19 @@ void Card::describe(platform::Contract<Card>& c) {
         .optional("sound", &Card::sound)
         .optional("interstitialWait", &Card::interstitialWait)
         .optional("rewardedWait", &Card::rewardedWait)
+        .data("set", false, &Card::read_set, &Card::bind_set)
         .handler("Next", &Card::Next);
+}
+
+// { "set": { "hid": true } }: what reaching the card changes of the story.
+platform::DataRead Card::read_set(const platform::Data& value, platform::DataReader& reader) {
+    const platform::StoryChange change = reader.story_change(value, "/set");
+    if (!change) return {};
+    return {std::make_shared<const platform::StoryChange>(change), {}};
+}
+
+void Card::bind_set(const platform::FieldValue& value) {
+    change_ = *static_cast<const platform::StoryChange*>(value.data.get());
 }
 
 // Its timers are the engine's (a delayed call, a sequence); of its own, only
@@ -24,6 +37,7 @@ void Card::describe(platform::Contract<Card>& c) {
 void Card::card_state(platform::StateKey& key) const { key.add(leaving_); }
 
 void Card::on_scene_start() {
+    if (change_) change_story(change_);
     if (reveal && revealAfter > 0) start(Reveal());
     else Show();
     // A delayed call, not a sequence: the card stays quiet while it waits,

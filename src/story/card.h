@@ -3,7 +3,8 @@
 // to `card.Next`, after `after` seconds from the scene's start, or on
 // whichever comes first. It leaves once, however many ways it is asked to.
 //
-// It may show `reveal` (a failure or success picture, which starts hidden)
+// Reaching it may change the story's state (`set`, as a button's binding
+// does). It may show `reveal` (a failure or success picture, which starts hidden)
 // `revealAfter` seconds from the scene's start, and sound `sound` (the
 // failure or success sound) as it shows, or at the scene's start without
 // a reveal. On the way out it may ask
@@ -37,12 +38,15 @@ public:
     void Next();
 
 private:
+    static platform::DataRead read_set(const platform::Data& value, platform::DataReader& reader);
+    void bind_set(const platform::FieldValue& value);
     void card_state(platform::StateKey& key) const;
     platform::Sequence Reveal();
     void Show();
     platform::Sequence Leave(float wait_s);
 
     bool leaving_ = false;
+    platform::StoryChange change_;  // made as the card starts
 };
 
 }  // namespace cr::story

@@ -29,9 +29,10 @@ constexpr StepForm kForms[] = {
     {"show", {}},       {"hide", {}},  {"set", {"param", "to"}},
     {"sprite", {"to"}}, {"sound", {}}, {"wait", {}},
     {"start", {}},      {"ad", {}},    {"load", {}},
+    {"story", {}},
 };
-constexpr std::string_view kStepKeys[] = {"$comment", "show",  "hide", "set",   "param", "to",
-                                          "sprite",   "sound", "wait", "start", "ad",    "load"};
+constexpr std::string_view kStepKeys[] = {"$comment", "show", "hide",  "set", "param", "to",   "sprite",
+                                          "sound",    "wait", "start", "ad",  "load",  "story"};
 
 // Longer than any wait a scene means, and within what a float holds exactly enough.
 constexpr double kMaxWait_s = 1e6;
@@ -232,12 +233,18 @@ private:
             step.kind = *format == "interstitial" ? Kind::Interstitial : Kind::Rewarded;
             return true;
         }
-        // "load"
+        if (key == "story") {
+            step.kind = Kind::Story;
+            step.change = reader_.story_change(value, at);
+            return static_cast<bool>(step.change);
+        }
+        // "load": a scene, or a route by the story's state
         step.kind = Kind::Load;
-        const std::string* name = text(value, at, "a scene name");
-        if (!name || !reader_.scene(*name, at)) return false;
-        step.scene.name = *name;
-        return true;
+        if (value.kind != Data::Kind::String && value.kind != Data::Kind::List) {
+            reader_.expected(at, "a scene name", value);
+            return false;
+        }
+        return reader_.route(value, at, step.scene);
     }
 
     // { "set": "player", "param": "puncher" } sets a bool to true;
@@ -427,6 +434,7 @@ platform::Sequence Timeline::play(std::size_t sequence) {
             case Kind::Start: start(play(static_cast<std::size_t>(step.number))); break;
             case Kind::Interstitial: request_interstitial(); break;
             case Kind::Rewarded: request_rewarded(); break;
+            case Kind::Story: change_story(step.change); break;
             case Kind::Load:
                 load_scene(step.scene);
                 leaving_ = true;

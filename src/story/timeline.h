@@ -1,7 +1,7 @@
 // A level written as data: the scene file gives its reveal timer and its
 // sequences, each a list of steps (show, hide, set an animation parameter,
 // set a sprite, play a sound, wait, start another sequence, ask for an ad,
-// load a scene). Buttons start a sequence by its name ("level.Puncher"), and
+// load a scene, change the story's state). Buttons start a sequence by its name ("level.Puncher"), and
 // every sequence runs on the same runner, under the same frame rules, as a
 // level written in C++.
 #pragma once
@@ -31,15 +31,17 @@ struct Step {
         Interstitial,
         Rewarded,
         Load,
+        Story,
     };
     Kind kind = Kind::Wait;
-    int object = -1;            // into Program::objects
-    int number = 0;             // SetInt: the value; Start: the sequence
-    float seconds = 0;          // Wait
-    std::string param;          // SetBool, SetInt
-    platform::Sprite sprite;    // SetSprite
-    platform::Sound sound;      // PlaySound
-    platform::SceneName scene;  // Load
+    int object = -1;               // into Program::objects
+    int number = 0;                // SetInt: the value; Start: the sequence
+    float seconds = 0;             // Wait
+    std::string param;             // SetBool, SetInt
+    platform::Sprite sprite;       // SetSprite
+    platform::Sound sound;         // PlaySound
+    platform::SceneName scene;     // Load
+    platform::StoryChange change;  // Story
 };
 
 struct Program {

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/story_reader.h"
+
 #include "front/canvas.h"
 #include "front/pause_menu.h"
 #include "basics/format.h"
@@ -178,6 +180,8 @@ std::string WebGame::state() const {
     s["music"] = audio_.looping() ? nlohmann::json(audio_.looping()->name) : nlohmann::json();
     s["musicHeld"] = audio_.loop_held();
     s["errors"] = game_.errors();
+    // The story's values by name, as the save keeps them.
+    s["story"] = content::story_json(game_.content().story(), game_.story());
     nlohmann::json buttons = nlohmann::json::array(), visible = nlohmann::json::array();
     // The pause button, or the pause menu's buttons over the scene, whose
     // own cannot be tapped while it is open.

@@ -500,7 +500,7 @@ TEST(Command, RunWithSaveKeepsProgressAcrossRunsAndPlaysTheSame) {
     ASSERT_EQ(first.status, 0) << first.out;
     const std::string saved = read_file(save);
     EXPECT_THAT(saved, HasSubstr(R"("last_level":"Lvl_2_title")"));
-    EXPECT_THAT(saved, HasSubstr(R"("version":1)"));
+    EXPECT_THAT(saved, HasSubstr(R"("version":2)"));
     EXPECT_FALSE(std::filesystem::exists(save + ".new"));
     // Without --save the same run writes nothing and traces the same.
     const Ran unsaved = run(fmt::format("run --scene Menu --seconds 2 --taps {} --trace -", taps));

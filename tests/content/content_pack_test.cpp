@@ -128,7 +128,7 @@ const GameFile kGameFiles[] = {
     {"a bare name", R"("Menu")", nullptr,
      R"(web/game.json: /: expected an object with "start", got the string "Menu")"},
     {"an unknown key", R"({ "start": "Menu", "scene": "Level" })", nullptr,
-     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, settings, consent, chapters, tapSound))"},
+     R"(web/game.json: /scene: unknown key "scene" (expected one of: start, settings, consent, chapters, tapSound, state, endings))"},
     {"no start", R"({ "$comment": "to do" })", nullptr,
      R"(web/game.json: /: missing "start", the scene the game starts at)"},
     {"a number", R"({ "start": 1 })", nullptr, "web/game.json: /start: expected a scene name, got the number 1"},

@@ -60,9 +60,12 @@ std::vector<ClassPlace> class_places() {
     for (const auto& f : platform::contract_of<story::Timeline>().fields) fields.push_back(f.name);
     for (const auto& k : story::Timeline::step_keys()) steps.emplace_back(k);
     for (const auto& f : platform::contract_of<story::Card>().fields) card.push_back(f.name);
+    // A route's ways and a text's variants, which the story's reader reads.
     return {{"/$defs/timeline_fields/properties", fields},
             {"/$defs/step/properties", steps},
-            {"/$defs/card_fields/properties", card}};
+            {"/$defs/card_fields/properties", card},
+            {"/$defs/way/properties", {"$comment", "if", "scene"}},
+            {"/$defs/variant/properties", {"$comment", "if", "text"}}};
 }
 
 std::set<std::string> table_keys(KeyHolder holder) {

@@ -76,7 +76,7 @@ TEST(Progress, KeepsScenesChaptersAndTheLastLevelAsThePlayerGoes) {
     ASSERT_TRUE(store.text);
     EXPECT_THAT(*store.text, HasSubstr(R"("last_level":"Lvl_2_i")"));
     EXPECT_THAT(*store.text, HasSubstr(R"("finished_chapters":[1])"));
-    EXPECT_THAT(*store.text, HasSubstr(R"("version":1)"));
+    EXPECT_THAT(*store.text, HasSubstr(R"("version":2)"));
 }
 
 // A chapter's end that is the next chapter's first scene finishes it only
@@ -208,10 +208,10 @@ const Broken kBroken[] = {
     {"empty", "", "cannot be read (it is not JSON", ""},
     {"a list", R"([1,2,3])", "cannot be read (it is not a JSON object)", ""},
     {"no version", R"({"reached":[],"last_level":"Lvl_1_i"})", "cannot be read (it has no version)", ""},
-    {"a newer version", R"({"version":2,"last_level":"Lvl_1_i"})", "it is of version 2, newer than this game's 1", ""},
+    {"a newer version", R"({"version":3,"last_level":"Lvl_1_i"})", "it is of version 3, newer than this game's 2", ""},
     {"version zero", R"({"version":0,"last_level":"Lvl_1_i"})", "its version 0 is no version", ""},
     {"a version past a long long", R"({"version":18446744073709551615,"last_level":"Lvl_1_i"})",
-     "it is of version 18446744073709551615, newer than this game's 1", ""},
+     "it is of version 18446744073709551615, newer than this game's 2", ""},
     {"nested deep", "{\"version\":1,\"x\":" + std::string(100, '[') + std::string(100, ']') + "}",
      "nests deeper than a save does", ""},
     {"far too large", R"({"version":1,"last_level":"Lvl_1_i"})" + std::string(300 * 1024, ' '), "cannot be read", ""},

@@ -89,7 +89,7 @@ const Refusal kRefusals[] = {
     {"a binding without its call", scene_with(R"([{ "scene": "Next" }])"),
      R"(Menu.json: /objects/1/on_tap/0: missing "call", the "script.Handler" the button calls)"},
     {"a key a binding does not hold", scene_with(R"([{ "call": "jump.To", "scene": "Next", "after": 1 }])"),
-     R"(Menu.json: /objects/1/on_tap/0/after: unknown key "after" (expected one of: call, scene))"},
+     R"(Menu.json: /objects/1/on_tap/0/after: unknown key "after" (expected one of: call, scene, set))"},
     {"a binding that is neither", scene_with(R"([true])"),
      R"(Menu.json: /objects/1/on_tap/0: expected "script.Handler" or { "call": "script.Handler", "scene": ... }, got )"},
     {"a jump from an animation event", scene_with(R"(["probe.Ping"])", R"([{ "at": 1, "call": "jump.To" }])"),

@@ -283,11 +283,11 @@ struct BadTimeline {
 const BadTimeline kBadTimelines[] = {
     {"an unknown step", R"("Go": [ { "shwo": "a" } ])",
      R"(Level.json: /scripts/0/fields/sequences/Go/0/shwo: unknown key "shwo" (expected one of: show, hide, set, )"
-     R"(param, to, sprite, sound, wait, start, ad, load))"},
+     R"(param, to, sprite, sound, wait, start, ad, load, story))"},
     {"an empty step", R"("Go": [ {} ])", "/sequences/Go/0: a step needs one of: show, hide, set, sprite, sound"},
     {"a step that is a string", R"("Go": [ "wait 2" ])",
      R"(/sequences/Go/0: expected a step such as { "wait": 2 } (one of: show, hide, set, sprite, sound, wait, start, )"
-     R"(ad, load), got the string "wait 2")"},
+     R"(ad, load, story), got the string "wait 2")"},
     {"a step of two things", R"("Go": [ { "show": "a", "hide": "a" } ])",
      R"(/sequences/Go/0: a step does one thing; this one has both "hide" and "show": make them two steps)"},
     {"a key of another step", R"("Go": [ { "show": "a", "param": "open" } ])",

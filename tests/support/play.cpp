@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "content/story_reader.h"
 #include "registry.h"
 #include "support/probes.h"
 
@@ -66,6 +67,23 @@ std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> sce
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
                                              std::map<std::string, std::string> scenes) {
     return from_scenes(classes, std::move(scenes), {}, {});
+}
+
+std::unique_ptr<content::Content> story_fixture(const std::string& state, std::map<std::string, std::string> scenes,
+                                                std::vector<std::pair<std::string, std::string>> chapters,
+                                                std::vector<std::string> endings) {
+    content::ContentSource source;
+    source.label = "fixture";
+    for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
+    source.scenes = std::move(scenes);
+    source.ads = test_ad_settings();
+    for (auto& [first, end] : chapters) source.chapters.push_back({first, end, ""});
+    std::vector<std::string> problems;
+    source.story = content::StoryReader::declarations(nlohmann::json::parse(state), "fixture/game.json",
+                                                      static_cast<int>(source.chapters.size()), problems);
+    if (!problems.empty()) throw content::ContentError(problems);
+    source.endings = std::move(endings);
+    return content::Content::from_source(std::move(source), classes_with_probes());
 }
 
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,

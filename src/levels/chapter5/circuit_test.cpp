@@ -34,7 +34,8 @@ void CircuitTest::describe(platform::Contract<CircuitTest>& c) {
         .field("sGlow2", &CircuitTest::sGlow2)
         .field("sGlow3", &CircuitTest::sGlow3)
         .field("sGlow4", &CircuitTest::sGlow4)
-        .field("sGlow5", &CircuitTest::sGlow5);
+        .field("sGlow5", &CircuitTest::sGlow5)
+        .tells("circuit", {"lit", "faint", "dark", "burnt"});
 }
 
 void CircuitTest::on_scene_start() {
@@ -65,11 +66,24 @@ void CircuitTest::on_frame() {
     const std::array<Sprite, 5> glows = {sGlow1, sGlow2, sGlow3, sGlow4, sGlow5};
     srGlow.set(at(glows, l));
     srFaintGlow.set(at(glows, l));
+    // The story remembers what the lamp did, for the chapter's end to tell.
     switch (circuit::outcome(at(circuit::kBatteries, b), at(circuit::kLedVolts, l), at(circuit::kResistors, r))) {
-        case circuit::Outcome::Lit: lit.show(); break;
-        case circuit::Outcome::Faint: faint.show(); break;
-        case circuit::Outcome::Dark: dark.show(); break;
-        case circuit::Outcome::Burnt: burnt.show(); break;
+        case circuit::Outcome::Lit:
+            lit.show();
+            tell("circuit", "lit");
+            break;
+        case circuit::Outcome::Faint:
+            faint.show();
+            tell("circuit", "faint");
+            break;
+        case circuit::Outcome::Dark:
+            dark.show();
+            tell("circuit", "dark");
+            break;
+        case circuit::Outcome::Burnt:
+            burnt.show();
+            tell("circuit", "burnt");
+            break;
     }
 }
 

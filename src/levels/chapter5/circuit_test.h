@@ -1,7 +1,8 @@
 // Chapter 5, the circuit switched on: once the last part is in and the
 // workshop is in view again, the circuit the player built is worked out as
 // a real one would be, and the scene shows what it does: the LED lights in
-// its own colour, glows faintly, stays dark, or burns out. It sits beside the
+// its own colour, glows faintly, stays dark, or burns out, and the story's
+// value "circuit" remembers which. It sits beside the
 // level's own script and only watches the parts' slots; the level goes on as
 // it always does, whatever the circuit did.
 #pragma once
