@@ -7,6 +7,7 @@
 
 #include "command/commands.h"
 #include "tools/story_graph.h"
+#include "tools/story_values.h"
 
 namespace cr::command {
 
@@ -37,6 +38,9 @@ int check_content(const std::string& dir, const std::string& given_start, bool s
     tools::GraphCheck result = tools::check_story(graph, *content);
     const auto sprite_errors = sprite_problems(*content);
     result.errors.insert(result.errors.begin(), sprite_errors.begin(), sprite_errors.end());
+    const tools::ValuesCheck values = tools::check_story_values(*content);
+    result.errors.insert(result.errors.end(), values.errors.begin(), values.errors.end());
+    result.warnings.insert(result.warnings.end(), values.warnings.begin(), values.warnings.end());
     if (strict) {
         result.errors.insert(result.errors.end(), result.warnings.begin(), result.warnings.end());
         result.warnings.clear();

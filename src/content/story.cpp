@@ -206,6 +206,7 @@ bool StoryReader::literals(const StoryValue& d, const json& v, const std::string
 
 Condition StoryReader::condition(const json& v, const std::string& where) {
     Condition out;
+    out.where = where;
     if (!v.is_object() || v.empty()) {
         problem(where, basics::format("expected an object of story values and what they must be, got {}",
                                       v.is_object() ? std::string("an empty object") : type_of(v)));

@@ -55,6 +55,7 @@ struct StoryTest {
 // Every test must hold; an empty condition always does.
 struct Condition {
     std::vector<StoryTest> tests;
+    std::string where;  // its JSON path in the scene file, as problems name it
     bool always() const { return tests.empty(); }
     bool holds(std::span<const int> state) const;
     // As a way's label reads it: "followed = david, hid".
