@@ -1,0 +1,159 @@
+// The story's state cut down, scene by scene, to what the conditions ahead
+// can tell apart.
+#include "tools/story_states.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace cr::tools {
+
+namespace {
+
+using content::StoryTest;
+
+// What a scene reads of the state: the tests of its routes, its objects'
+// conditions and its texts' variants, and the values it moves by an amount.
+struct Reads {
+    std::vector<const StoryTest*> tests;
+    std::set<int> moved;
+};
+
+void add(const content::Condition& c, Reads& r) {
+    for (const StoryTest& t : c.tests) r.tests.push_back(&t);
+}
+
+Reads reads_of(const content::SceneDef& def) {
+    Reads r;
+    for (const content::Route& route : def.routes)
+        for (const auto& c : route.cases) add(c.when, r);
+    for (const content::NodeDef& n : def.nodes) {
+        add(n.shown_if, r);
+        for (const content::TextVariant& v : n.variants) add(v.when, r);
+    }
+    for (const content::StoryChanges& changes : def.changes)
+        for (const content::StoryChange& c : changes)
+            if (c.add) r.moved.insert(c.value);
+    return r;
+}
+
+std::set<std::string> reach_from(const SceneLinks& links, const std::string& scene) {
+    std::set<std::string> seen{scene};
+    std::deque<std::string> todo{scene};
+    while (!todo.empty()) {
+        const auto it = links.find(todo.front());
+        todo.pop_front();
+        if (it == links.end()) continue;
+        for (const auto& next : it->second)
+            if (seen.insert(next).second) todo.push_back(next);
+    }
+    return seen;
+}
+
+}  // namespace
+
+int StoryStates::Cut::apply(int value, int initial) const {
+    switch (kind) {
+        case Kind::Unread: return initial;
+        case Kind::Exact: return value;
+        case Kind::Classes: break;
+    }
+    const auto run = std::upper_bound(starts.begin(), starts.end(), value);
+    if (run == starts.begin()) return value;  // below the value's range: never held
+    return stands_for[static_cast<std::size_t>(run - starts.begin() - 1)];
+}
+
+StoryStates::StoryStates(const content::Content& content, const SceneLinks& links) : content_(content) {
+    const auto& decls = content.story().values;
+    std::map<std::string, Reads> reads;
+    for (const auto& name : content.scene_names())
+        if (const content::SceneDef* def = content.scene(name)) reads.emplace(name, reads_of(*def));
+    for (const auto& [name, own] : reads) {
+        auto& reach = reach_[name] = reach_from(links, name);
+        // Every test of every scene ahead, by the value it reads.
+        std::vector<std::vector<const StoryTest*>> tests(decls.size());
+        std::vector<bool> moved(decls.size(), false);
+        for (const auto& ahead : reach) {
+            const auto it = reads.find(ahead);
+            if (it == reads.end()) continue;
+            for (const StoryTest* t : it->second.tests)
+                if (t->value >= 0 && static_cast<std::size_t>(t->value) < decls.size())
+                    tests[static_cast<std::size_t>(t->value)].push_back(t);
+            for (int v : it->second.moved)
+                if (v >= 0 && static_cast<std::size_t>(v) < decls.size()) moved[static_cast<std::size_t>(v)] = true;
+        }
+        std::vector<Cut>& cuts = cuts_[name];
+        cuts.resize(decls.size());
+        StoryState probe(decls.size(), 0);
+        for (std::size_t i = 0; i < decls.size(); ++i) {
+            const content::StoryValue& d = decls[i];
+            Cut& cut = cuts[i];
+            if (moved[i]) {
+                cut.kind = Cut::Kind::Exact;
+                continue;
+            }
+            if (tests[i].empty()) continue;
+            cut.kind = Cut::Kind::Classes;
+            // Where a test's answer may change: the runs between are alike
+            // to every test, so only their first values need asking.
+            std::vector<int> points{d.min};
+            const auto mark = [&](long long p) {
+                if (p > d.min && p <= d.max) points.push_back(static_cast<int>(p));
+            };
+            for (const StoryTest* t : tests[i]) {
+                if (t->among.empty()) {
+                    mark(t->min);
+                    mark(static_cast<long long>(t->max) + 1);
+                }
+                for (int a : t->among) {
+                    mark(a);
+                    mark(static_cast<long long>(a) + 1);
+                }
+            }
+            std::sort(points.begin(), points.end());
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+            const auto answers = [&](int value) {
+                probe[i] = value;
+                std::vector<bool> out;
+                for (const StoryTest* t : tests[i]) out.push_back(t->holds(probe));
+                return out;
+            };
+            // Runs the tests answer alike are one class, which its first
+            // value stands for, or the default when that is one of them.
+            const std::vector<bool> as_initial = answers(d.initial);
+            std::map<std::vector<bool>, int> first_of;
+            for (int start : points) {
+                const std::vector<bool> a = answers(start);
+                cut.starts.push_back(start);
+                cut.stands_for.push_back(a == as_initial ? d.initial : first_of.emplace(a, start).first->second);
+            }
+            probe[i] = 0;
+        }
+    }
+}
+
+StoryState StoryStates::project(const std::string& scene, StoryState state) const {
+    const auto it = cuts_.find(scene);
+    if (it == cuts_.end()) return state;
+    const auto& decls = content_.story().values;
+    for (std::size_t i = 0; i < state.size() && i < it->second.size(); ++i)
+        state[i] = it->second[i].apply(state[i], decls[i].initial);
+    return state;
+}
+
+StoryState StoryStates::entering(const std::string& scene, StoryState state) const {
+    const auto& chapters = content_.chapters();
+    const auto& decls = content_.story().values;
+    for (std::size_t n = 0; n < chapters.size(); ++n) {
+        if (chapters[n].first != scene) continue;
+        for (std::size_t i = 0; i < decls.size() && i < state.size(); ++i)
+            if (decls[i].chapter >= static_cast<int>(n) + 1) state[i] = decls[i].initial;
+    }
+    return project(scene, std::move(state));
+}
+
+bool StoryStates::leads_to(const std::string& from, const std::string& to) const {
+    const auto it = reach_.find(from);
+    return it == reach_.end() || it->second.count(to) > 0;
+}
+
+}  // namespace cr::tools
