@@ -36,7 +36,9 @@ Reads reads_of(const content::SceneDef& def) {
     return r;
 }
 
-std::set<std::string> reach_from(const SceneLinks& links, const std::string& scene) {
+// The scene and every scene it may lead to, short of those in `past`
+// (entered, they forget the value) and what lies only beyond them.
+std::set<std::string> reach_from(const SceneLinks& links, const std::string& scene, const std::set<std::string>& past) {
     std::set<std::string> seen{scene};
     std::deque<std::string> todo{scene};
     while (!todo.empty()) {
@@ -44,7 +46,7 @@ std::set<std::string> reach_from(const SceneLinks& links, const std::string& sce
         todo.pop_front();
         if (it == links.end()) continue;
         for (const auto& next : it->second)
-            if (seen.insert(next).second) todo.push_back(next);
+            if (!past.count(next) && seen.insert(next).second) todo.push_back(next);
     }
     return seen;
 }
@@ -62,25 +64,35 @@ int StoryStates::Cut::apply(int value, int initial) const {
     return stands_for[static_cast<std::size_t>(run - starts.begin() - 1)];
 }
 
-StoryStates::StoryStates(const content::Content& content, const SceneLinks& links) : content_(content) {
+StoryStates::StoryStates(const content::Content& content, const SceneLinks& links) : content_(content), links_(links) {
     const auto& decls = content.story().values;
+    const auto& chapters = content.chapters();
     std::map<std::string, Reads> reads;
     for (const auto& name : content.scene_names())
         if (const content::SceneDef* def = content.scene(name)) reads.emplace(name, reads_of(*def));
+    // A value of chapter c is forgotten on entering the first scene of
+    // chapter c or of one before it: what lies past there reads it afresh.
+    std::map<int, std::set<std::string>> forgets;  // by a value's chapter, where it is forgotten
+    for (const content::StoryValue& d : decls) {
+        auto& at = forgets[d.chapter];
+        for (std::size_t n = 0; d.chapter > 0 && n < chapters.size() && static_cast<int>(n) < d.chapter; ++n)
+            at.insert(chapters[n].first);
+    }
     for (const auto& [name, own] : reads) {
-        auto& reach = reach_[name] = reach_from(links, name);
-        // Every test of every scene ahead, by the value it reads.
+        std::map<int, std::set<std::string>> ahead;  // by a value's chapter
+        for (const auto& [chapter, at] : forgets) ahead[chapter] = reach_from(links, name, at);
+        // Every test of every scene ahead that may still see the value as
+        // it is here, by the value it reads.
         std::vector<std::vector<const StoryTest*>> tests(decls.size());
         std::vector<bool> moved(decls.size(), false);
-        for (const auto& ahead : reach) {
-            const auto it = reads.find(ahead);
-            if (it == reads.end()) continue;
-            for (const StoryTest* t : it->second.tests)
-                if (t->value >= 0 && static_cast<std::size_t>(t->value) < decls.size())
-                    tests[static_cast<std::size_t>(t->value)].push_back(t);
-            for (int v : it->second.moved)
-                if (v >= 0 && static_cast<std::size_t>(v) < decls.size()) moved[static_cast<std::size_t>(v)] = true;
-        }
+        for (std::size_t i = 0; i < decls.size(); ++i)
+            for (const auto& scene : ahead[decls[i].chapter]) {
+                const auto it = reads.find(scene);
+                if (it == reads.end()) continue;
+                for (const StoryTest* t : it->second.tests)
+                    if (t->value == static_cast<int>(i)) tests[i].push_back(t);
+                moved[i] = moved[i] || it->second.moved.count(static_cast<int>(i)) > 0;
+            }
         std::vector<Cut>& cuts = cuts_[name];
         cuts.resize(decls.size());
         StoryState probe(decls.size(), 0);
@@ -152,8 +164,8 @@ StoryState StoryStates::entering(const std::string& scene, StoryState state) con
 }
 
 bool StoryStates::leads_to(const std::string& from, const std::string& to) const {
-    const auto it = reach_.find(from);
-    return it == reach_.end() || it->second.count(to) > 0;
+    const auto it = links_.find(from);
+    return it != links_.end() && it->second.count(to) > 0;
 }
 
 }  // namespace cr::tools

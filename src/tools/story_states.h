@@ -1,8 +1,9 @@
 // What of the story's state matters to the explorer, scene by scene: the
-// values that conditions from a scene on read, each cut into the classes
-// those conditions tell apart, so that states no later condition tells apart
-// are one state and the choices of four scenes do not multiply the fifth's
-// plays. Not the walk over the story, which is explore.cpp's.
+// values that conditions from a scene on read (short of where a chapter
+// begun again forgets them), each cut into the classes those conditions
+// tell apart, so that states no later condition tells apart are one state
+// and the choices of four scenes do not multiply the fifth's plays. Not the
+// walk over the story, which is explore.cpp's.
 #pragma once
 
 #include <map>
@@ -26,17 +27,18 @@ public:
     StoryStates(const content::Content& content, const SceneLinks& links);
 
     // The state cut down to what matters from the scene on: a value no
-    // condition from here on reads is its default, and one read only by
-    // tests that cannot tell two values apart is the first of them (its
-    // default when that is among them). A number some scene moves by an
-    // amount stays as it is, for where it ends depends on where it began.
+    // condition from here on reads (before a chapter that forgets it is
+    // begun again) is its default, and values no test ahead tells apart
+    // are the first of them (the default when that is among them). A
+    // number some scene ahead moves by an amount stays as it is, for where
+    // it ends depends on where it began.
     StoryState project(const std::string& scene, StoryState state) const;
     // The state a scene is entered with: when it begins a chapter, what
     // that chapter and those after it chose is forgotten (as the game
     // forgets it), then the state is cut down as project does.
     StoryState entering(const std::string& scene, StoryState state) const;
-    // Whether the projection of `from` counted on `to` following it: a way
-    // found to a scene it did not means the cut was too coarse.
+    // Whether the cut of `from` counted on `to` following it: a way found
+    // to a scene its links do not name means the cut may be too coarse.
     bool leads_to(const std::string& from, const std::string& to) const;
 
 private:
@@ -50,8 +52,8 @@ private:
     };
 
     const content::Content& content_;
+    SceneLinks links_;
     std::map<std::string, std::vector<Cut>> cuts_;
-    std::map<std::string, std::set<std::string>> reach_;  // every scene each may lead to, itself among them
 };
 
 }  // namespace cr::tools
