@@ -136,9 +136,10 @@ TEST(StoryStates, TheGraphLabelsAWayTheStoryDecidesWithItsCondition) {
 TEST(StoryStates, AWayByAButtonSeenOnlyUnderAConditionIsLabelledWithIt) {
     const std::string secret = R"({ "name": "SecretButton", "if": { "path": "left" }, "at": [360, 800],
         "size": [400, 100], "on_tap": [{ "call": "jump.To", "scene": "Menu" }] })";
-    auto content = story_fixture(kPath, {{"Menu", jumps({jump("StartButton", 0, "", "Choice")})},
-                                         {"Choice", jumps({kLeft, kRight})},
-                                         {"Middle", jumps({secret, jump("OnButton", 0, "", "Menu")})}},
+    auto content = story_fixture(kPath,
+                                 {{"Menu", jumps({jump("StartButton", 0, "", "Choice")})},
+                                  {"Choice", jumps({kLeft, kRight})},
+                                  {"Middle", jumps({secret, jump("OnButton", 0, "", "Menu")})}},
                                  {{"Choice", "Middle"}});
     const auto graph = tools::explore(*content, "Menu");
     const auto& ways = graph.scenes.at("Middle").edges;
@@ -167,11 +168,12 @@ TEST(StoryStates, AWayToASceneItsFileDoesNotNameCutsTheStateAgain) {
         "on_tap": ["door.Open"] } ], "scripts": [ { "id": "door", "class": "CellarDoor" } ] })";
     const std::string cellar = card(R"("Menu")", R"({ "name": "line", "at": [360, 600], "size": [600, 100],
         "text": "A cellar.", "variants": [ { "if": { "path": "left" }, "text": "The cellar on the left." } ] })");
-    auto content = story_fixture(
-        kPath,
-        {{"Menu", jumps({jump("StartButton", 0, "", "Choice")})}, {"Choice", jumps({kLeft, kRight})},
-         {"Middle", door}, {"Cellar", cellar}},
-        {{"Choice", "Cellar"}}, {}, classes);
+    auto content = story_fixture(kPath,
+                                 {{"Menu", jumps({jump("StartButton", 0, "", "Choice")})},
+                                  {"Choice", jumps({kLeft, kRight})},
+                                  {"Middle", door},
+                                  {"Cellar", cellar}},
+                                 {{"Choice", "Cellar"}}, {}, classes);
     const auto graph = tools::explore(*content, "Menu");
     EXPECT_EQ(graph.scenes.at("Cellar").entries.size(), 2u);
     const auto result = tools::check_story(graph, *content);
@@ -195,9 +197,8 @@ TEST(StoryStates, StatesAreCutToWhatTheConditionsAheadTellApart) {
         std::vector<std::string> buttons;
         const std::string next = s == 3 ? "End" : fmt::format("S{}", s + 2);
         for (int w = 0; w < 4; ++w) {
-            const std::string set =
-                s == 0 ? fmt::format(R"({{ "{}": "w{}", "unread": {} }})", values[s], w, w + 1)
-                       : fmt::format(R"({{ "{}": "w{}" }})", values[s], w);
+            const std::string set = s == 0 ? fmt::format(R"({{ "{}": "w{}", "unread": {} }})", values[s], w, w + 1)
+                                           : fmt::format(R"({{ "{}": "w{}" }})", values[s], w);
             buttons.push_back(jump(fmt::format("W{}Button", w), w, set, next));
         }
         scenes[fmt::format("S{}", s + 1)] = jumps(buttons);
@@ -209,10 +210,9 @@ TEST(StoryStates, StatesAreCutToWhatTheConditionsAheadTellApart) {
                            jump("MenuButton", 2, "", "Menu")});
     auto content = story_fixture(state, scenes, {{"Menu", "End"}});
     const auto graph = tools::explore(*content, "Menu");
-    const std::pair<const char*, std::size_t> kEntries[] = {
-        {"Menu", 1}, {"S1", 1}, {"S2", 2}, {"S3", 4}, {"S4", 8}, {"End", 16}};
-    for (const auto& [scene, entries] : kEntries)
-        EXPECT_EQ(graph.scenes.at(scene).entries.size(), entries) << scene;
+    const std::pair<const char*, std::size_t> kEntries[] = {{"Menu", 1}, {"S1", 1}, {"S2", 2},
+                                                            {"S3", 4},   {"S4", 8}, {"End", 16}};
+    for (const auto& [scene, entries] : kEntries) EXPECT_EQ(graph.scenes.at(scene).entries.size(), entries) << scene;
     const auto result = tools::check_story(graph, *content);
     EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
     EXPECT_THAT(result.warnings, Not(Contains(HasSubstr("shows under no state"))));
