@@ -228,16 +228,14 @@ public:
         : content_(content), states_(states), limits_(limits) {}
 
     // The scene played under one story state it is entered with, the
-    // `entry`th of its; `reached` when that state was found from the start,
-    // so that what the scene holds under it counts for the check. A scene
+    // `entry`th of its (every state it passes through kept in `held`). A scene
     // that other scenes open (by a jump that opens, GoTo's Open) is played
     // as each of them opened it, so that its Back leads where the player's
     // would; the ways found from the first opener, then the others' new ways.
     StoryScene explore(const std::string& scene, const std::vector<std::string>& openers, const StoryState& entry,
-                       std::size_t entry_index, bool reached) {
+                       std::size_t entry_index) {
         entry_ = entry;
         entry_index_ = entry_index;
-        reached_ = reached;
         if (openers.empty()) return explore_as_opened_from(scene, {});
         StoryScene report = explore_as_opened_from(scene, openers.front());
         for (std::size_t i = 1; i < openers.size(); ++i) merge(report, explore_as_opened_from(scene, openers[i]));
@@ -587,8 +585,7 @@ private:
         if (v.outcome == Visit::Choice) v.key = screen_key(game);
         report.frames += static_cast<long long>(game.frame_number());
         read_trace(trace, content_.story(), entry_, v, report);
-        if (reached_)
-            for (const StoryState& s : v.passed) report.held.insert(states_.project(def.name, s));
+        for (const StoryState& s : v.passed) report.held.insert(states_.project(def.name, s));
         note_missing_controllers(def, v, report.problems);
         report.untappable.insert(v.untappable.begin(), v.untappable.end());
         return v;
@@ -601,7 +598,6 @@ private:
     std::string opener_;  // the scene explored was opened from, if any
     StoryState entry_;    // the story's state it is entered with
     std::size_t entry_index_ = 0;
-    bool reached_ = false;
 };
 
 // The scenes that open each scene by a jump that opens (GoTo's Open), in the
@@ -688,10 +684,12 @@ void note_conditions(const content::Content& content, StoryScene& scene) {
 }
 
 // The walk over scenes and story states: from the start with the defaults,
-// each way out followed with the state it leaves with, each scene played
+// each way out followed with the state it leaves with, each scene taken
 // once under each state it is entered with (as far as that state matters
 // from it on); then every scene not reached so, with the defaults, and what
-// follows from it.
+// follows from it. A scene is played once for all the states that differ
+// only in what it carries through unread: the ways found then lead on with
+// each state's own values.
 StoryGraph walk(const content::Content& content, const std::string& start, const ExploreLimits& limits,
                 const StoryStates& states, const std::map<std::string, std::vector<std::string>>& opened_from) {
     StoryGraph graph;
@@ -699,6 +697,7 @@ StoryGraph walk(const content::Content& content, const std::string& start, const
     Explorer explorer(content, states, limits);
     static const std::vector<std::string> kNone;
     std::deque<std::pair<std::string, StoryState>> todo;
+    std::map<std::pair<std::string, StoryState>, StoryScene> played;  // by scene and its own values
     const auto run = [&](bool reached) {
         while (!todo.empty()) {
             auto [name, entry] = std::move(todo.front());
@@ -708,8 +707,25 @@ StoryGraph walk(const content::Content& content, const std::string& start, const
             if (std::find(scene.entries.begin(), scene.entries.end(), entry) != scene.entries.end()) continue;
             const std::size_t index = scene.entries.size();
             const auto by = opened_from.find(name);
-            StoryScene part =
-                explorer.explore(name, by == opened_from.end() ? kNone : by->second, entry, index, reached);
+            const StoryState own = states.own(name, entry);
+            auto known = played.find({name, own});
+            if (known == played.end()) {
+                StoryScene first = explorer.explore(name, by == opened_from.end() ? kNone : by->second, own, index);
+                known = played.emplace(std::pair{name, own}, std::move(first)).first;
+            }
+            StoryScene part = known->second;
+            // Played once: the next state it is taken under costs nothing.
+            known->second.states = known->second.plays = 0;
+            known->second.frames = 0;
+            for (StoryEdge& e : part.edges)
+                for (auto& t : e.taken) {
+                    t.entry = index;
+                    t.leaves_with = states.project(name, states.carry(name, std::move(t.leaves_with), entry));
+                }
+            std::set<StoryState> held;
+            if (reached)  // only what is reached from the start is judged
+                for (const StoryState& h : part.held) held.insert(states.project(name, states.carry(name, h, entry)));
+            part.held = std::move(held);
             std::vector<StoryState> entries = std::move(scene.entries);
             entries.push_back(std::move(entry));
             const std::size_t reached_entries = reached ? entries.size() : scene.reached;

@@ -12,18 +12,23 @@ namespace {
 using content::StoryTest;
 
 // What a scene reads of the state: the tests of its routes, its objects'
-// conditions and its texts' variants, and the values it moves by an amount.
+// conditions and its texts' variants, and the values it moves by an amount;
+// and every value it may change (by its data, or its classes' own telling).
 struct Reads {
     std::vector<const StoryTest*> tests;
     std::set<int> moved;
+    std::set<int> changed;
 };
 
 void add(const content::Condition& c, Reads& r) {
     for (const StoryTest& t : c.tests) r.tests.push_back(&t);
 }
 
-Reads reads_of(const content::SceneDef& def) {
+Reads reads_of(const content::SceneDef& def, const content::StoryDecls& decls) {
     Reads r;
+    for (const content::ScriptDef& script : def.scripts)
+        if (script.contract)
+            for (const auto& told : script.contract->tells) r.changed.insert(decls.find(told.value));
     for (const content::Route& route : def.routes)
         for (const auto& c : route.cases) add(c.when, r);
     for (const content::NodeDef& n : def.nodes) {
@@ -31,8 +36,10 @@ Reads reads_of(const content::SceneDef& def) {
         for (const content::TextVariant& v : n.variants) add(v.when, r);
     }
     for (const content::StoryChanges& changes : def.changes)
-        for (const content::StoryChange& c : changes)
+        for (const content::StoryChange& c : changes) {
+            r.changed.insert(c.value);
             if (c.add) r.moved.insert(c.value);
+        }
     return r;
 }
 
@@ -69,7 +76,7 @@ StoryStates::StoryStates(const content::Content& content, const SceneLinks& link
     const auto& chapters = content.chapters();
     std::map<std::string, Reads> reads;
     for (const auto& name : content.scene_names())
-        if (const content::SceneDef* def = content.scene(name)) reads.emplace(name, reads_of(*def));
+        if (const content::SceneDef* def = content.scene(name)) reads.emplace(name, reads_of(*def, content.story()));
     // A value of chapter c is forgotten on entering the first scene of
     // chapter c or of one before it: what lies past there reads it afresh.
     std::map<int, std::set<std::string>> forgets;  // by a value's chapter, where it is forgotten
@@ -79,6 +86,13 @@ StoryStates::StoryStates(const content::Content& content, const SceneLinks& link
             at.insert(chapters[n].first);
     }
     for (const auto& [name, own] : reads) {
+        std::vector<bool>& mine = own_[name];
+        mine.assign(decls.size(), false);
+        for (const StoryTest* t : own.tests)
+            if (t->value >= 0 && static_cast<std::size_t>(t->value) < decls.size())
+                mine[static_cast<std::size_t>(t->value)] = true;
+        for (int v : own.changed)
+            if (v >= 0 && static_cast<std::size_t>(v) < decls.size()) mine[static_cast<std::size_t>(v)] = true;
         std::map<int, std::set<std::string>> ahead;  // by a value's chapter
         for (const auto& [chapter, at] : forgets) ahead[chapter] = reach_from(links, name, at);
         // Every test of every scene ahead that may still see the value as
@@ -161,6 +175,23 @@ StoryState StoryStates::entering(const std::string& scene, StoryState state) con
             if (decls[i].chapter >= static_cast<int>(n) + 1) state[i] = decls[i].initial;
     }
     return project(scene, std::move(state));
+}
+
+StoryState StoryStates::own(const std::string& scene, StoryState state) const {
+    const auto it = own_.find(scene);
+    if (it == own_.end()) return state;
+    const auto& decls = content_.story().values;
+    for (std::size_t i = 0; i < state.size() && i < it->second.size(); ++i)
+        if (!it->second[i]) state[i] = decls[i].initial;
+    return state;
+}
+
+StoryState StoryStates::carry(const std::string& scene, StoryState played, const StoryState& entered) const {
+    const auto it = own_.find(scene);
+    if (it == own_.end()) return played;
+    for (std::size_t i = 0; i < played.size() && i < it->second.size() && i < entered.size(); ++i)
+        if (!it->second[i]) played[i] = entered[i];
+    return played;
 }
 
 bool StoryStates::leads_to(const std::string& from, const std::string& to) const {

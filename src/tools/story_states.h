@@ -37,6 +37,13 @@ public:
     // that chapter and those after it chose is forgotten (as the game
     // forgets it), then the state is cut down as project does.
     StoryState entering(const std::string& scene, StoryState state) const;
+    // The state with every value the scene neither reads nor changes set to
+    // its default: what playing the scene depends on, so that states that
+    // differ only in what it carries through unread are played once.
+    StoryState own(const std::string& scene, StoryState state) const;
+    // A state the scene was played with (own) or passed through, with the
+    // values own set aside taken back from the state it was entered with.
+    StoryState carry(const std::string& scene, StoryState played, const StoryState& entered) const;
     // Whether the cut of `from` counted on `to` following it: a way found
     // to a scene its links do not name means the cut may be too coarse.
     bool leads_to(const std::string& from, const std::string& to) const;
@@ -54,6 +61,7 @@ private:
     const content::Content& content_;
     SceneLinks links_;
     std::map<std::string, std::vector<Cut>> cuts_;
+    std::map<std::string, std::vector<bool>> own_;  // by scene: the values it reads or changes itself
 };
 
 }  // namespace cr::tools

@@ -213,6 +213,10 @@ TEST(StoryStates, StatesAreCutToWhatTheConditionsAheadTellApart) {
     const std::pair<const char*, std::size_t> kEntries[] = {{"Menu", 1}, {"S1", 1}, {"S2", 2},
                                                             {"S3", 4},   {"S4", 8}, {"End", 16}};
     for (const auto& [scene, entries] : kEntries) EXPECT_EQ(graph.scenes.at(scene).entries.size(), entries) << scene;
+    // A choosing scene reads nothing and changes only its own value: it is
+    // played once, whatever the earlier choices it carries on.
+    for (const char* scene : {"S2", "S3", "S4"})
+        EXPECT_EQ(graph.scenes.at(scene).plays, graph.scenes.at("S1").plays) << scene;
     const auto result = tools::check_story(graph, *content);
     EXPECT_TRUE(result.errors.empty()) << ::testing::PrintToString(result.errors);
     EXPECT_THAT(result.warnings, Not(Contains(HasSubstr("shows under no state"))));
