@@ -112,7 +112,7 @@ struct StoryGraph {
 
 struct ExploreLimits {
     int max_taps = 12;        // answers in one visit
-    int max_plays = 20000;    // plays of one scene, each from its start
+    int max_plays = 20000;    // plays of one scene under one story state, each from its start
     double max_wait_s = 240;  // for something to tap or a scene to follow
     // The frame time after a tap, and between frames while a script that
     // does not say when it acts next has a per-frame step; otherwise the
