@@ -415,6 +415,7 @@ std::unique_ptr<Content> Content::from_source(ContentSource source, std::span<co
 // What the content holds beside its scenes, checked against the scenes it
 // lists: sprites, sounds, ad settings, the start and the chapters.
 void Content::adopt(ContentSource source, std::vector<std::string>& problems) {
+    if (label_.empty()) label_ = source.label;
     for (const auto& name : source.sprites)
         sprites_.emplace(name, std::make_unique<platform::SpriteAsset>(platform::SpriteAsset{name}));
     for (const auto& name : source.sounds)

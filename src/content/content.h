@@ -130,6 +130,8 @@ public:
     const StoryDecls& story() const { return story_; }
     // The scenes that end the story, as game.json's "endings" names them.
     const std::vector<std::string>& endings() const { return endings_; }
+    // How problems name the folder ("content"), and so its game.json.
+    const std::string& label() const { return label_; }
     // The clip every tap on a button sounds, or null when game.json names none.
     const platform::SoundClip* tap_sound() const { return tap_sound_; }
     const std::filesystem::path& dir() const { return dir_; }

@@ -81,7 +81,8 @@ struct AnimatorDef {
 
 struct NodeDef {
     std::string name;
-    int parent = -1;  // nodes are in depth-first order: a parent comes before its children
+    std::string where;  // its place in the scene file ("/objects/2/children/0")
+    int parent = -1;    // nodes are in depth-first order: a parent comes before its children
     bool shown = true;
     platform::Vec2 at;  // relative to the parent
     std::optional<platform::Vec2> size;

@@ -302,7 +302,9 @@ void SceneReader::read_object(const json& obj, const std::string& where, int par
         return;
     }
     const int index = static_cast<int>(def_.nodes.size());
-    def_.nodes.emplace_back().parent = parent;
+    NodeDef& node = def_.nodes.emplace_back();
+    node.parent = parent;
+    node.where = where;
     read_keys(KeyHolder::Object, {.in = obj, .where = where, .node = index});
 }
 

@@ -283,7 +283,7 @@ bool StoryReader::route(const json& v, const std::string& where, Route& out,
                         const std::function<bool(const std::string&, const std::string&)>& link) {
     if (v.is_string()) {
         const bool ok = link(v.get<std::string>(), where);
-        out.cases.push_back({{}, v.get<std::string>()});
+        out.cases.push_back({{}, v.get<std::string>(), where});
         return ok;
     }
     if (!v.is_array() || v.empty()) {
@@ -298,6 +298,7 @@ bool StoryReader::route(const json& v, const std::string& where, Route& out,
         const std::string at = basics::format("{}/{}", where, i);
         const bool last = i + 1 == v.size();
         Route::Case one;
+        one.where = at;
         const json* scene = nullptr;
         if (c.is_string() && last) {
             scene = &c;
@@ -372,6 +373,7 @@ std::vector<TextVariant> StoryReader::variants(const json& v, const std::string&
         else if (!text->is_string()) problem(at + "/text", basics::format("expected a string, got {}", type_of(*text)));
         if (when == c.end() || text == c.end() || !text->is_string()) continue;
         TextVariant one;
+        one.where = at;
         one.when = condition(*when, at + "/if");
         one.text = text->get<std::string>();
         out.push_back(std::move(one));

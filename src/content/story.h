@@ -79,6 +79,7 @@ struct Route {
     struct Case {
         Condition when;
         std::string scene;
+        std::string where;  // its place in the scene file, as a problem names it
     };
     std::vector<Case> cases;
     const std::string& scene(std::span<const int> state) const;
@@ -89,6 +90,7 @@ struct Route {
 struct TextVariant {
     Condition when;
     std::string text;
+    std::string where;  // its place in the scene file
 };
 
 }  // namespace cr::content

@@ -105,6 +105,7 @@ void Game::set_story(int value, int to) {
         TraceEvent e = event("state");
         e.name = decl.name;
         e.unit = decl.json_text(to);  // the value, written as JSON
+        e.value = to;                 // and as the story holds it, for tools that follow the state
         record(std::move(e));
     }
     if (progress_) progress_->story_changed(story_);

@@ -18,7 +18,7 @@ struct TraceEvent {
     std::string name;  // scene: name; anim: param; sprite: sprite; sdk: call; ad: event; sound, music: clip;
                        // state: the story value
     std::string unit;  // sdk, ad (empty when the call has none); state: the value as JSON writes it
-    int value = 0;     // anim: the integer, or 1 for true
+    int value = 0;     // anim: the integer, or 1 for true; state: the value as the story holds it
     bool value_is_bool = false;
     bool hit = false;  // tap
 };

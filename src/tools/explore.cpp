@@ -1,9 +1,11 @@
 // Exploring the story: every scene played headless over the states its
 // buttons' taps lead it to, each state reached once, from the scene's start,
-// by the first order of taps found to it.
+// by the first order of taps found to it; and under every story state the
+// ways to it bring, from the start's defaults on.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -38,6 +40,10 @@ struct Visit {
     bool rewarded_as_it_leaves = false;
     double seconds = 0;
     std::string key;  // the state it settled in (see Explorer::screen_key)
+    // The story's states it went through, up to the next scene: the one it
+    // was entered with, then one after each change; the last is the one it
+    // left with.
+    std::vector<StoryState> passed;
 };
 
 using Taps = std::vector<std::string>;
@@ -54,14 +60,30 @@ std::string classes_of(const content::SceneDef& def) {
     return join(classes, ", ");
 }
 
+void add_taken(StoryEdge& edge, StoryEdge::Taken taken) {
+    if (std::find(edge.taken.begin(), edge.taken.end(), taken) == edge.taken.end())
+        edge.taken.push_back(std::move(taken));
+}
+
 // Orders that leave the same way are one edge; the first order found is the
-// one kept. Its orders are counted once the whole scene is explored.
-std::size_t add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& report) {
+// one kept. Its orders are counted once the whole scene is explored. Each
+// state it leaves with is kept beside the state the scene was entered with.
+std::size_t add_edge(EdgeIndex& edge_of, const Taps& taps, const Visit& v, StoryScene& report, StoryEdge::Taken taken) {
     const auto key = std::make_pair(v.to, v.handlers.empty() ? std::string() : v.handlers.front());
     auto [it, fresh] = edge_of.emplace(key, report.edges.size());
     if (fresh)
-        report.edges.push_back({v.to, taps, v.handlers, 0, v.interstitials, v.rewarded, v.interstitial_as_it_leaves,
-                                v.rewarded_as_it_leaves, v.seconds});
+        report.edges.push_back({v.to,
+                                taps,
+                                v.handlers,
+                                0,
+                                v.interstitials,
+                                v.rewarded,
+                                v.interstitial_as_it_leaves,
+                                v.rewarded_as_it_leaves,
+                                v.seconds,
+                                {},
+                                {}});
+    add_taken(report.edges[it->second], std::move(taken));
     return it->second;
 }
 
@@ -86,9 +108,12 @@ std::size_t scenes_in(const engine::Trace& trace) {
 }
 
 // What the scene's own scripts did on the visit, up to the next scene: the
-// animation parameters they set, and the ads they asked for (and whether in
-// the very frame the next scene took over).
-void read_trace(const engine::Trace& trace, Visit& v, StoryScene& report) {
+// animation parameters they set, the ads they asked for (and whether in the
+// very frame the next scene took over), and the story's values they changed,
+// from those it was entered with.
+void read_trace(const engine::Trace& trace, const content::StoryDecls& decls, StoryState entered, Visit& v,
+                StoryScene& report) {
+    v.passed.push_back(std::move(entered));
     // The frame in which the next scene took over, if one did.
     std::optional<std::uint64_t> left_in;
     for (const auto& e : trace.events())
@@ -99,6 +124,12 @@ void read_trace(const engine::Trace& trace, Visit& v, StoryScene& report) {
     for (const auto& e : trace.events()) {
         if (e.ev == "scene" && &e != &trace.events().front()) break;  // what the next scene does is its own
         if (e.ev == "anim") report.params.insert({e.obj, e.name, e.value_is_bool, e.value});
+        if (e.ev == "state")
+            if (const int value = decls.find(e.name); value >= 0) {
+                StoryState next = v.passed.back();
+                next[static_cast<std::size_t>(value)] = e.value;
+                v.passed.push_back(std::move(next));
+            }
         const bool as_it_leaves = left_in && e.frame == *left_in;
         if (e.ev == "sdk" && e.name == "load_interstitial") {
             ++v.interstitials;
@@ -155,27 +186,59 @@ ScriptsKnown scripts_known(const content::SceneDef& def) {
     return known;
 }
 
+const std::string& first_of(const std::vector<std::string>& handlers) {
+    static const std::string kNone;
+    return handlers.empty() ? kNone : handlers.front();
+}
+
+// One exploration of a scene joined to another of it (as opened from
+// another scene, or under another story state): a way found by both is one,
+// with the most orders either counted; what either found, once.
+void merge(StoryScene& into, StoryScene&& part) {
+    for (StoryEdge& edge : part.edges) {
+        const auto known = std::find_if(into.edges.begin(), into.edges.end(), [&](const StoryEdge& e) {
+            return e.to == edge.to && first_of(e.handlers) == first_of(edge.handlers);
+        });
+        if (known == into.edges.end()) {
+            into.edges.push_back(std::move(edge));
+            continue;
+        }
+        known->orders = std::max(known->orders, edge.orders);
+        for (auto& t : edge.taken) add_taken(*known, std::move(t));
+    }
+    for (std::string& problem : part.problems) add_once(into.problems, std::move(problem));
+    into.params.insert(part.params.begin(), part.params.end());
+    into.untappable.insert(part.untappable.begin(), part.untappable.end());
+    into.held.insert(part.held.begin(), part.held.end());
+    into.trapped_orders = std::max(into.trapped_orders, part.trapped_orders);
+    into.answered = into.answered || part.answered;
+    if (!part.explored_fully && into.explored_fully) {
+        into.explored_fully = false;
+        into.cut_short = std::move(part.cut_short);
+    }
+    if (into.solution_problem.empty()) into.solution_problem = std::move(part.solution_problem);
+    into.states += part.states;
+    into.plays += part.plays;
+    into.frames += part.frames;
+}
+
 class Explorer {
 public:
-    Explorer(const content::Content& content, const ExploreLimits& limits) : content_(content), limits_(limits) {}
+    Explorer(const content::Content& content, const StoryStates& states, const ExploreLimits& limits)
+        : content_(content), states_(states), limits_(limits) {}
 
-    // A scene that other scenes open (by a jump that opens, GoTo's Open) is
-    // played as each of them opened it, so that its Back leads where the
-    // player's would; the ways found from the first opener, then the others'
-    // new ways.
-    StoryScene explore(const std::string& scene, const std::vector<std::string>& openers) {
+    // The scene played under one story state it is entered with, the
+    // `entry`th of its (every state it passes through kept in `held`). A scene
+    // that other scenes open (by a jump that opens, GoTo's Open) is played
+    // as each of them opened it, so that its Back leads where the player's
+    // would; the ways found from the first opener, then the others' new ways.
+    StoryScene explore(const std::string& scene, const std::vector<std::string>& openers, const StoryState& entry,
+                       std::size_t entry_index) {
+        entry_ = entry;
+        entry_index_ = entry_index;
         if (openers.empty()) return explore_as_opened_from(scene, {});
         StoryScene report = explore_as_opened_from(scene, openers.front());
-        for (std::size_t i = 1; i < openers.size(); ++i) {
-            const StoryScene more = explore_as_opened_from(scene, openers[i]);
-            for (const StoryEdge& edge : more.edges) {
-                const bool known = std::any_of(report.edges.begin(), report.edges.end(), [&](const StoryEdge& e) {
-                    return e.to == edge.to && e.handlers == edge.handlers;
-                });
-                if (!known) report.edges.push_back(edge);
-            }
-            for (const std::string& problem : more.problems) add_once(report.problems, problem);
-        }
+        for (std::size_t i = 1; i < openers.size(); ++i) merge(report, explore_as_opened_from(scene, openers[i]));
         return report;
     }
 
@@ -236,7 +299,7 @@ private:
         };
         if (v.outcome == Visit::Left && played == taps.size()) {
             report.solution_to = v.to;
-            walk.solution_edge.push_back(add_edge(walk.edge_of, taps, v, report));
+            walk.solution_edge.push_back(add_edge(walk.edge_of, taps, v, report, taken(walk, v)));
         } else if (v.outcome == Visit::Left) {
             report.solution_problem =
                 fmt::format("{}: its solution leaves for {} {}, before tapping {}", report.name, v.to, so_far(played),
@@ -261,7 +324,7 @@ private:
         Visit root = visit(walk.def, {}, report);
         if (root.outcome != Visit::Choice) {
             if (root.outcome == Visit::Left) {
-                const std::size_t e = add_edge(walk.edge_of, {}, root, report);
+                const std::size_t e = add_edge(walk.edge_of, {}, root, report, taken(walk, root));
                 report.edges[e].orders = plus(report.edges[e].orders, 1);
             } else {
                 report.trapped_orders = 1;
@@ -299,7 +362,7 @@ private:
             Visit v = visit(walk.def, taps, report);
             Move move{Move::Lost};
             if (v.outcome == Visit::Left) {
-                move = {Move::Out, add_edge(walk.edge_of, taps, v, report)};
+                move = {Move::Out, add_edge(walk.edge_of, taps, v, report, taken(walk, v))};
             } else if (v.outcome == Visit::Trap) {
                 if (first_trap.empty()) first_trap = taps;
                 move = {Move::Trapped};
@@ -325,6 +388,11 @@ private:
     void keep_solution_order(SceneWalk& walk) {
         for (std::size_t e : walk.solution_edge)
             walk.report.edges[e].orders = std::max(walk.report.edges[e].orders, 1LL);
+    }
+
+    // The story's state a visit left with, beside the one it was entered with.
+    StoryEdge::Taken taken(const SceneWalk& walk, const Visit& v) const {
+        return {entry_index_, states_.project(walk.def.name, v.passed.back())};
     }
 
     static void cut(StoryScene& report, std::string why) {
@@ -363,8 +431,9 @@ private:
 
     // The state a quiet moment stands for: the screen (each object's own
     // shown flag, animator state and how far into it, parameters, sprite),
-    // the work to come (delayed calls and ad events, by their time from now)
-    // and what each script says of itself. A scene with a script that keeps
+    // the work to come (delayed calls and ad events, by their time from now),
+    // what each script says of itself, and the story's values as far as
+    // they matter from here on. A scene with a script that keeps
     // its state to itself has a state for every order of taps.
     std::string key_of(const Visit& v, const Taps& taps) const {
         return known_.all_tell_state ? v.key : v.key + '\0' + join(taps, "\n");
@@ -411,6 +480,8 @@ private:
         }
         put(key, static_cast<long long>(scene.running_sequences()));
         game.ad_network().describe_state(key);
+        for (int value : states_.project(scene.name(), StoryState(game.story().begin(), game.story().end())))
+            put(key, value);
         return key;
     }
 
@@ -496,6 +567,7 @@ private:
         engine::Trace trace(true, nullptr);
         ad_network::AdNetwork network;
         Game game(content_, network, &trace);
+        game.restore_story(entry_);
         if (opener_.empty()) game.start(def.name);
         else game.start_opened_from(opener_, def.name);
         for (const auto& tap : taps) {
@@ -503,7 +575,8 @@ private:
             const auto chosen = std::find(v.choices.begin(), v.choices.end(), tap);
             if (chosen == v.choices.end()) break;  // not on this screen: the order ends here
             if (engine::Node* node = game.scene()->find(tap))
-                for (const auto& b : node->def().on_tap) v.handlers.emplace_back(b.handler->name);
+                for (const auto& b : node->def().on_tap)
+                    if (b.handler) v.handlers.emplace_back(b.handler->name);  // none for a change alone
             game.tap_at(v.points[static_cast<std::size_t>(chosen - v.choices.begin())]);
             game.frame(limits_.dt);
             if (played) ++*played;
@@ -511,16 +584,20 @@ private:
         if (v.outcome != Visit::Left) settle(game, trace, v);
         if (v.outcome == Visit::Choice) v.key = screen_key(game);
         report.frames += static_cast<long long>(game.frame_number());
-        read_trace(trace, v, report);
+        read_trace(trace, content_.story(), entry_, v, report);
+        for (const StoryState& s : v.passed) report.held.insert(states_.project(def.name, s));
         note_missing_controllers(def, v, report.problems);
         report.untappable.insert(v.untappable.begin(), v.untappable.end());
         return v;
     }
 
     const content::Content& content_;
+    const StoryStates& states_;
     ExploreLimits limits_;
     ScriptsKnown known_;
     std::string opener_;  // the scene explored was opened from, if any
+    StoryState entry_;    // the story's state it is entered with
+    std::size_t entry_index_ = 0;
 };
 
 // The scenes that open each scene by a jump that opens (GoTo's Open), in the
@@ -540,19 +617,158 @@ std::map<std::string, std::vector<std::string>> openers(const content::Content& 
     return out;
 }
 
+// Where each scene may lead, as far as its file says: the scenes it names,
+// and those that open it, where its Back returns.
+SceneLinks links_of(const content::Content& content,
+                    const std::map<std::string, std::vector<std::string>>& opened_from) {
+    SceneLinks links;
+    for (const auto& name : content.scene_names())
+        if (const content::SceneDef* def = content.scene(name))
+            links[name].insert(def->scene_links.begin(), def->scene_links.end());
+    for (const auto& [scene, by] : opened_from) links[scene].insert(by.begin(), by.end());
+    return links;
+}
+
+// The routes that may have decided where a way led: the jump's own when the
+// last button tapped names a scene, else every route the scene's scripts
+// hold (those no button names).
+std::vector<std::size_t> deciding_routes(const content::SceneDef& def, const StoryEdge& edge) {
+    std::vector<std::size_t> out;
+    const int last = edge.taps.empty() ? -1 : def.find_node(edge.taps.back());
+    if (last >= 0) {
+        bool jumps = false;
+        for (const auto& b : def.nodes[static_cast<std::size_t>(last)].on_tap) {
+            if (b.scene.name.empty()) continue;
+            jumps = true;
+            if (b.scene.route >= 0) out.push_back(static_cast<std::size_t>(b.scene.route));
+        }
+        if (jumps) return out;
+    }
+    std::set<int> named_by_buttons;
+    for (const auto& n : def.nodes)
+        for (const auto& b : n.on_tap)
+            if (b.scene.route >= 0) named_by_buttons.insert(b.scene.route);
+    for (std::size_t r = 0; r < def.routes.size(); ++r)
+        if (!named_by_buttons.count(static_cast<int>(r))) out.push_back(r);
+    return out;
+}
+
+// Which way of which route each way out took, under the states it was
+// taken with; and so the condition each way is drawn with.
+void note_conditions(const content::Content& content, StoryScene& scene) {
+    const content::SceneDef* def = content.scene(scene.name);
+    if (!def) return;
+    for (StoryEdge& edge : scene.edges) {
+        std::vector<std::string> ways;
+        const auto routes = deciding_routes(*def, edge);
+        for (const auto& t : edge.taken)
+            for (const std::size_t r : routes) {
+                const content::Route& route = def->routes[r];
+                std::size_t c = 0;
+                while (c + 1 < route.cases.size() && !route.cases[c].when.holds(t.leaves_with)) ++c;
+                if (route.cases[c].scene != edge.to) continue;
+                if (t.entry < scene.reached) scene.ways_taken.emplace(r, c);
+                if (route.cases.size() > 1)
+                    add_once(ways, c + 1 == route.cases.size() ? "otherwise"
+                                                               : "if " + route.cases[c].when.text(content.story()));
+            }
+        // A button seen only while its condition holds leads on only so.
+        std::vector<std::string> seen_if;
+        for (const auto& tap : edge.taps)
+            for (int n = def->find_node(tap); n >= 0; n = def->nodes[static_cast<std::size_t>(n)].parent)
+                if (const auto& when = def->nodes[static_cast<std::size_t>(n)].shown_if; !when.always())
+                    add_once(seen_if, when.text(content.story()));
+        edge.condition = join(ways, " or ");
+        if (!seen_if.empty()) edge.condition += (edge.condition.empty() ? "if " : ", if ") + join(seen_if, ", ");
+    }
+}
+
+// The walk over scenes and story states: from the start with the defaults,
+// each way out followed with the state it leaves with, each scene taken
+// once under each state it is entered with (as far as that state matters
+// from it on); then every scene not reached so, with the defaults, and what
+// follows from it. A scene is played once for all the states that differ
+// only in what it carries through unread: the ways found then lead on with
+// each state's own values.
+StoryGraph walk(const content::Content& content, const std::string& start, const ExploreLimits& limits,
+                const StoryStates& states, const std::map<std::string, std::vector<std::string>>& opened_from) {
+    StoryGraph graph;
+    graph.start = start;
+    Explorer explorer(content, states, limits);
+    static const std::vector<std::string> kNone;
+    std::deque<std::pair<std::string, StoryState>> todo;
+    std::map<std::pair<std::string, StoryState>, StoryScene> played;  // by scene and its own values
+    const auto run = [&](bool reached) {
+        while (!todo.empty()) {
+            auto [name, entry] = std::move(todo.front());
+            todo.pop_front();
+            if (!content.scene(name)) continue;
+            StoryScene& scene = graph.scenes[name];
+            if (std::find(scene.entries.begin(), scene.entries.end(), entry) != scene.entries.end()) continue;
+            const std::size_t index = scene.entries.size();
+            const auto by = opened_from.find(name);
+            const StoryState own = states.own(name, entry);
+            auto known = played.find({name, own});
+            if (known == played.end()) {
+                StoryScene first = explorer.explore(name, by == opened_from.end() ? kNone : by->second, own, index);
+                known = played.emplace(std::pair{name, own}, std::move(first)).first;
+            }
+            StoryScene part = known->second;
+            // Played once: the next state it is taken under costs nothing.
+            known->second.states = known->second.plays = 0;
+            known->second.frames = 0;
+            for (StoryEdge& e : part.edges)
+                for (auto& t : e.taken) {
+                    t.entry = index;
+                    t.leaves_with = states.project(name, states.carry(name, std::move(t.leaves_with), entry));
+                }
+            std::set<StoryState> held;
+            if (reached)  // only what is reached from the start is judged
+                for (const StoryState& h : part.held) held.insert(states.project(name, states.carry(name, h, entry)));
+            part.held = std::move(held);
+            std::vector<StoryState> entries = std::move(scene.entries);
+            entries.push_back(std::move(entry));
+            const std::size_t reached_entries = reached ? entries.size() : scene.reached;
+            if (index == 0) scene = std::move(part);
+            else merge(scene, std::move(part));
+            scene.entries = std::move(entries);
+            scene.reached = reached_entries;
+            for (const StoryEdge& e : scene.edges)
+                for (const auto& t : e.taken)
+                    if (t.entry == index) todo.emplace_back(e.to, states.entering(e.to, t.leaves_with));
+        }
+    };
+    const StoryState defaults = content.story().initial();
+    if (content.scene(start)) {
+        todo.emplace_back(start, states.entering(start, defaults));
+        run(true);
+    }
+    for (const auto& name : content.scene_names())
+        if (content.scene(name) && graph.scenes[name].entries.empty()) {
+            todo.emplace_back(name, states.entering(name, defaults));
+            run(false);
+        }
+    for (auto& [name, scene] : graph.scenes) note_conditions(content, scene);
+    return graph;
+}
+
 }  // namespace
 
 StoryGraph explore(const content::Content& content, const std::string& start, const ExploreLimits& limits) {
-    StoryGraph graph;
-    graph.start = start;
-    Explorer explorer(content, limits);
     const auto opened_from = openers(content);
-    static const std::vector<std::string> kNone;
-    for (const auto& name : content.scene_names()) {
-        const auto it = opened_from.find(name);
-        graph.scenes.emplace(name, explorer.explore(name, it == opened_from.end() ? kNone : it->second));
+    SceneLinks links = links_of(content, opened_from);
+    while (true) {
+        const StoryStates states(content, links);
+        StoryGraph graph = walk(content, start, limits, states, opened_from);
+        // Each scene's state was cut down to what the scenes it names read;
+        // a way found to a scene it does not name (one a script loads by a
+        // name of its own) may have lost what matters there: cut again.
+        bool more = false;
+        for (const auto& [name, scene] : graph.scenes)
+            for (const auto& e : scene.edges)
+                if (!states.leads_to(name, e.to)) more = links[name].insert(e.to).second || more;
+        if (!more || content.story().values.empty()) return graph;
     }
-    return graph;
 }
 
 }  // namespace cr::tools

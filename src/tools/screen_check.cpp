@@ -82,28 +82,47 @@ std::optional<Rgba> behind(const content::SceneDef& def, const std::vector<Place
     return c;
 }
 
-void check_caption(const content::SceneDef& def, const std::vector<Placed>& placed, std::size_t i,
-                   std::vector<std::string>& warnings) {
-    const content::NodeDef& n = def.nodes[i];
+// How much of the canvas a text takes, laid out in the object's box: its
+// width, and the height of its lines' ink (the last line needs no leading
+// below it).
+platform::Vec2 ink_of(const content::NodeDef& n, const std::string& text) {
     front::TextBlock block;
-    const float wrap = n.size ? n.size->x * front::kWrapOfBox : 0;
-    front::layout_text(n.text, n.font_size, wrap, block);
-    const Vec2 at = placed[i].at;
-    const auto say = [&](const std::string& what) {
-        warnings.push_back(fmt::format("{}: /objects: \"{}\": {}", def.file, n.name, what));
-    };
-    // The lines' ink: the last line needs no leading below it.
-    const float ink_height = block.height - (front::kLineSpacing - 1) * n.font_size;
-    if (n.size && (block.width > n.size->x + kSlack || ink_height > n.size->y + kSlack))
+    front::layout_text(text, n.font_size, n.size ? n.size->x * front::kWrapOfBox : 0, block);
+    return {block.width, block.height - (front::kLineSpacing - 1) * n.font_size};
+}
+
+// Whether one of the object's texts fits its box and the canvas; `say`
+// names which text it was.
+template <class Say>
+void check_fit(const content::NodeDef& n, Vec2 at, const std::string& text, const Say& say) {
+    const Vec2 ink = ink_of(n, text);
+    if (n.size && (ink.x > n.size->x + kSlack || ink.y > n.size->y + kSlack))
         say(fmt::format("its text, laid out, is {:.0f} x {:.0f} canvas units, and does not fit its box of {:g} x {:g}",
-                        block.width, ink_height, n.size->x, n.size->y));
-    const float x0 = at.x - block.width / 2, x1 = at.x + block.width / 2;
-    const float y0 = at.y - ink_height / 2, y1 = at.y + ink_height / 2;
+                        ink.x, ink.y, n.size->x, n.size->y));
+    const float x0 = at.x - ink.x / 2, x1 = at.x + ink.x / 2;
+    const float y0 = at.y - ink.y / 2, y1 = at.y + ink.y / 2;
     if (x0 < kEdge || y0 < kEdge || x1 > front::kCanvasWidth - kEdge || y1 > front::kCanvasHeight - kEdge)
         say(
             fmt::format("its text runs off the canvas or to its edge (it spans x {:.0f} to {:.0f}, y {:.0f} to "
                         "{:.0f}; the canvas is {:g} x {:g}, and a phone's rounded corners take {:g} of each edge)",
                         x0, x1, y0, y1, front::kCanvasWidth, front::kCanvasHeight, kEdge));
+}
+
+// Every text the object may show, its own and each variant the story's
+// state may put in its place, laid out alike; the ink and what lies behind
+// it are the same for all of them.
+void check_caption(const content::SceneDef& def, const std::vector<Placed>& placed, std::size_t i,
+                   std::vector<std::string>& warnings) {
+    const content::NodeDef& n = def.nodes[i];
+    const auto say = [&](const std::string& what) {
+        warnings.push_back(fmt::format("{}: /objects: \"{}\": {}", def.file, n.name, what));
+    };
+    const Vec2 at = placed[i].at;
+    check_fit(n, at, n.text, say);
+    for (const content::TextVariant& v : n.variants)
+        check_fit(n, at, v.text, [&](const std::string& what) {
+            warnings.push_back(fmt::format("{}: {}: \"{}\", its variant: {}", def.file, v.where, n.name, what));
+        });
     const Rgba ink = n.color.value_or(front::kCaptionInk);
     if (const auto ground = behind(def, placed, i, at)) {
         const double ratio = contrast(over(ink, *ground), *ground);
@@ -123,12 +142,13 @@ void check_under_pause_button(const content::SceneDef& def, const std::vector<Pl
         const bool button = !n.on_tap.empty() && n.size;
         if (n.text.empty() && !button) continue;
         Vec2 half = button ? Vec2{n.size->x / 2, n.size->y / 2} : Vec2{};
-        if (!n.text.empty()) {
-            front::TextBlock block;
-            front::layout_text(n.text, n.font_size, n.size ? n.size->x * front::kWrapOfBox : 0, block);
-            const float ink = block.height - (front::kLineSpacing - 1) * n.font_size;
-            half = {std::max(half.x, block.width / 2), std::max(half.y, ink / 2)};
-        }
+        // The widest and tallest of its texts, whichever the story shows.
+        const auto cover = [&](const std::string& text) {
+            const Vec2 ink = ink_of(n, text);
+            half = {std::max(half.x, ink.x / 2), std::max(half.y, ink.y / 2)};
+        };
+        if (!n.text.empty()) cover(n.text);
+        for (const content::TextVariant& v : n.variants) cover(v.text);
         const Vec2 at = placed[i].at;
         if (std::abs(at.x - c.x) < half.x + s.x / 2 && std::abs(at.y - c.y) < half.y + s.y / 2)
             warnings.push_back(

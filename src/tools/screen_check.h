@@ -18,7 +18,8 @@ double contrast(platform::Rgba a, platform::Rgba b);
 
 // Appends a warning, naming the scene's file, the object and the measure,
 // for each caption that does not fit its box, runs off the canvas, or
-// stands on a fill of too little contrast.
+// stands on a fill of too little contrast; a caption's text variants are
+// laid out as its own text is, and named by their place in the file.
 void check_screen(const content::SceneDef& scene, std::vector<std::string>& warnings);
 
 }  // namespace cr::tools

@@ -1,5 +1,5 @@
-// Checking the story graph: where the player can go, and whether each scene
-// holds what its scripts and its ads ask for.
+// Checking the story graph: where the player can go, under which states of
+// the story, and whether each scene holds what its scripts and its ads ask for.
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -202,6 +202,82 @@ std::set<std::string> reach(const Links& links, const std::string& start) {
     return seen;
 }
 
+// How a route's way reads in a message: its condition, or "otherwise".
+std::string way_text(const content::Route& route, std::size_t c, const content::StoryDecls& decls) {
+    return c + 1 == route.cases.size() ? std::string("otherwise") : "if " + route.cases[c].when.text(decls);
+}
+
+// What the story's state decides in a scene the player reaches: each way of
+// a route that decides where a load leads must be taken under some state
+// that reaches it (a route none of whose ways was taken decides no load
+// that was played, and is not judged); each object's condition must hold,
+// and each text variant show (a warning, as an unused scene is), under some
+// state the scene holds.
+void check_story_state(const content::SceneDef& def, const StoryScene& scene, const content::StoryDecls& decls,
+                       std::vector<std::string>& errors, std::vector<std::string>& warnings,
+                       const std::string& unsure) {
+    for (std::size_t r = 0; r < def.routes.size(); ++r) {
+        const content::Route& route = def.routes[r];
+        std::vector<std::size_t> untaken;
+        for (std::size_t c = 0; c < route.cases.size(); ++c)
+            if (!scene.ways_taken.count({r, c})) untaken.push_back(c);
+        if (route.cases.size() < 2 || untaken.size() == route.cases.size()) continue;
+        for (const std::size_t c : untaken)
+            errors.push_back(fmt::format(
+                "{}: {}: the way to {} ({}) is taken under no state the story reaches {} "
+                "with{}",
+                def.file, route.cases[c].where, route.cases[c].scene, way_text(route, c, decls), scene.name, unsure));
+    }
+    const auto ever = [&](const auto& holds) { return std::any_of(scene.held.begin(), scene.held.end(), holds); };
+    for (const content::NodeDef& n : def.nodes) {
+        if (!n.shown_if.always() && !ever([&](const StoryState& s) { return n.shown_if.holds(s); }))
+            errors.push_back(
+                fmt::format("{}: {}/if: \"{}\" is seen only if {}, which no state the story reaches {} "
+                            "with has{}",
+                            def.file, n.where, n.name, n.shown_if.text(decls), scene.name, unsure));
+        for (std::size_t i = 0; i < n.variants.size(); ++i) {
+            // A variant shows when it is the first whose condition holds.
+            const auto shows = [&](const StoryState& s) {
+                std::size_t first = 0;
+                while (first < n.variants.size() && !n.variants[first].when.holds(s)) ++first;
+                return first == i;
+            };
+            if (!ever(shows))
+                warnings.push_back(fmt::format(
+                    "{}: {}: \"{}\"'s text if {} shows under no state the story "
+                    "reaches {} with{}",
+                    def.file, n.variants[i].where, n.name, n.variants[i].when.text(decls), scene.name, unsure));
+        }
+    }
+}
+
+// Every ending game.json names must be reached from the start; one that is
+// not is said with the ways that name it, none of which the story takes.
+void check_endings(const StoryGraph& graph, const content::Content& content, const std::set<std::string>& reachable,
+                   std::vector<std::string>& out, const std::string& unsure) {
+    const auto& endings = content.endings();
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        const std::string& ending = endings[i];
+        if (reachable.count(ending)) continue;
+        std::vector<std::string> ways;
+        for (const auto& [name, scene] : graph.scenes) {
+            const content::SceneDef* def = content.scene(name);
+            if (!def || scene.reached == 0) continue;
+            for (const content::Route& route : def->routes)
+                for (std::size_t c = 0; c < route.cases.size(); ++c)
+                    if (route.cases[c].scene == ending)
+                        ways.push_back(fmt::format("{}: {} ({})", def->file, route.cases[c].where,
+                                                   way_text(route, c, content.story())));
+        }
+        const content::SceneDef* def = content.scene(ending);
+        out.push_back(
+            fmt::format("{}/game.json: /endings/{}: the ending {} ({}) is reached by no way the story "
+                        "takes from {}{}{}",
+                        content.label(), i, ending, def ? def->file : ending, graph.start,
+                        ways.empty() ? std::string() : "; the ways that name it: " + join(ways, ", "), unsure));
+    }
+}
+
 }  // namespace
 
 // What a finger meets: a button shown that no point of the screen reaches
@@ -229,11 +305,12 @@ GraphCheck check_story(const StoryGraph& graph, const content::Content& content)
         out.errors.push_back(fmt::format("no start scene \"{}\" for the story to begin at", graph.start));
         return out;
     }
-    // Forward from the start, and backward to it.
+    // Forward from the start, over the ways taken under the states found
+    // from it; and backward to it, over every way.
     Links forward, backward;
     for (const auto& [name, scene] : graph.scenes)
         for (const auto& e : scene.edges) {
-            forward[name].insert(e.to);
+            if (scene.reached_by(e)) forward[name].insert(e.to);
             backward[e.to].insert(name);
         }
     const auto reachable = reach(forward, graph.start);
@@ -247,9 +324,15 @@ GraphCheck check_story(const StoryGraph& graph, const content::Content& content)
     const std::string unsure = cut_short.empty() ? std::string()
                                                  : fmt::format(" (but {} {} not explored fully)", join(cut_short, ", "),
                                                                cut_short.size() == 1 ? "was" : "were");
+    const auto& endings = content.endings();
+    check_endings(graph, content, reachable, cut_short.empty() ? out.errors : out.warnings, unsure);
     for (const auto& [name, scene] : graph.scenes) {
         for (const auto& p : scene.problems) out.errors.push_back(p);
-        if (!reachable.count(name))
+        const bool ending = std::find(endings.begin(), endings.end(), name) != endings.end();
+        if (reachable.count(name) && scene.reached > 0)
+            check_story_state(*content.scene(name), scene, content.story(),
+                              cut_short.empty() ? out.errors : out.warnings, out.warnings, unsure);
+        if (!reachable.count(name) && !ending)  // an ending has its own line
             (cut_short.empty() ? out.errors : out.warnings)
                 .push_back(fmt::format("{}: no way to it from {}{}", name, graph.start, unsure));
         if (!returning.count(name)) {

@@ -72,22 +72,31 @@ std::vector<Arrow> arrows_of(const StoryScene& scene) {
     return arrows;
 }
 
-// The first answers on the arrow, the rest counted, then the ads asked for.
+// The first answers on the arrow, each under the condition the story's
+// state sets it (on a line of its own), the rest counted, then the ads
+// asked for.
 std::string arrow_label(const std::vector<const StoryEdge*>& edges) {
     std::vector<std::string> lines;
     long long orders = 0;
     bool interstitial = false, rewarded = false;
-    for (const StoryEdge* e : edges) {
-        if (lines.size() < kAnswersDrawn)
+    std::size_t last_answer = 0;  // the line the orders of them all go on
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const StoryEdge* e = edges[i];
+        if (i < kAnswersDrawn) {
+            last_answer = lines.size();
             lines.push_back((e->handlers.empty() ? std::string("(by itself)") : join(e->handlers, " > ")) +
                             (e->orders > 1 && edges.size() == 1 ? fmt::format(" ({} orders)", e->orders) : ""));
+            if (!e->condition.empty()) lines.push_back(e->condition);
+        }
         orders += e->orders;
         interstitial |= e->interstitials > 0;
         rewarded |= e->rewarded > 0;
     }
-    if (edges.size() > kAnswersDrawn)
+    if (edges.size() > kAnswersDrawn) {
+        last_answer = lines.size();
         lines.push_back(fmt::format("or {} more first answers", edges.size() - kAnswersDrawn));
-    if (edges.size() > 1) lines.back() += fmt::format(" ({} orders)", orders);
+    }
+    if (edges.size() > 1) lines[last_answer] += fmt::format(" ({} orders)", orders);
     if (interstitial) lines.emplace_back("interstitial");
     if (rewarded) lines.emplace_back("rewarded");
     return join(lines, "\n");

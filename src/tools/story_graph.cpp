@@ -10,6 +10,12 @@ long long StoryScene::orders() const {
     return n;
 }
 
+bool StoryScene::reached_by(const StoryEdge& edge) const {
+    for (const auto& t : edge.taken)
+        if (t.entry < reached) return true;
+    return false;
+}
+
 bool StoryGraph::is_failure(const std::string& from, const StoryEdge& edge) const {
     if (from == start) return false;   // the menu's scenes are where the player chose to go
     if (edge.to == from) return true;  // the level starts over

@@ -1,8 +1,10 @@
 // The story graph, found by playing: every scene is started headless and
 // played over the states its buttons' taps lead it to (two moments alike on
-// screen, in the work to come and in what its scripts declare of themselves
-// are one state, explored once), until a scene follows. What comes out is
-// the game as a player meets it, not as the files say it.
+// screen, in the work to come, in what its scripts declare of themselves
+// and in the story's values ahead are one state, explored once), until a
+// scene follows; and a scene is played under every story state the ways to
+// it bring, from the start. What comes out is the game as a player meets
+// it, not as the files say it.
 // It is found in explore.cpp, checked in story_check.cpp and drawn in
 // story_dot.cpp.
 #pragma once
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "tools/story_states.h"
 
 namespace cr::tools {
 
@@ -30,6 +33,20 @@ struct StoryEdge {
     bool interstitial_as_it_leaves = false;
     bool rewarded_as_it_leaves = false;
     double seconds = 0;  // from scene start to the load, on the first order
+
+    // The story's states it was taken under: the one the scene was entered
+    // with (an index into StoryScene::entries), and the one it left with,
+    // cut down to what matters from the scene on.
+    struct Taken {
+        std::size_t entry = 0;
+        StoryState leaves_with;
+        bool operator==(const Taken&) const = default;
+    };
+    std::vector<Taken> taken;
+    // When the story's state decides it: "if followed = david" (a route's
+    // way, or a button seen only so), "otherwise" (a route's last way);
+    // empty when it is taken whatever the state.
+    std::string condition;
 };
 
 // An animation parameter as a script set it: a bool (always to true) or an
@@ -67,9 +84,21 @@ struct StoryScene {
     int plays = 0;
     long long frames = 0;
 
+    // The story's states it was entered with, each cut down to what matters
+    // from it on; the first `reached` of them were found on the way from the
+    // start, the rest only by the scenes explored on their own.
+    std::vector<StoryState> entries;
+    std::size_t reached = 0;
+    // Every state it held while played from those reached entries, and the
+    // ways of its routes they took (route, way; SceneDef::routes).
+    std::set<StoryState> held;
+    std::set<std::pair<std::size_t, std::size_t>> ways_taken;
+
     // Every order of answers to its end; an order that brings back a screen
     // it passed through on the way is no new order.
     long long orders() const;
+    // Whether the way was taken under a state found from the start.
+    bool reached_by(const StoryEdge& edge) const;
 };
 
 struct StoryGraph {
@@ -83,7 +112,7 @@ struct StoryGraph {
 
 struct ExploreLimits {
     int max_taps = 12;        // answers in one visit
-    int max_plays = 20000;    // plays of one scene, each from its start
+    int max_plays = 20000;    // plays of one scene under one story state, each from its start
     double max_wait_s = 240;  // for something to tap or a scene to follow
     // The frame time after a tap, and between frames while a script that
     // does not say when it acts next has a per-frame step; otherwise the
@@ -98,7 +127,10 @@ struct GraphCheck {
     std::vector<std::string> warnings;
 };
 
-// Reachability from the start, a way back to it from everywhere, no traps,
+// Reachability from the start over the story's states (every ending of
+// game.json among what is reached; every way of a route, every object's
+// condition and, warned of, every text variant met by some state that is
+// reached), a way back to the start from everywhere, no traps,
 // controllers where ads are asked for (and in the scene that follows, where
 // the request leaves with the scene), a way on from every level (so every
 // puzzle has an order of answers that passes), and an animator state for
@@ -108,8 +140,8 @@ struct GraphCheck {
 GraphCheck check_story(const StoryGraph& graph, const content::Content& content);
 
 // Graphviz DOT: scenes as nodes (level class, chapter), answers as edges
-// (one arrow for all the answers from one scene to another), failure and
-// ad-requesting edges marked.
+// (one arrow for all the answers from one scene to another, each with the
+// condition that decides it), failure and ad-requesting edges marked.
 std::string to_dot(const StoryGraph& graph);
 
 }  // namespace cr::tools

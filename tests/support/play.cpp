@@ -71,7 +71,8 @@ std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptCla
 
 std::unique_ptr<content::Content> story_fixture(const std::string& state, std::map<std::string, std::string> scenes,
                                                 std::vector<std::pair<std::string, std::string>> chapters,
-                                                std::vector<std::string> endings) {
+                                                std::vector<std::string> endings,
+                                                std::span<const platform::ScriptClass> classes) {
     content::ContentSource source;
     source.label = "fixture";
     for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
@@ -83,7 +84,7 @@ std::unique_ptr<content::Content> story_fixture(const std::string& state, std::m
                                                       static_cast<int>(source.chapters.size()), problems);
     if (!problems.empty()) throw content::ContentError(problems);
     source.endings = std::move(endings);
-    return content::Content::from_source(std::move(source), classes_with_probes());
+    return content::Content::from_source(std::move(source), classes.empty() ? classes_with_probes() : classes);
 }
 
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites,

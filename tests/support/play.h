@@ -38,11 +38,14 @@ std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> sce
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
                                              std::map<std::string, std::string> scenes);
 // Content with a story: game.json's "state" (as its JSON text), its
-// chapters ({first, end} pairs) and endings beside the scenes. Throws
-// ContentError, as opening a folder does, with every problem of it.
+// chapters ({first, end} pairs) and endings beside the scenes, bound against
+// the game's classes and the probes unless a table is given (kept by the
+// caller, as for fixture_of). Throws ContentError, as opening a folder does,
+// with every problem of it.
 std::unique_ptr<content::Content> story_fixture(const std::string& state, std::map<std::string, std::string> scenes,
                                                 std::vector<std::pair<std::string, std::string>> chapters = {},
-                                                std::vector<std::string> endings = {});
+                                                std::vector<std::string> endings = {},
+                                                std::span<const platform::ScriptClass> classes = {});
 // The problems a set of scenes has (empty when it loads).
 std::vector<std::string> problems_of(std::map<std::string, std::string> scenes, std::vector<std::string> sprites = {},
                                      std::vector<std::string> sounds = {});

@@ -3,7 +3,8 @@
 // virtual clock): each answer must reach the scene the story graph says, no
 // route may crash or trap the player, and each route asks for the ads that
 // the graph counts along its way. Together the routes take every way between
-// scenes that the graph knows.
+// scenes that the graph knows; each names the ending of game.json it reaches,
+// and every ending is reached by one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,9 +29,11 @@ struct Step {
     std::string reaches;
 };
 
+// A route, and the ending of game.json's "endings" it reaches (none: empty).
 struct Route {
     std::string name;
     std::vector<Step> steps;
+    std::string ending = {};
 };
 
 const std::vector<std::string> kCode = {"UnlockButton", "BlueButton",   "OrangeButton", "GreenButton",
@@ -311,6 +314,9 @@ struct Played {
     int scenes = 1;  // the menu
     std::size_t interstitials = 0, rewarded = 0;
     double seconds = 0;
+    bool banner = false;                // shown by the route's end
+    std::vector<std::string> endings;   // the endings it entered, in order
+    std::vector<std::string> problems;  // each naming the route
 };
 
 // Long enough for the slowest scene (the circuit's four stages), short of for ever.
@@ -318,10 +324,16 @@ constexpr double kPatience = 180;
 // A player reads a button before tapping it.
 constexpr double kReaction = 0.5;
 
-// Plays one route as one game; adds every way it took to `taken`.
-Played play(const Route& route, std::set<Way>& taken) {
+// Plays one route as one game from `start`; adds every way it took to `taken`.
+Played play(const content::Content& content, const tools::StoryGraph& graph, const std::string& start,
+            const Route& route, std::set<Way>& taken) {
     Played out;
-    Play game(game_content().start_scene(), {}, 0.05);
+    const auto failed = [&](const std::string& what) {
+        out.problems.push_back(route.name + ": " + what);
+        return out;
+    };
+    const auto& endings = content.endings();
+    Play game(content, start, {}, 0.05);
     std::size_t expected_interstitials = 0, expected_rewarded = 0;
     for (const Step& step : route.steps) {
         const std::string from = game.scene();
@@ -342,41 +354,36 @@ Played play(const Route& route, std::set<Way>& taken) {
             engine::Node* node = nullptr;
             ready_since = -1;
             while (!ready(node = game.game().scene()->find(button))) {
-                if (game.count("scene") != loads) {
-                    ADD_FAILURE() << route.name << ": " << from << " moved on to " << game.scene() << " before "
-                                  << button << " could be tapped";
-                    return out;
-                }
-                if (game.clock() >= until) {
-                    ADD_FAILURE() << route.name << ": trapped in " << from << ": " << button
-                                  << " is never there to tap";
-                    return out;
-                }
+                if (game.count("scene") != loads)
+                    return failed(
+                        fmt::format("{} moved on to {} before {} could be tapped", from, game.scene(), button));
+                if (game.clock() >= until)
+                    return failed(fmt::format("trapped in {}: {} is never there to tap", from, button));
                 game.frames(1);
             }
-            for (const auto& b : node->def().on_tap) handlers.emplace_back(b.handler->name);
+            for (const auto& b : node->def().on_tap)
+                if (b.handler) handlers.emplace_back(b.handler->name);  // none for a change alone
             game.tap(button);
         }
         const double until = game.clock() + kPatience;
         while (game.count("scene") == loads && game.clock() < until) game.frames(1);
-        if (game.count("scene") == loads) {
-            ADD_FAILURE() << route.name << ": trapped in " << from << ": no scene follows";
-            return out;
-        }
-        EXPECT_EQ(game.scene(), step.reaches) << route.name << ": from " << from;
-        EXPECT_TRUE(game.game().errors().empty()) << route.name << ": " << game.game().errors().front();
+        if (game.count("scene") == loads) return failed(fmt::format("trapped in {}: no scene follows", from));
+        if (game.scene() != step.reaches)
+            out.problems.push_back(
+                fmt::format("{}: from {}, reached {}, not {}", route.name, from, game.scene(), step.reaches));
+        if (!game.game().errors().empty()) out.problems.push_back(route.name + ": " + game.game().errors().front());
+        if (std::find(endings.begin(), endings.end(), game.scene()) != endings.end())
+            out.endings.push_back(game.scene());
         ++out.scenes;
 
         // The graph, found scene by scene, must know this way of the one game.
-        const auto& ways = graph().scenes.at(from).edges;
+        const auto& ways = graph.scenes.at(from).edges;
         const auto way = std::find_if(ways.begin(), ways.end(), [&](const tools::StoryEdge& e) {
             return e.to == game.scene() && first_handler(e.handlers) == first_handler(handlers);
         });
-        if (way == ways.end()) {
-            ADD_FAILURE() << route.name << ": the story graph has no way from " << from << " by \""
-                          << first_handler(handlers) << "\" to " << game.scene();
-            return out;
-        }
+        if (way == ways.end())
+            return failed(fmt::format("the story graph has no way from {} by \"{}\" to {}", from,
+                                      first_handler(handlers), game.scene()));
         taken.emplace(from, first_handler(handlers), way->to);
         expected_interstitials += static_cast<std::size_t>(way->interstitials);
         expected_rewarded += static_cast<std::size_t>(way->rewarded);
@@ -384,24 +391,50 @@ Played play(const Route& route, std::set<Way>& taken) {
     out.interstitials = game.sdk("load_interstitial");
     out.rewarded = game.sdk("load_rewarded");
     out.seconds = game.clock();
-    EXPECT_EQ(out.interstitials, expected_interstitials) << route.name << ": interstitials asked for";
-    EXPECT_EQ(out.rewarded, expected_rewarded) << route.name << ": rewarded ads asked for";
+    const auto same = [&](std::size_t played, std::size_t expected, const char* what) {
+        if (played != expected)
+            out.problems.push_back(
+                fmt::format("{}: {} {} asked for or shown, the graph says {}", route.name, played, what, expected));
+    };
+    same(out.interstitials, expected_interstitials, "interstitials");
+    same(out.rewarded, expected_rewarded, "rewarded ads");
     // Every ad asked for was shown: nothing was left to a controller that was not there.
-    EXPECT_EQ(game.sdk("show_interstitial"), out.interstitials) << route.name;
-    EXPECT_EQ(game.sdk("show_rewarded"), out.rewarded) << route.name;
+    same(game.sdk("show_interstitial"), out.interstitials, "interstitials shown of those");
+    same(game.sdk("show_rewarded"), out.rewarded, "rewarded ads shown of those");
     const auto& banners = game.ads().banners();
-    EXPECT_TRUE(!banners.empty() && banners.begin()->second.shown) << route.name << ": no banner";
+    out.banner = !banners.empty() && banners.begin()->second.shown;
+    // The ending it names is the last it reached.
+    const std::string reached = out.endings.empty() ? std::string() : out.endings.back();
+    if (reached != route.ending)
+        out.problems.push_back(
+            fmt::format("{}: reaches the ending \"{}\", but names \"{}\"", route.name, reached, route.ending));
+    return out;
+}
+
+// Every ending game.json names is the end of some route.
+std::vector<std::string> endings_no_route_reaches(const content::Content& content, const std::vector<Played>& played) {
+    std::vector<std::string> out;
+    for (const auto& ending : content.endings()) {
+        const bool reached = std::any_of(played.begin(), played.end(), [&](const Played& p) {
+            return std::find(p.endings.begin(), p.endings.end(), ending) != p.endings.end();
+        });
+        if (!reached) out.push_back(fmt::format("no route reaches the ending {}", ending));
+    }
     return out;
 }
 
 TEST(Playthrough, EveryRouteReachesItsChaptersEndAsTheStoryGraphSays) {
-    ASSERT_TRUE(tools::check_story(graph(), game_content()).errors.empty()) << "crossroads check fails";
+    const content::Content& content = game_content();
+    ASSERT_TRUE(tools::check_story(graph(), content).errors.empty()) << "crossroads check fails";
     std::set<Way> taken;
     Played total;
     total.scenes = 0;
     const auto all = routes();
+    std::vector<Played> played;
     for (const Route& route : all) {
-        const Played p = play(route, taken);
+        const Played& p = played.emplace_back(play(content, graph(), content.start_scene(), route, taken));
+        EXPECT_TRUE(p.problems.empty()) << ::testing::PrintToString(p.problems);
+        EXPECT_TRUE(p.banner) << route.name << ": no banner";
         total.scenes += p.scenes;
         total.seconds += p.seconds;
         total.interstitials += p.interstitials;
@@ -411,6 +444,8 @@ TEST(Playthrough, EveryRouteReachesItsChaptersEndAsTheStoryGraphSays) {
         "playthrough: %zu routes, %d scenes visited, %zu interstitial and %zu rewarded ad requests, %.0f s "
         "of game time\n",
         all.size(), total.scenes, total.interstitials, total.rewarded, total.seconds);
+    EXPECT_TRUE(endings_no_route_reaches(content, played).empty())
+        << ::testing::PrintToString(endings_no_route_reaches(content, played));
 
     // Between them, the routes take every way the graph knows.
     std::vector<std::string> untaken;
@@ -419,6 +454,66 @@ TEST(Playthrough, EveryRouteReachesItsChaptersEndAsTheStoryGraphSays) {
             if (!taken.count({from, first_handler(e.handlers), e.to}))
                 untaken.push_back(fmt::format("{} -> {} by \"{}\"", from, e.to, first_handler(e.handlers)));
     EXPECT_TRUE(untaken.empty()) << "no route takes: " << ::testing::PrintToString(untaken);
+}
+
+// The endings' side of the routes on a story of two endings, decided at a
+// fork by the way chosen a scene before it.
+TEST(Playthrough, EachRouteNamesTheEndingItReachesAndEveryEndingIsReached) {
+    const std::string card = R"({ "objects": [ { "name": "GoOnButton", "at": [360, 1000], "size": [400, 120],
+        "on_tap": ["card.Next"] } ], "scripts": [ { "id": "card", "class": "Card", "fields": { "next": NEXT } } ] })";
+    const auto card_to = [&](const std::string& next) {
+        std::string c = card;
+        return c.replace(c.find("NEXT"), 4, next);
+    };
+    auto content =
+        story_fixture(R"({ "path": { "values": ["none", "left", "right"] } })",
+                      {{"Menu", R"({ "objects": [ { "name": "StartButton", "at": [360, 600],
+                                       "size": [400, 120], "on_tap": [{ "call": "jump.To", "scene": "Choice" }] } ],
+                                       "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
+                       {"Choice", R"({ "objects": [
+                                       { "name": "LeftButton", "at": [360, 600], "size": [400, 120],
+                                         "on_tap": [{ "call": "jump.To", "set": { "path": "left" }, "scene": "Fork" }] },
+                                       { "name": "RightButton", "at": [360, 800], "size": [400, 120],
+                                         "on_tap": [{ "call": "jump.To", "set": { "path": "right" }, "scene": "Fork" }] } ],
+                                       "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
+                       {"Fork", card_to(R"([ { "if": { "path": "left" }, "scene": "EndLeft" }, "EndRight" ])")},
+                       {"EndLeft", card_to(R"("Menu")")},
+                       {"EndRight", card_to(R"("Menu")")}},
+                      {}, {"EndLeft", "EndRight"});
+    const auto story = tools::explore(*content, "Menu");
+    const auto route = [](const char* side, const char* ending) {
+        return Route{side,
+                     {{{"StartButton"}, "Choice"},
+                      {{fmt::format("{}Button", side)}, "Fork"},
+                      {{"GoOnButton"}, fmt::format("End{}", side)},
+                      {{"GoOnButton"}, "Menu"}},
+                     ending};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Route> routes;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"a route to each ending", {route("Left", "EndLeft"), route("Right", "EndRight")}, {}},
+        {"no route to the right", {route("Left", "EndLeft")}, {"no route reaches the ending EndRight"}},
+        {"a route that names the other ending",
+         {route("Left", "EndRight"), route("Right", "EndRight")},
+         {"Left: reaches the ending \"EndLeft\", but names \"EndRight\""}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::set<Way> taken;
+        std::vector<Played> played;
+        std::vector<std::string> problems;
+        for (const Route& r : k.routes) {
+            played.push_back(play(*content, story, "Menu", r, taken));
+            problems.insert(problems.end(), played.back().problems.begin(), played.back().problems.end());
+        }
+        const auto missed = endings_no_route_reaches(*content, played);
+        problems.insert(problems.end(), missed.begin(), missed.end());
+        EXPECT_EQ(problems, k.problems);
+    }
 }
 
 }  // namespace

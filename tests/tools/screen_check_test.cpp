@@ -70,6 +70,21 @@ TEST(ScreenCheck, WarnsOfCaptionsThatDoNotFitRunOffOrCannotBeRead) {
     }
 }
 
+// A text the story's state may put in a caption's place is laid out as
+// its own text is, and named by its place in the file.
+TEST(ScreenCheck, LaysOutEveryTextVariantOfACaption) {
+    const char* caption = R"({ "objects": [ { "name": "t", "at": [360, 640], "size": [600, 100], "font_size": 40,
+        "fill": "#1b2838", "text": "Hello there", "variants": [
+          { "if": { "met": true }, "text": "Hello again" },
+          { "if": { "met": false }, "text": "Hello there, stranger from far beyond the hills and the sea" } ] } ] })";
+    auto content = story_fixture(R"({ "met": { "default": false } })", {{"S", caption}});
+    std::vector<std::string> warnings;
+    tools::check_screen(*content->scene("S"), warnings);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0], HasSubstr("S.json: /objects/0/variants/1: \"t\", its variant: its text, laid out, is"));
+    EXPECT_THAT(warnings[0], HasSubstr("does not fit its box of 600 x 100"));
+}
+
 TEST(ScreenCheck, AButtonDrawnUnderAPictureIsNoAnswer) {
     const char* scene = R"({ "objects": [ { "name": "a" },
         { "name": "go", "at": [200, 640], "size": [200, 120], "on_tap": ["probe.LoadNow"] },
