@@ -6,12 +6,16 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/story_reader.h"
+#include "support/files.h"
 #include "support/play.h"
 
 namespace cr::test {
@@ -43,8 +47,8 @@ void press(Play& play, const std::string& button) {
     double ready_since = -1;
     for (;;) {
         engine::Node* node = play.game().scene()->find(button);
-        const bool ready = node && node->is_button() && node->visible() &&
-                           play.game().scene()->running_sequences() == 0;
+        const bool ready =
+            node && node->is_button() && node->visible() && play.game().scene()->running_sequences() == 0;
         if (!ready) ready_since = -1;
         else if (ready_since < 0) ready_since = play.clock();
         if (ready && play.clock() >= ready_since + 0.5) break;
@@ -297,8 +301,51 @@ TEST(StoryChoices, TheBoyFollowedInChapterTwoIsRememberedByTheLaterChapters) {
     }
 }
 
-// The worked example of docs/scenes.md, as it plays: the cupboard of chapter
-// 1 sets "hid", and the teacher says so in chapter 6; the door alone does not.
+// The worked example of docs/scenes.md is the game's own content: each of
+// its snippets says what the content's file says, key for key.
+TEST(StoryChoices, TheGuidesWorkedExampleIsTakenFromTheContent) {
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+    const std::string guide = read_file(fs::path(CROSSROADS_DOCS_DIR) / "scenes.md");
+    const auto section = guide.find("### Worked example: the cupboard of chapter 1, told in chapter 6");
+    ASSERT_NE(section, std::string::npos);
+    std::vector<json> snippets;
+    for (auto from = guide.find("```json\n", section); from != std::string::npos && snippets.size() < 3;
+         from = guide.find("```json\n", from + 8)) {
+        const auto to = guide.find("```\n", from + 8);
+        ASSERT_NE(to, std::string::npos);
+        std::string text = guide.substr(from + 8, to - from - 8);
+        if (text.front() == '"') text = "{" + text + "}";  // a key of game.json, not a whole object
+        snippets.push_back(json::parse(text));
+    }
+    ASSERT_EQ(snippets.size(), 3u);
+    const fs::path dir = CROSSROADS_CONTENT_DIR;
+    json declared = json::parse(read_file(dir / "game.json")).at("state").at("hid");
+    declared.erase("$comment");
+    EXPECT_EQ(snippets[0].at("state").at("hid"), declared);
+    // An object of a scene file, found by name however deep it lies.
+    const auto object = [&](const char* scene, const std::string& name) {
+        json found;
+        const auto look = [&](const json& objects, auto&& self) -> void {
+            for (const json& o : objects) {
+                if (o.at("name") == name) found = o;
+                if (o.contains("children")) self(o.at("children"), self);
+            }
+        };
+        look(json::parse(read_file(dir / "scenes" / (std::string(scene) + ".json"))).at("objects"), look);
+        return found;
+    };
+    for (const auto& [scene, snippet] : {std::pair{"Lvl_1_v", snippets[1]}, std::pair{"Lvl_6_iii", snippets[2]}}) {
+        const json real = object(scene, snippet.at("name").get<std::string>());
+        ASSERT_TRUE(real.is_object()) << scene << " has no " << snippet.at("name");
+        for (const auto& [key, value] : snippet.items())
+            EXPECT_EQ(real.value(key, json()), value) << scene << ": " << key;
+    }
+}
+
+// The worked example, as it plays: the cupboard of chapter 1 sets "hid", and
+// the teacher says so in chapter 6; the door alone does not, and beginning
+// chapter 1 again forgets the cupboard.
 TEST(StoryChoices, TheCupboardOfChapterOneIsWhatTheTeacherSaysInChapterSix) {
     const std::pair<std::vector<Step>, const char*> kWays[] = {
         {{{{"CupboardButton"}, "Lvl_1_vii"}, {{}, "Lvl_1_v"}, {{"DoorButton"}, "Lvl_1_end"}}, "hid in my cupboard"},
@@ -311,6 +358,10 @@ TEST(StoryChoices, TheCupboardOfChapterOneIsWhatTheTeacherSaysInChapterSix) {
         ASSERT_TRUE(play.game().start("Lvl_6_iii"));
         play.frames(1);
         EXPECT_THAT(play.node("caption").text(), HasSubstr(says));
+        ASSERT_TRUE(play.game().start("Lvl_1_title"));
+        ASSERT_TRUE(play.game().start("Lvl_6_iii"));
+        play.frames(1);
+        EXPECT_THAT(play.node("caption").text(), HasSubstr("stole from my lab"));
     }
 }
 
