@@ -64,6 +64,18 @@ std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> sce
     return from_scenes(classes_with_probes(), std::move(scenes), std::move(sprites), std::move(sounds));
 }
 
+std::unique_ptr<content::Content> fixture_with_game_story(std::map<std::string, std::string> scenes,
+                                                          std::vector<std::string> sprites) {
+    content::ContentSource source;
+    source.label = "fixture";
+    for (auto& [name, text] : scenes) source.scene_files[name] = name + ".json";
+    source.scenes = std::move(scenes);
+    source.sprites = std::move(sprites);
+    source.ads = test_ad_settings();
+    source.story = game_content().story();
+    return content::Content::from_source(std::move(source), classes_with_probes());
+}
+
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
                                              std::map<std::string, std::string> scenes) {
     return from_scenes(classes, std::move(scenes), {}, {});

@@ -34,6 +34,11 @@ std::vector<platform::ScriptClass> classes_with(std::vector<platform::ScriptClas
 // Content from scene texts held in memory; sprites and sounds by name.
 std::unique_ptr<content::Content> fixture(std::map<std::string, std::string> scenes,
                                           std::vector<std::string> sprites = {}, std::vector<std::string> sounds = {});
+// The same, with the story's values game.json declares for the game itself:
+// a scene of the game's, copied and changed as a test needs, then binds its
+// taps' changes and its conditions as it does in the game.
+std::unique_ptr<content::Content> fixture_with_game_story(std::map<std::string, std::string> scenes,
+                                                          std::vector<std::string> sprites = {});
 // The same, bound against a table of classes of the test's own.
 std::unique_ptr<content::Content> fixture_of(std::span<const platform::ScriptClass> classes,
                                              std::map<std::string, std::string> scenes);

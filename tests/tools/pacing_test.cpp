@@ -61,7 +61,8 @@ const Part kChapters1To3 = {"chapters 1 to 3",
                             },
                             "Chapter4"};
 
-// The end of the story: the credits, read at the player's leisure.
+// The end of the story: the last choice, its ending and the credits, read at
+// the player's leisure.
 const Part kChapters4To6 = {"chapters 4 to 6",
                             {
                                 {"Menu", {"Chapter4Button"}},
@@ -79,7 +80,8 @@ const Part kChapters4To6 = {"chapters 4 to 6",
                                  {"HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton",
                                   "DavidDropButton", "ServeButton"}},
                                 {"Lvl_6_iii", {"FileButton"}},
-                                {"Lvl_6_end", {"GoOnButton"}},
+                                {"Lvl_6_end", {"HomeButton"}},
+                                {"Lvl_6_ending_home", {"GoOnButton"}},
                             },
                             "Lvl_6_credits"};
 

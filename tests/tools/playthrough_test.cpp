@@ -78,7 +78,8 @@ const std::map<std::string, Step> kOnwards = {
      {{"HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton", "DavidDropButton", "ServeButton"},
       "Lvl_6_iii"}},
     {"Lvl_6_iii", {{"FileButton"}, "Lvl_6_end"}},
-    {"Lvl_6_end", {{"GoOnButton"}, "Lvl_6_credits"}},
+    {"Lvl_6_end", {{"HomeButton"}, "Lvl_6_ending_home"}},
+    {"Lvl_6_ending_home", {{"GoOnButton"}, "Lvl_6_credits"}},
     {"Lvl_6_credits", {{"BackButton"}, "Menu"}},
 };
 
@@ -194,7 +195,8 @@ std::vector<Route> routes() {
         {"chapters 3 to 6, every answer right, to the credits and the menu",
          std::vector<Step>{{{"Chapter3Button"}, "Lvl_3_title"}} + onwards_from("Lvl_3_title") +
              onwards_from("Chapter4") + onwards_from("Lvl_5_title") + onwards_from("Lvl_5_i") +
-             onwards_from("Chapter6")},
+             onwards_from("Chapter6"),
+         "Lvl_6_ending_home"},
         {"chapter 3, every wrong answer first",
          {{{"Chapter3Button"}, "Lvl_3_title"},
           {{"GoOnButton"}, "Lvl_3_i"},
@@ -251,9 +253,12 @@ std::vector<Route> routes() {
           {{"RunButton"}, "Lvl_6_iii_failed"},
           {{"GoOnButton"}, "Lvl_6_iii"},
           {{"FileButton"}, "Lvl_6_end"},
+          {{"HomeButton"}, "Lvl_6_ending_home"},
           {{"GoOnButton"}, "Lvl_6_credits"},
-          {{"BackButton"}, "Menu"}}},
-        {"the credits' two pages, back and forth, then the menu from the second",
+          {{"BackButton"}, "Menu"}},
+         "Lvl_6_ending_home"},
+        {"the other last choice and its ending, then the credits' two pages, back and forth, and the menu from "
+         "the second",
          {{{"Chapter6Button"}, "Chapter6"},
           {{"GoOnButton"}, "Lvl_6_i"},
           {{"KnockButton"}, "Lvl_6_ii"},
@@ -261,11 +266,30 @@ std::vector<Route> routes() {
             "ServeButton"},
            "Lvl_6_iii"},
           {{"FileButton"}, "Lvl_6_end"},
+          {{"ListButton"}, "Lvl_6_ending_list"},
           {{"GoOnButton"}, "Lvl_6_credits"},
           {{"MoreButton"}, "Lvl_6_credits_tools"},
           {{"CreditsButton"}, "Lvl_6_credits"},
           {{"MoreButton"}, "Lvl_6_credits_tools"},
-          {{"BackButton"}, "Menu"}}},
+          {{"BackButton"}, "Menu"}},
+         "Lvl_6_ending_list"},
+        // The lamp of chapter 5 decides the ending of chapter 6: a weak
+        // counter-mix ends the story slowly, whatever the last choice.
+        {"chapters 5 and 6 with a lamp that only glows, to the weak counter-mix's ending",
+         std::vector<Step>{{{"Chapter5Button"}, "Lvl_5_title"},
+                           {{"GoOnButton"}, "Lvl_5_i"},
+                           {{"Battery3Button", "Inductor1Button", "Led1Button", "Resistor3Button"}, "Lvl_5_end"},
+                           {{"GoOnButton"}, "Chapter6"},
+                           {{"GoOnButton"}, "Lvl_6_i"},
+                           {{"KnockButton"}, "Lvl_6_ii"},
+                           {{"HarryDropButton", "HarryDropButton", "HarryDropButton", "DavidDropButton",
+                             "DavidDropButton", "ServeButton"},
+                            "Lvl_6_iii"},
+                           {{"FileButton"}, "Lvl_6_end"},
+                           {{"ListButton"}, "Lvl_6_ending_slow"},
+                           {{"GoOnButton"}, "Lvl_6_credits"},
+                           {{"BackButton"}, "Menu"}},
+         "Lvl_6_ending_slow"},
         {"the level select's way back", {{{"LevelsButton"}, "Levels"}, {{"BackButton"}, "Menu"}}},
         {"the settings, each of their buttons, and back",
          {{{"SettingsButton"}, "Settings"},
@@ -296,7 +320,12 @@ std::vector<Route> routes() {
     }
     for (const auto& entry : kLevelEntries) {
         std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};
-        all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards_from(entry.scene)});
+        // A level of chapter 6 played on with the right answers ends the story at home.
+        const std::vector<Step> onwards = onwards_from(entry.scene);
+        const bool ends = std::any_of(onwards.begin(), onwards.end(),
+                                      [](const Step& st) { return st.reaches == "Lvl_6_ending_home"; });
+        all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards,
+                       ends ? "Lvl_6_ending_home" : ""});
     }
     return all;
 }

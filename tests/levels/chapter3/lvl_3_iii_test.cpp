@@ -190,7 +190,7 @@ std::unique_ptr<content::Content> lock_holding_btn_no(int btn_no) {
     std::vector<std::string> sprites;
     for (const auto& f : fs::directory_iterator(dir / "sprites")) sprites.push_back(f.path().stem().string());
     const std::string empty = R"({ "objects": [] })";
-    return fixture({{"Lvl_3_iii", scene}, {"Lvl_3_end", empty}, {"Lvl_3_iii_failed", empty}}, sprites);
+    return fixture_with_game_story({{"Lvl_3_iii", scene}, {"Lvl_3_end", empty}, {"Lvl_3_iii_failed", empty}}, sprites);
 }
 
 TEST(Lvl3iii, ACountGivenInTheSceneIsReplacedAtSceneStart) {
