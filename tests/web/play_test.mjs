@@ -458,6 +458,19 @@ try {
   assert.deepEqual(warnings, [], 'a whole save was warned of');
   step('the way on after the reload went to Lvl_1_i');
 
+  // The story's state is kept in the save, and read back from it at the next start.
+  const saved = JSON.parse(await stored('crossroads.save'));
+  assert.equal(saved.story && saved.story.hid, false, `the save holds no story: ${JSON.stringify(saved)}`);
+  saved.story.hid = true;
+  saved.story.followed = 'harry';
+  await savePage.evaluate((t) => window.localStorage.setItem('crossroads.save', t), JSON.stringify(saved));
+  await savePage.reload();
+  await menuUp();
+  const story = (await saveState()).story;
+  assert.equal(story.hid, true, `the saved story was not read back: ${JSON.stringify(story)}`);
+  assert.equal(story.followed, 'harry', `the saved story was not read back: ${JSON.stringify(story)}`);
+  step("the story's state kept in the save and read back");
+
   // A save that cannot be read: the game starts anyway, warns (no error),
   // and keeps the garbage aside.
   step('reloading over a save that cannot be read');
@@ -472,7 +485,7 @@ try {
   assert.ok(/cannot be read/.test(warnings[0]) && /crossroads\.save\.unreadable/.test(warnings[0]),
             `the warning does not say what and where: ${warnings[0]}`);
   assert.equal(await stored('crossroads.save.unreadable'), garbage);
-  assert.equal(JSON.parse(await stored('crossroads.save')).version, 1, 'no fresh save beside the garbage');
+  assert.equal(JSON.parse(await stored('crossroads.save')).version, 2, 'no fresh save beside the garbage');
   await saving.close();
 } finally {
   await browser.close();
