@@ -496,6 +496,9 @@ private:
         engine::Trace trace(true, nullptr);
         ad_network::AdNetwork network;
         Game game(content_, network, &trace);
+        // The scene's own requests, as its scripts make them, whatever the
+        // operator's policy would show of them.
+        network.set_policy(platform::AdPolicy::exact());
         if (opener_.empty()) game.start(def.name);
         else game.start_opened_from(opener_, def.name);
         for (const auto& tap : taps) {
