@@ -1,7 +1,7 @@
 // The simulated ad network: our implementation of the SDK interface for
 // tests, the headless runner and the window. It answers after a latency,
-// fills or fails as told (or as a seeded die says), and records the calls
-// made of it.
+// fills or fails as told (or as a seeded die says), keeps the operator's ad
+// policy (on the placement network too), and records the calls made of it.
 #pragma once
 
 #include <cstdint>
@@ -106,8 +106,11 @@ public:
     // until scene_changed(), one at a time: a load while one is held fails
     // as capped, and so does a second show; at the scene change the held ad
     // takes the screen, unless the cap has not passed or an ad is still up,
-    // when it fails to display as capped. Either way every request is
-    // answered, so the controllers' back-off spaces what they ask.
+    // when it fails to display as capped. An unasked rewarded load the
+    // policy shows none of fails with kNotAskedReason. Every request is
+    // answered, so the controllers' back-off spaces what they ask. A
+    // rewarded ad the player asked for (load_rewarded_for_player) passes
+    // every rule and shows at once; its end starts the cap all the same.
     void set_policy(const platform::AdPolicy& policy) { policy_ = policy; }
     const platform::AdPolicy& policy() const { return policy_; }
     // The policy's cap alone.

@@ -81,7 +81,8 @@ Played play_first_answers(const content::Content& content) {
             game.tap(button);
             game.frame(kFrame_s);
         }
-        if (out.stuck.empty() && !run_until([&] { return scenes() != before; })) out.stuck = scene + ": no scene followed";
+        if (out.stuck.empty() && !run_until([&] { return scenes() != before; }))
+            out.stuck = scene + ": no scene followed";
     }
     out.seconds = game.clock();
     std::set<std::uint64_t> scene_frames;
