@@ -166,7 +166,7 @@ void AdNetwork::show_banner(std::string_view ad_unit) {
 
 void AdNetwork::load_interstitial(std::string_view ad_unit) {
     record("load_interstitial", ad_unit);
-    load(Format::Interstitial, ad_unit);
+    load(Format::Interstitial, ad_unit, false);
 }
 void AdNetwork::show_interstitial(std::string_view ad_unit) {
     record("show_interstitial", ad_unit);
@@ -174,7 +174,11 @@ void AdNetwork::show_interstitial(std::string_view ad_unit) {
 }
 void AdNetwork::load_rewarded(std::string_view ad_unit) {
     record("load_rewarded", ad_unit);
-    load(Format::Rewarded, ad_unit);
+    load(Format::Rewarded, ad_unit, false);
+}
+void AdNetwork::load_rewarded_for_player(std::string_view ad_unit) {
+    record("load_rewarded_for_player", ad_unit);
+    load(Format::Rewarded, ad_unit, true);
 }
 bool AdNetwork::is_rewarded_ready(std::string_view ad_unit) {
     record("is_rewarded_ready", ad_unit);
@@ -207,20 +211,41 @@ std::deque<AdNetwork::ReadyAd>* AdNetwork::ready_ads(Format format, std::string_
     return &it->second;
 }
 
-bool AdNetwork::capped() const {
-    if (gap_s_ <= 0) return false;
-    return !showing_.empty() || !breaks_.empty() || (last_fullscreen_end_ && now_ - *last_fullscreen_end_ < gap_s_);
+bool AdNetwork::too_soon() const {
+    return !showing_.empty() || !breaks_.empty() ||
+           (last_fullscreen_end_ && now_ - *last_fullscreen_end_ < policy_.seconds_between_fullscreen_ads);
 }
 
-void AdNetwork::load(Format format, std::string_view unit) {
+bool AdNetwork::capped() const {
+    // One held ad to a scene change: a second could only be dropped there.
+    if (held_) return true;
+    // Between scenes the cap is judged at the scene change, where the ad
+    // would show: a load now may well be past it by then.
+    if (policy_.fullscreen_moment == platform::AdPolicy::Moment::BetweenScenes) return false;
+    return policy_.seconds_between_fullscreen_ads > 0 && too_soon();
+}
+
+void AdNetwork::load(Format format, std::string_view unit, bool asked) {
     if (config_.blocked) return;
-    // Within the cap a load fails at once, whatever the network: the
+    // What the policy refuses fails at once, whatever the network: the
     // controller's back-off then spaces the next try.
-    if (capped()) {
+    if (!asked && format == Format::Rewarded && policy_.unasked_rewarded == platform::AdPolicy::Unasked::Never) {
+        schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, std::string(kNotAskedReason)});
+        return;
+    }
+    if (!asked && capped()) {
         schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0, std::string(kCappedReason)});
         return;
     }
     if (page_) {
+        // The page asks its network for breaks of type "next" only: a
+        // rewarded break that a player chooses to watch is a break of its
+        // own kind, which the page does not make yet.
+        if (asked) {
+            schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0,
+                         "the placement network offers no rewarded ad for the player yet"});
+            return;
+        }
         // No load step: an ad is ready at once, unless the last break
         // came back without one.
         // One break at a time: while one is unanswered (a slow network, or
@@ -234,7 +259,7 @@ void AdNetwork::load(Format format, std::string_view unit) {
             break_failure_.clear();
             return;
         }
-        schedule(0, {Kind::Loaded, format, std::string(unit)});
+        schedule(0, {Kind::Loaded, format, std::string(unit), 0, false, 0, {}, asked});
         return;
     }
     const LoadOutcome outcome = next_outcome();
@@ -247,7 +272,7 @@ void AdNetwork::load(Format format, std::string_view unit) {
     }
     // The ad is ready from the moment its loaded event is delivered; until
     // then a show finds nothing. DisplayFail marks the ad as one that will not show.
-    schedule(latency, {Kind::Loaded, format, std::string(unit), 0, outcome == LoadOutcome::DisplayFail});
+    schedule(latency, {Kind::Loaded, format, std::string(unit), 0, outcome == LoadOutcome::DisplayFail, 0, {}, asked});
 }
 
 void AdNetwork::show(Format format, std::string_view unit) {
@@ -258,35 +283,64 @@ void AdNetwork::show(Format format, std::string_view unit) {
         schedule(answer, {Kind::DisplayFailed, format, std::string(unit)});
         return;
     }
-    const bool fails = ready->front().fails_display;
+    const ReadyAd ad = ready->front();
     ready->pop_front();
+    if (!ad.asked && policy_.fullscreen_moment == platform::AdPolicy::Moment::BetweenScenes) {
+        // Never over a scene: the ad waits for the moment between two, and
+        // one at a time (this one came with another already waiting).
+        if (held_) {
+            schedule(answer, {Kind::DisplayFailed, format, std::string(unit), 0, false, 0, std::string(kCappedReason)});
+            return;
+        }
+        held_ = Held{format, std::string(unit), ad.fails_display, calls_made_};
+        return;
+    }
+    present(format, std::string(unit), ad.fails_display, calls_made_, answer);
+}
+
+void AdNetwork::present(Format format, const std::string& unit, bool fails, std::uint64_t cause, double answer) {
     if (page_) {
         // Both formats are a "next" break: the network shows a rewarded
         // break only when the player asks for one, and the levels ask for
         // theirs unprompted. Noted before the page is told, as it may answer
         // inside the call.
         const std::uint64_t id = ++last_show_;
-        breaks_.emplace(id, Break{format, std::string(unit)});
+        breaks_.emplace(id, Break{format, unit});
         page_->ad_break(id, format == Format::Interstitial ? "interstitial" : "rewarded");
         return;
     }
     if (fails) {
-        schedule(answer, {Kind::DisplayFailed, format, std::string(unit)});
+        schedule(answer, {Kind::DisplayFailed, format, unit, 0, false, cause});
         return;
     }
     const std::uint64_t id = ++last_show_;
-    showing_.push_back({id, format, std::string(unit)});
+    showing_.push_back({id, format, unit});
     open_showings_.push_back(id);
-    schedule(answer, {Kind::Displayed, format, std::string(unit), id});
-    if (format == Format::Rewarded) schedule(answer, {Kind::RevenuePaid, format, std::string(unit), id});
+    schedule(answer, {Kind::Displayed, format, unit, id, false, cause});
+    if (format == Format::Rewarded) schedule(answer, {Kind::RevenuePaid, format, unit, id, false, cause});
     const double duration = ad_duration_s();
     if (config_.random_seed && chance(0.25))
-        schedule(answer + uniform(0, duration), {Kind::Clicked, format, std::string(unit), id});
+        schedule(answer + uniform(0, duration), {Kind::Clicked, format, unit, id, false, cause});
     if (config_.auto_close) {
         if (format == Format::Rewarded)
-            schedule(answer + duration, {Kind::ReceivedReward, format, std::string(unit), id});
-        schedule(answer + duration, {Kind::Hidden, format, std::string(unit), id});
+            schedule(answer + duration, {Kind::ReceivedReward, format, unit, id, false, cause});
+        schedule(answer + duration, {Kind::Hidden, format, unit, id, false, cause});
     }
+}
+
+void AdNetwork::scene_changed() {
+    if (!held_) return;
+    const Held held = std::move(*held_);
+    held_.reset();
+    const double answer = config_.random_seed ? uniform(0, 0.5) : 0;
+    // Never two back to back: an ad still up, or one that ended within the
+    // cap, leaves no room for this one.
+    if (too_soon()) {
+        schedule(answer,
+                 {Kind::DisplayFailed, held.format, held.unit, 0, false, held.cause, std::string(kCappedReason)});
+        return;
+    }
+    present(held.format, held.unit, held.fails_display, held.cause, answer);
 }
 
 void AdNetwork::use_placement(PlacementPage* page, bool child_directed) {
@@ -387,6 +441,7 @@ void AdNetwork::describe_state(std::string& out) const {
     }
     put(static_cast<long long>(showing_.size()));
     for (const auto& s : showing_) put(static_cast<int>(s.format));
+    put(held_ ? 1 + static_cast<int>(held_->format) * 2 + (held_->fails_display ? 1 : 0) : 0);
     put(static_cast<long long>(banners_.size()));
 }
 
@@ -423,7 +478,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             ev.initialized.emit_while(keep_going, platform::SdkConfiguration{});
             return;
         case Kind::Loaded:
-            ready_[static_cast<int>(p.format)][p.unit].push_back({p.fails_display, now_ + kReadyAdLifetime_s});
+            ready_[static_cast<int>(p.format)][p.unit].push_back({p.fails_display, now_ + kReadyAdLifetime_s, p.asked});
             trace("loaded");
             if (inter) ev.interstitial_loaded.emit_while(keep_going, p.unit, info);
             else ev.rewarded_loaded.emit_while(keep_going, p.unit, info);

@@ -1,7 +1,7 @@
 // The simulated ad network: our implementation of the SDK interface for
 // tests, the headless runner and the window. It answers after a latency,
-// fills or fails as told (or as a seeded die says), and records the calls
-// made of it.
+// fills or fails as told (or as a seeded die says), keeps the operator's ad
+// policy (on the placement network too), and records the calls made of it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "basics/timer_queue.h"
 #include "platform/ad_sdk.h"
+#include "platform/ad_settings.h"
 
 namespace cr::ad_network {
 
@@ -24,8 +25,11 @@ namespace cr::ad_network {
 // never answered.
 enum class LoadOutcome { Fill, NoFill, DisplayFail, Capped, Blocked };
 
-// The reason a load within the cap fails with.
+// The reason a load within the cap fails with, and a held ad that the
+// scene change finds within it.
 inline constexpr std::string_view kCappedReason = "capped";
+// The reason an unasked rewarded load fails with when the policy shows none.
+inline constexpr std::string_view kNotAskedReason = "rewarded ads only when the player asks";
 
 // The browser's ad placement API as the network reaches it: the web page's
 // side (src/web/ads_web.js). It has no load step and no rewarded ad the game
@@ -93,10 +97,28 @@ public:
     std::function<void(const SdkCall&)> on_call;
     std::function<void(std::string_view event, std::string_view unit)> on_event;
 
-    // The operator's least time, in seconds, from the end of one full-screen
-    // ad to the next: a load before then (or while one is up) fails with the
-    // reason "capped". 0 lets every load through.
-    void set_fullscreen_gap(double seconds) { gap_s_ = seconds; }
+    // The operator's policy (platform::AdPolicy); a network made without
+    // one shows every request the moment it loads. Set before the game
+    // starts: the game sets the content's.
+    //
+    // At once, a full-screen load within the cap (or while an ad is up)
+    // fails with the reason "capped". Between scenes, a shown ad is held
+    // until scene_changed(), one at a time: a load while one is held fails
+    // as capped, and so does a second show; at the scene change the held ad
+    // takes the screen, unless the cap has not passed or an ad is still up,
+    // when it fails to display as capped. An unasked rewarded load the
+    // policy shows none of fails with kNotAskedReason. Every request is
+    // answered, so the controllers' back-off spaces what they ask. A
+    // rewarded ad the player asked for (load_rewarded_for_player) passes
+    // every rule and shows at once; its end starts the cap all the same.
+    void set_policy(const platform::AdPolicy& policy) { policy_ = policy; }
+    const platform::AdPolicy& policy() const { return policy_; }
+    // The policy's cap alone.
+    void set_fullscreen_gap(double seconds) { policy_.seconds_between_fullscreen_ads = seconds; }
+    // The moment between two scenes: the old scene's scripts are gone and
+    // the new one's not yet made. A held ad is shown now, or dropped.
+    void scene_changed();
+    bool fullscreen_ad_held() const { return held_.has_value(); }
 
     // The browser's ad placement API in place of the simulated ads: the
     // calls go to the page, and no test ad is drawn. Consent comes from the
@@ -163,6 +185,7 @@ public:
     void load_interstitial(std::string_view ad_unit) override;
     void show_interstitial(std::string_view ad_unit) override;
     void load_rewarded(std::string_view ad_unit) override;
+    void load_rewarded_for_player(std::string_view ad_unit) override;
     bool is_rewarded_ready(std::string_view ad_unit) override;
     void show_rewarded(std::string_view ad_unit) override;
 
@@ -187,6 +210,7 @@ private:
         bool fails_display = false;  // a Loaded ad that will not show
         std::uint64_t cause = 0;     // the call it answers
         std::string reason = {};     // a failure's own, where it has one
+        bool asked = false;          // a Loaded ad the player asked for
     };
     // A loaded ad nobody has shown yet. Served ads do not keep for ever, and
     // nor do these, so ads loaded for a controller that has gone add up to
@@ -194,6 +218,7 @@ private:
     struct ReadyAd {
         bool fails_display;
         double expires_s;
+        bool asked;
     };
     static constexpr double kReadyAdLifetime_s = 3600;
     struct Showing {
@@ -203,8 +228,11 @@ private:
     };
 
     void record(std::string call, std::string_view unit, std::string detail = {});
-    void load(Format format, std::string_view unit);
+    void load(Format format, std::string_view unit, bool asked);
     void show(Format format, std::string_view unit);
+    // The ad takes the screen (or the page is asked for its break) in
+    // `answer` seconds; `cause` is the show call it answers.
+    void present(Format format, const std::string& unit, bool fails_display, std::uint64_t cause, double answer);
     // Answers the latest call.
     void schedule(double delay_s, Pending p) {
         // A showing's own events always go: there are no more of them than
@@ -245,10 +273,21 @@ private:
     std::uint64_t answering_ = 0;
     std::uint64_t dropped_events_ = 0;
 
-    // Whether a full-screen load now falls within the cap.
+    // Whether a full-screen load the player did not ask for is refused now.
     bool capped() const;
-    double gap_s_ = 0;
+    // Whether a full-screen ad would now come too soon after the last, or
+    // over one that is up.
+    bool too_soon() const;
+    platform::AdPolicy policy_ = platform::AdPolicy::exact();
     std::optional<double> last_fullscreen_end_;
+    // A shown ad waiting for the scene change, and the show call it answers.
+    struct Held {
+        Format format;
+        std::string unit;
+        bool fails_display;
+        std::uint64_t cause;
+    };
+    std::optional<Held> held_;
 
     // The placement network.
     struct Break {

@@ -57,6 +57,7 @@ CLI::App* add_play(CLI::App& cli, PlayArgs& play) {
 
 CLI::App* add_run(CLI::App& cli, cr::command::RunOptions& run) {
     run.content = default_content_dir();
+    run.ad_policy = "exact";
     auto* cmd = cli.add_subcommand("run", "Play a scene headless on a virtual clock, deterministically");
     cmd->add_option("--scene", run.scene, "Scene to start in")->required();
     cr::command::add_game_options(*cmd, run);

@@ -18,6 +18,11 @@ void add_game_options(CLI::App& command, GameOptions& o) {
             "--ads", o.ads,
             "Simulated ad network: fill, nofill, blocked, script:ok,fail,displayfail,capped,blocked,... or random:SEED")
         ->capture_default_str();
+    command
+        .add_option("--ad-policy", o.ad_policy,
+                    "What the ad network shows of the levels' requests: content (content/ads.json's policy, as "
+                    "players get it), exact (every ad as the levels ask for it) or kind (the built-in defaults)")
+        ->capture_default_str();
     command.add_option("--trace", o.trace, "Write the trace (JSON lines) to a file, - for standard output");
 }
 
@@ -42,6 +47,17 @@ std::optional<ad_network::AdNetworkConfig> ad_config(const std::string& mode, co
     auto config = ad_network::parse_ad_mode(mode, &error);
     if (!config) fmt::print(stderr, "crossroads {}: {}\n", command, error);
     return config;
+}
+
+bool use_ad_policy(content::Content& content, const std::string& choice, const char* command) {
+    if (choice == "exact") content.set_ad_policy(platform::AdPolicy::exact());
+    else if (choice == "kind") content.set_ad_policy(platform::AdPolicy{});
+    else if (choice != "content") {
+        fmt::print(stderr, "crossroads {}: --ad-policy \"{}\" is not content, exact or kind\n", command,
+                   basics::printable(choice));
+        return false;
+    }
+    return true;
 }
 
 void print_problems(const std::vector<std::string>& problems, std::string_view prefix) {

@@ -22,10 +22,16 @@ namespace cr::command {
 struct GameOptions {
     std::string content;
     std::string ads = "fill";
+    // The ad policy: "content" (content/ads.json's, as players get it),
+    // "exact" (every ad as the levels ask for it) or "kind" (the built-in
+    // defaults). `run` plays "exact" unless told otherwise: its traces are
+    // the scripts' own rhythm, which tests and authors compare.
+    std::string ad_policy = "content";
     std::string trace;  // a file, "-" for standard output, or empty
 };
 
-// --content, --ads and --trace, with the same help on either command.
+// --content, --ads, --ad-policy and --trace, with the same help on either
+// command (and each command's default).
 void add_game_options(CLI::App& command, GameOptions& options);
 
 // Prints problems on standard error, one a line after `prefix`: the first
@@ -50,6 +56,10 @@ std::unique_ptr<content::Content> open_content(const std::string& dir,
 // The ad network's configuration for --ads; prints why and returns nullopt
 // when the mode is wrong. `command` names the command in the message.
 std::optional<ad_network::AdNetworkConfig> ad_config(const std::string& mode, const char* command);
+
+// Plays the content under --ad-policy's choice; prints why and returns false
+// when it names no policy.
+bool use_ad_policy(content::Content& content, const std::string& choice, const char* command);
 
 // The scene a command starts at: `given`, else the one the content names
 // (game.json). Nullopt, with why printed, when there is neither.

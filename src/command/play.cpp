@@ -7,6 +7,7 @@ namespace cr::command {
 int play_window(const PlayOptions& o) {
     auto content = open_content(o.content, content::SceneLoading::WhenNeeded);
     if (!content) return 1;
+    if (!use_ad_policy(*content, o.ad_policy, "play")) return 2;
     if (o.window.width < 90 || o.window.height < 160) {
         fmt::print(stderr, "crossroads play: --size must be at least 90x160\n");
         return 2;

@@ -108,6 +108,7 @@ int run_headless(const RunOptions& o) {
     if (!check_length(o)) return 2;
     auto content = open_content(o.content, content::SceneLoading::WhenNeeded);
     if (!content) return 1;
+    if (!use_ad_policy(*content, o.ad_policy, "run")) return 2;
     const auto taps = read_taps(o, *content);
     if (!taps) return 2;
 

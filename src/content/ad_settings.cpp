@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kSettingNames =
     "banner_ad_unit, interstitial_ad_unit, rewarded_ad_unit, startup_sdk_key, rewarded_sdk_key, network, "
-    "publisher_id, banner_slot, placement_test_ads, seconds_between_fullscreen_ads, child_directed";
+    "publisher_id, banner_slot, placement_test_ads, seconds_between_fullscreen_ads, fullscreen_ads_shown, "
+    "unasked_rewarded_ads, child_directed";
 }  // namespace
 
 std::string ads_unreadable(const std::string& where, const std::string& why) {
@@ -113,10 +114,49 @@ void validate(const platform::AdSettings& ads, const SettingLabel& label, std::v
 
 std::string quoted_name(const std::string& name);
 
-constexpr const char* kNetworkSettings[] = {
-    "network", "publisher_id", "banner_slot", "placement_test_ads", "seconds_between_fullscreen_ads", "child_directed"};
+constexpr const char* kNetworkSettings[] = {"network",
+                                            "publisher_id",
+                                            "banner_slot",
+                                            "placement_test_ads",
+                                            "seconds_between_fullscreen_ads",
+                                            "fullscreen_ads_shown",
+                                            "unasked_rewarded_ads",
+                                            "child_directed"};
 constexpr const char* kPublisherEnv = "CROSSROADS_PUBLISHER_ID";
 constexpr const char* kBannerSlotEnv = "CROSSROADS_BANNER_SLOT";
+
+// The ad policy's settings, each with the variable that overrides it. The
+// two choices are words, each a value of the policy's.
+constexpr const char* kCapKey = "seconds_between_fullscreen_ads";
+constexpr const char* kCapEnv = "CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS";
+constexpr double kMaxCap_s = 86400;
+
+struct PolicyWord {
+    const char* word;
+    int value;
+};
+struct PolicyChoice {
+    const char* key;
+    const char* env;
+    PolicyWord words[2];
+    void (*set)(platform::AdPolicy&, int);
+};
+using Moment = platform::AdPolicy::Moment;
+using Unasked = platform::AdPolicy::Unasked;
+constexpr PolicyChoice kPolicyChoices[] = {
+    {"fullscreen_ads_shown",
+     "CROSSROADS_FULLSCREEN_ADS_SHOWN",
+     {{"between_scenes", static_cast<int>(Moment::BetweenScenes)}, {"at_once", static_cast<int>(Moment::AtOnce)}},
+     [](platform::AdPolicy& p, int v) { p.fullscreen_moment = static_cast<Moment>(v); }},
+    {"unasked_rewarded_ads",
+     "CROSSROADS_UNASKED_REWARDED_ADS",
+     {{"never", static_cast<int>(Unasked::Never)}, {"as_interstitials", static_cast<int>(Unasked::AsInterstitials)}},
+     [](platform::AdPolicy& p, int v) { p.unasked_rewarded = static_cast<Unasked>(v); }},
+};
+
+std::string expected_words(const PolicyChoice& c) {
+    return basics::format("expected \"{}\" or \"{}\"", c.words[0].word, c.words[1].word);
+}
 
 bool all_digits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -152,10 +192,10 @@ void validate_network(const platform::AdSettings& ads, const std::function<std::
             problems.push_back(basics::format("{}: expected an ad slot of 10 digits, got {}", label("banner_slot"),
                                               mask_secret(slot)));
     }
-    const double gap = ads.seconds_between_fullscreen_ads;
-    if (!(gap >= 0 && gap <= 86400))
-        problems.push_back(basics::format("{}: expected a number of seconds from 0 to 86400, got {}",
-                                          label("seconds_between_fullscreen_ads"), gap));
+    const double gap = ads.policy.seconds_between_fullscreen_ads;
+    if (!(gap >= 0 && gap <= kMaxCap_s))
+        problems.push_back(
+            basics::format("{}: expected a number of seconds from 0 to {}, got {}", label(kCapKey), kMaxCap_s, gap));
 }
 
 // The settings of the network, from the JSON object; each problem named by
@@ -196,13 +236,54 @@ void read_network(const nlohmann::json& json, const std::string& where, platform
         if (it->is_boolean()) *field = it->get<bool>();
         else problems.push_back(basics::format("{}: /{}: expected true or false, got {}", where, key, type_of(*it)));
     }
-    if (auto it = json.find("seconds_between_fullscreen_ads"); it != json.end()) {
-        if (it->is_number()) ads.seconds_between_fullscreen_ads = it->get<double>();
+    if (auto it = json.find(kCapKey); it != json.end()) {
+        if (it->is_number()) ads.policy.seconds_between_fullscreen_ads = it->get<double>();
         else
             problems.push_back(
-                basics::format("{}: /seconds_between_fullscreen_ads: expected a number of seconds, "
-                               "got {}",
-                               where, type_of(*it)));
+                basics::format("{}: /{}: expected a number of seconds, got {}", where, kCapKey, type_of(*it)));
+    }
+    for (const PolicyChoice& c : kPolicyChoices) {
+        auto it = json.find(c.key);
+        if (it == json.end()) continue;
+        const PolicyWord* chosen = nullptr;
+        for (const PolicyWord& w : c.words)
+            if (*it == w.word) chosen = &w;
+        if (chosen) c.set(ads.policy, chosen->value);
+        else
+            problems.push_back(basics::format("{}: /{}: {}, got {}", where, c.key, expected_words(c),
+                                              it->is_string() ? quoted_name(it->get<std::string>()) : type_of(*it)));
+    }
+}
+
+// The policy's settings from the environment, over the file's; each one
+// set is named by its variable (and the file's key) in a problem.
+void read_policy_env(const std::string& where, platform::AdPolicy& policy, bool& cap_from_env,
+                     std::vector<std::string>& problems) {
+    const auto over = [&](const char* env, const char* key) {
+        return basics::format("{} (environment, over {}: /{})", env, where, key);
+    };
+    if (const char* env = std::getenv(kCapEnv); env && *env) {
+        // Plain decimals only (strtod alone would take "inf" or "0x1p3"),
+        // read by strtod: the web build's libc++ has no floating-point from_chars.
+        const std::string text = env;
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool plain = (text[0] >= '0' && text[0] <= '9') || text[0] == '.';
+        if (!plain || text.find_first_of("xX") != std::string::npos || end != text.c_str() + text.size())
+            problems.push_back(basics::format("{}: expected a number of seconds from 0 to {}, got {}",
+                                              over(kCapEnv, kCapKey), kMaxCap_s, quoted_name(text)));
+        else policy.seconds_between_fullscreen_ads = value, cap_from_env = true;
+    }
+    for (const PolicyChoice& c : kPolicyChoices) {
+        const char* env = std::getenv(c.env);
+        if (!env || !*env) continue;
+        const PolicyWord* chosen = nullptr;
+        for (const PolicyWord& w : c.words)
+            if (std::string_view(env) == w.word) chosen = &w;
+        if (chosen) c.set(policy, chosen->value);
+        else
+            problems.push_back(
+                basics::format("{}: {}, got {}", over(c.env, c.key), expected_words(c), quoted_name(env)));
     }
 }
 
@@ -282,6 +363,8 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
         ads.*(s.field) = it->get<std::string>();
     }
     read_network(json, where, ads, problems);
+    bool cap_env = false;
+    read_policy_env(where, ads.policy, cap_env, problems);
     bool pub_env = false, slot_env = false;
     if (const char* env = std::getenv(kPublisherEnv); env && *env) ads.publisher_id = env, pub_env = true;
     if (const char* env = std::getenv(kBannerSlotEnv); env && *env) ads.banner_slot = env, slot_env = true;
@@ -294,6 +377,7 @@ platform::AdSettings read_ad_settings(const std::string& text, const std::string
                 return basics::format("{} (environment, over {}: /{})", kPublisherEnv, where, k);
             if (k == "banner_slot" && slot_env)
                 return basics::format("{} (environment, over {}: /{})", kBannerSlotEnv, where, k);
+            if (k == kCapKey && cap_env) return basics::format("{} (environment, over {}: /{})", kCapEnv, where, k);
             return basics::format("{}: /{}", where, k);
         },
         problems);

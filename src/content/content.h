@@ -111,6 +111,10 @@ public:
     std::vector<std::string> sprite_names() const;
     const platform::SoundClip* sound(std::string_view name) const;
     const platform::AdSettings& ad_settings() const { return ads_; }
+    // Plays the content under another ad policy than its ads.json's: a
+    // tool's or a test's choice (the levels' own rhythm), made before any
+    // game of it starts.
+    void set_ad_policy(const platform::AdPolicy& policy) { ads_.policy = policy; }
     // The scene game.json names to start the game at, one of the content's;
     // empty when the content has no game.json.
     const std::string& start_scene() const { return start_; }

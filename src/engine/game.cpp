@@ -55,7 +55,8 @@ platform::PlayerProgress& Game::progress() {
 Game::Game(const Content& content, AdNetwork& ads, Trace* trace)
     : content_(content), ads_(ads), trace_(trace), story_(content.story().initial()) {
     taps_.reserve(8);
-    ads_.set_fullscreen_gap(content.ad_settings().seconds_between_fullscreen_ads);
+    // The operator's word on what a player sees of the ads (content/ads.json).
+    ads_.set_policy(content.ad_settings().policy);
     ads_.on_call = [this](const SdkCall& call) {
         if (!trace_) return;
         TraceEvent e = event("sdk");
@@ -254,6 +255,9 @@ bool Game::apply_pending_load() {
         }
         follow_way(name);
         scene_.reset();
+        // Between the two scenes: an ad held back while the old one played
+        // may take the screen now, before the new one's scripts are made.
+        ads_.scene_changed();
         scene_ = std::make_unique<Scene>(*this, *def);
         replaced = true;
         ahead_.assign(def->scene_links.rbegin(), def->scene_links.rend());

@@ -22,6 +22,8 @@ namespace cr::engine {
 
 class Game {
 public:
+    // The network plays by the content's ad policy from here on, and hears
+    // of every scene change.
     Game(const content::Content& content, ad_network::AdNetwork& ads, Trace* trace = nullptr);
     ~Game();
     Game(const Game&) = delete;

@@ -63,7 +63,13 @@ public:
     virtual void load_interstitial(std::string_view ad_unit) = 0;
     virtual void show_interstitial(std::string_view ad_unit) = 0;
 
+    // load_rewarded is a request nobody asked for (every one the levels
+    // make), which the operator's policy may hold or refuse. A rewarded ad
+    // the player asked for (an ad watched for a hint) is loaded with
+    // load_rewarded_for_player: the policy lets it through, and it shows as
+    // soon as it is asked to.
     virtual void load_rewarded(std::string_view ad_unit) = 0;
+    virtual void load_rewarded_for_player(std::string_view ad_unit) = 0;
     virtual bool is_rewarded_ready(std::string_view ad_unit) = 0;
     virtual void show_rewarded(std::string_view ad_unit) = 0;
 

@@ -568,6 +568,9 @@ private:
         ad_network::AdNetwork network;
         Game game(content_, network, &trace);
         game.restore_story(entry_);
+        // The scene's own requests, as its scripts make them, whatever the
+        // operator's policy would show of them.
+        network.set_policy(platform::AdPolicy::exact());
         if (opener_.empty()) game.start(def.name);
         else game.start_opened_from(opener_, def.name);
         for (const auto& tap : taps) {

@@ -42,7 +42,7 @@ WebGame::WebGame(std::unique_ptr<content::Content> content, bool keep_trace)
     const platform::AdSettings& ads = content_->ad_settings();
     if (ads.network == platform::AdNetworkChoice::Placement) {
         page_ads_setup(ads.publisher_id.c_str(), ads.banner_slot.c_str(), ads.placement_test_ads ? 1 : 0,
-                       ads.child_directed ? 1 : 0, ads.seconds_between_fullscreen_ads);
+                       ads.child_directed ? 1 : 0, ads.policy.seconds_between_fullscreen_ads);
         network_.use_placement(&placement_, ads.child_directed);
         network_.set_consent(progress_->settings().personalised_ads);
     }

@@ -206,5 +206,49 @@ TEST(Placement, TheBreakHoldsTheScreenFromBeforeAdToAfterAdAndStartsTheCap) {
     EXPECT_EQ(page.breaks.size(), 2u);
 }
 
+// The player's policy on this network too: the page is asked for a break
+// only between two scenes, and within the cap not at all.
+TEST(Placement, UnderThePlayersPolicyTheBreakWaitsForTheSceneChangeAndTheCap) {
+    const std::string ads = R"(, { "id": "ads", "class": "Interstitial" })";
+    auto content = fixture({{"A", probe_scene("B", ads)}, {"B", probe_scene("A", ads)}});
+    content->set_ad_policy(platform::AdPolicy{});
+    Play play(*content, "A");
+    FakePage page;
+    page.net = &play.ads();
+    page.answer = [&](std::uint64_t id) {
+        play.ads().placement_before_ad(id);
+        play.ads().placement_after_ad(id);
+        play.ads().placement_break_done(id, "viewed");
+    };
+    play.ads().use_placement(&page, false);
+    play.advance_to(1);
+    Interstitial::request(play.ads(), content->ad_settings());
+    play.advance_to(9.99);
+    EXPECT_TRUE(page.breaks.empty());
+    EXPECT_TRUE(play.ads().fullscreen_ad_held());
+    play.tap("go");
+    ASSERT_EQ(page.break_times.size(), 1u);
+    EXPECT_NEAR(page.break_times[0], 10.0, 0.02);
+    play.frames(1);
+    EXPECT_EQ(play.count("ad", "interstitial_displayed"), 1u);
+    // B's request, 20 s after the ad: held, then dropped at the change.
+    play.advance_to(20);
+    Interstitial::request(play.ads(), content->ad_settings());
+    play.advance_to(30);
+    play.tap("go");
+    play.frames(1);
+    EXPECT_EQ(page.break_times.size(), 1u);
+    EXPECT_EQ(play.count("ad", "interstitial_display_failed"), 1u);
+    // A hint's rewarded ad is a break of another kind, which the page does
+    // not make: its load fails, saying so.
+    std::vector<std::string> reasons;
+    auto sub = play.ads().events().rewarded_load_failed.subscribe(
+        [&](std::string_view, const platform::AdError& e) { reasons.push_back(e.message); });
+    play.ads().load_rewarded_for_player(content->ad_settings().rewarded_ad_unit);
+    play.frames(1);
+    EXPECT_EQ(reasons, std::vector<std::string>{"the placement network offers no rewarded ad for the player yet"});
+    EXPECT_EQ(page.break_times.size(), 1u);
+}
+
 }  // namespace
 }  // namespace cr::test

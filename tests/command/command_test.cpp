@@ -16,6 +16,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/process.h"
 #include "support/files.h"
 
@@ -202,6 +204,49 @@ std::string content_with(const std::string& name, const std::function<void(const
     fs::copy(CROSSROADS_CONTENT_DIR, dir, fs::copy_options::recursive);
     change(dir);
     return dir.string();
+}
+
+struct PolicyRun {
+    const char* label;
+    std::string options;
+    const char* displayed;  // where the answer's interstitial takes the screen
+};
+
+// The answer asks for an interstitial 7 s on, which loads half a second
+// later; the next scene comes at 17 s. `run` plays the levels' own rhythm
+// unless told otherwise; the content's policy is what a player gets.
+TEST(Command, RunPlaysTheLevelsAdRhythmUnlessAnotherPolicyIsChosen) {
+    const std::string taps = temp_file("policy.taps", "4 PuncherButton\n");
+    const std::string levels_rhythm = content_with("levels_rhythm", [](const std::filesystem::path& dir) {
+        auto ads = nlohmann::json::parse(read_file(dir / "ads.json"));
+        ads["seconds_between_fullscreen_ads"] = 0;
+        ads["fullscreen_ads_shown"] = "at_once";
+        ads["unasked_rewarded_ads"] = "as_interstitials";
+        std::ofstream(dir / "ads.json") << ads.dump();
+    });
+    constexpr const char* kAsAsked =
+        R"({"t":11.51,"frame":1151,"scene":"Lvl_1_i","ev":"ad","event":"interstitial_displayed")";
+    constexpr const char* kBetweenScenes =
+        R"({"t":17,"frame":1700,"scene":"Lvl_1_iv","ev":"ad","event":"interstitial_displayed")";
+    const PolicyRun cases[] = {
+        {"the default", "", kAsAsked},
+        {"exact", "--ad-policy exact", kAsAsked},
+        {"the content's, kind", "--ad-policy content", kBetweenScenes},
+        {"kind", "--ad-policy kind", kBetweenScenes},
+        {"the content's, as asked", "--ad-policy content --content " + levels_rhythm, kAsAsked},
+        {"kind over a content that shows all", "--ad-policy kind --content " + levels_rhythm, kBetweenScenes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Ran r =
+            run(fmt::format("run --scene Lvl_1_i --dt 0.01 --seconds 18 --taps {} --trace - {}", taps, c.options));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_THAT(r.out, HasSubstr(c.displayed));
+        EXPECT_EQ(r.out.find("interstitial_displayed"), r.out.rfind("interstitial_displayed")) << "shown once";
+    }
+    const Ran bad = run("run --scene Lvl_1_i --ad-policy sometimes");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_THAT(bad.out, HasSubstr("crossroads run: --ad-policy \"sometimes\" is not content, exact or kind"));
 }
 
 // A run reads the scene files it reaches; one it never reaches, however

@@ -264,9 +264,130 @@ TEST(AdSettings, TheNetworkItsAccountAndTheCapAreReadAndRefusedByPlace) {
         const bool placement = !c.settings.empty();
         EXPECT_EQ(ads.network, placement ? platform::AdNetworkChoice::Placement : platform::AdNetworkChoice::Simulated);
         EXPECT_EQ(ads.publisher_id, placement ? pub : "");
-        EXPECT_EQ(ads.seconds_between_fullscreen_ads, placement ? 90 : 0);
+        EXPECT_EQ(ads.policy.seconds_between_fullscreen_ads, placement ? 90 : 120);
         EXPECT_EQ(ads.child_directed, placement);
         EXPECT_EQ(ads.placement_test_ads, placement);
+    }
+}
+
+struct PolicyFile {
+    const char* label;
+    std::string settings;           // added to a good file
+    platform::AdPolicy policy;      // what is read, when it is
+    std::vector<std::string> says;  // one problem each; none: it is read
+};
+
+using Moment = platform::AdPolicy::Moment;
+using Unasked = platform::AdPolicy::Unasked;
+
+TEST(AdSettings, ThePolicyIsKindUnlessTheFileSaysOtherwiseAndEachBadValueIsRefusedByPlace) {
+    const std::string base = R"({ "banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
+        "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": ")" +
+                             distinct_key('k') + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\"";
+    const PolicyFile cases[] = {
+        {"nothing said: kind to a player", "", {120, Moment::BetweenScenes, Unasked::Never}, {}},
+        {"the levels' own rhythm",
+         R"(, "seconds_between_fullscreen_ads": 0, "fullscreen_ads_shown": "at_once",
+             "unasked_rewarded_ads": "as_interstitials")",
+         platform::AdPolicy::exact(),
+         {}},
+        {"a cap alone",
+         R"(, "seconds_between_fullscreen_ads": 45.5)",
+         {45.5, Moment::BetweenScenes, Unasked::Never},
+         {}},
+        {"a moment of another name",
+         R"(, "fullscreen_ads_shown": "sometimes")",
+         {},
+         {"ads.json: /fullscreen_ads_shown: expected \"between_scenes\" or \"at_once\", got \"sometimes\""}},
+        {"a moment that is no word",
+         R"(, "fullscreen_ads_shown": true)",
+         {},
+         {"ads.json: /fullscreen_ads_shown: expected \"between_scenes\" or \"at_once\", got true or false"}},
+        {"the rewarded ads' rule misspelt",
+         R"(, "unasked_rewarded_ads": "as_interstitial")",
+         {},
+         {"ads.json: /unasked_rewarded_ads: expected \"never\" or \"as_interstitials\", got \"as_interstitial\""}},
+        {"a cap past a day",
+         R"(, "seconds_between_fullscreen_ads": 86401)",
+         {},
+         {"ads.json: /seconds_between_fullscreen_ads: expected a number of seconds from 0 to 86400, got 86401"}},
+        {"every policy setting wrong at once",
+         R"(, "seconds_between_fullscreen_ads": null, "fullscreen_ads_shown": 1, "unasked_rewarded_ads": [])",
+         {},
+         {"ads.json: /seconds_between_fullscreen_ads: expected a number of seconds, got null",
+          "ads.json: /fullscreen_ads_shown: expected \"between_scenes\" or \"at_once\", got a number",
+          "ads.json: /unasked_rewarded_ads: expected \"never\" or \"as_interstitials\", got a list"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> problems;
+        const platform::AdSettings ads = parse_ad_settings(base + c.settings + " }", "ads.json", problems);
+        ASSERT_EQ(problems.size(), c.says.size()) << ::testing::PrintToString(problems);
+        for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_THAT(problems[i], HasSubstr(c.says[i]));
+        if (c.says.empty()) {
+            EXPECT_TRUE(ads.policy == c.policy);
+        }
+    }
+}
+
+struct PolicyEnv {
+    const char* variable;
+    const char* value;
+    platform::AdPolicy policy;  // what is read, when it is
+    const char* says;           // the problem, or null
+};
+
+TEST(AdSettings, ThePolicyFromTheEnvironmentOverridesTheFileAndABadValueIsNamedByItsVariable) {
+    const PolicyEnv cases[] = {
+        {"CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS", "0", {0, Moment::BetweenScenes, Unasked::Never}, nullptr},
+        {"CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS", "300.5", {300.5, Moment::BetweenScenes, Unasked::Never}, nullptr},
+        {"CROSSROADS_FULLSCREEN_ADS_SHOWN", "at_once", {120, Moment::AtOnce, Unasked::Never}, nullptr},
+        {"CROSSROADS_UNASKED_REWARDED_ADS",
+         "as_interstitials",
+         {120, Moment::BetweenScenes, Unasked::AsInterstitials},
+         nullptr},
+        {"CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS",
+         "2m",
+         {},
+         "CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS (environment, over ads.json: /seconds_between_fullscreen_ads): "
+         "expected a number of seconds from 0 to 86400, got \"2m\""},
+        {"CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS",
+         "inf",
+         {},
+         "CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS (environment, over ads.json: /seconds_between_fullscreen_ads): "
+         "expected a number of seconds from 0 to 86400, got \"inf\""},
+        {"CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS",
+         "90000",
+         {},
+         "CROSSROADS_SECONDS_BETWEEN_FULLSCREEN_ADS (environment, over ads.json: /seconds_between_fullscreen_ads): "
+         "expected a number of seconds from 0 to 86400, got 90000"},
+        {"CROSSROADS_FULLSCREEN_ADS_SHOWN",
+         "later",
+         {},
+         "CROSSROADS_FULLSCREEN_ADS_SHOWN (environment, over ads.json: /fullscreen_ads_shown): expected "
+         "\"between_scenes\" or \"at_once\", got \"later\""},
+        {"CROSSROADS_UNASKED_REWARDED_ADS",
+         "always",
+         {},
+         "CROSSROADS_UNASKED_REWARDED_ADS (environment, over ads.json: /unasked_rewarded_ads): expected \"never\" "
+         "or \"as_interstitials\", got \"always\""},
+    };
+    const std::string file = R"({ "banner_ad_unit": "0a1b2c3d4e5f6071", "interstitial_ad_unit": "1b2c3d4e5f607182",
+        "rewarded_ad_unit": "2c3d4e5f60718293", "startup_sdk_key": ")" +
+                             distinct_key('k') + R"(", "rewarded_sdk_key": ")" + distinct_key('r') + "\" }";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}={}", c.variable, c.value));
+        ::setenv(c.variable, c.value, 1);
+        std::vector<std::string> problems;
+        const platform::AdSettings ads = parse_ad_settings(file, "ads.json", problems);
+        ::unsetenv(c.variable);
+        if (!c.says) {
+            EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+            EXPECT_TRUE(ads.policy == c.policy);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+            EXPECT_EQ(problems[0], c.says);
+        }
     }
 }
 

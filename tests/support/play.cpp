@@ -10,6 +10,15 @@
 namespace cr::test {
 
 const content::Content& game_content() {
+    static const std::unique_ptr<content::Content> content = [] {
+        auto c = content::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
+        c->set_ad_policy(platform::AdPolicy::exact());
+        return c;
+    }();
+    return *content;
+}
+
+const content::Content& players_content() {
     static const std::unique_ptr<content::Content> content =
         content::Content::open(CROSSROADS_CONTENT_DIR, script_classes());
     return *content;
@@ -22,6 +31,7 @@ platform::AdSettings test_ad_settings() {
     s.rewarded_ad_unit = "ccccccccccccccc3";
     s.startup_sdk_key = std::string(85, 'S') + "1";
     s.rewarded_sdk_key = std::string(85, 'R') + "2";
+    s.policy = platform::AdPolicy::exact();
     return s;
 }
 

@@ -17,10 +17,15 @@
 
 namespace cr::test {
 
-// The content folder of the game itself.
+// The content folder of the game itself, under the exact ad policy: every
+// ad shown as the levels ask for it, the rhythm their tests are written in.
 const content::Content& game_content();
+// The same content under its own ad policy (content/ads.json's), as a
+// player gets it.
+const content::Content& players_content();
 
-// Ad settings that pass validation, for content held in memory.
+// Ad settings that pass validation, for content held in memory; the exact
+// ad policy.
 platform::AdSettings test_ad_settings();
 
 // Every script class of the game, plus the probes of the engine's tests.

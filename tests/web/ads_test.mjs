@@ -8,7 +8,8 @@
 // with the requests, no script before it, chapter 1 played through with its
 // breaks, the clock and sound held from beforeAd to afterAd, every
 // breakStatus met no faster than the controllers' back-off, slow answers, a
-// script that never loads, the child-directed setting and the cap.
+// script that never loads, the child-directed setting, the cap, and the
+// player's ad policy (a break only between two scenes).
 //
 //     node ads_test.mjs ADS_SITES_DIR GAME_SITE_DIR
 import assert from 'node:assert/strict';
@@ -338,6 +339,34 @@ try {
     clean(p, 'cap');
     await p.context.close();
   };
+  // ---- the player's policy: a break only between two scenes -----------------
+  const playersPolicy = async () => {
+    step('policy: the answer\'s interstitial is held while its scene plays and its break asked as the next comes');
+    const p = await phone('child', { fake: { adMs: 500 }, query: '&scene=Lvl_1_i' });
+    await p.inScene('Lvl_1_i');
+    await p.tap('PhoneButton', 30000);
+    let asked = false;
+    for (const end = Date.now() + 30000; !asked && Date.now() < end;) {
+      const trace = await p.page.evaluate(() => window.crossroads.trace());
+      asked = trace.some((e) => e.ev === 'sdk' && e.call === 'load_interstitial');
+      if (!asked) await p.page.waitForTimeout(100);
+    }
+    assert.ok(asked, 'the answer asked for no interstitial');
+    await p.page.waitForTimeout(1000);  // loaded long since (the API has no load step), and held
+    assert.equal((await p.state()).scene, 'Lvl_1_i', 'the level left sooner than it does');
+    assert.equal((await breaks(p)).length, 0, 'a break was asked for while the scene played');
+    await p.inScene('Lvl_1_ii', 30000);
+    assert.equal((await breaks(p)).length, 1, 'no break as the scene changed');
+    await p.page.waitForFunction(() => window.fakeAds.log.some((e) => e.call === 'adBreak' && e.status), null,
+                                 { timeout: 10000 });
+    const all = await breaks(p);
+    assert.deepEqual(all.map((e) => [e.type, e.status]), [['next', 'viewed']]);
+    const trace = await p.page.evaluate(() => window.crossroads.trace());
+    assert.equal(trace.filter((e) => e.ev === 'ad' && e.event === 'interstitial_displayed').length, 1);
+    clean(p, 'policy');
+    await p.context.close();
+  };
+
   await Promise.all([
     ...[
       ['slow answers (ready after 4 s, each break 3 s in coming)', { fake: { readyMs: 4000, answerMs: 3000, adMs: 500 } }],
@@ -346,6 +375,7 @@ try {
     ].map(playsOn),
     cap(),
     chapter1(),
+    playersPolicy(),
   ]);
 } finally {
   await browser.close();

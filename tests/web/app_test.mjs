@@ -222,7 +222,8 @@ try {
 
     // The title card, then each level: its panel takes the focus when it comes up; the answer
     // is walked to with Tab and pressed with Enter or Space; a test ad's
-    // close button, once it may close, takes the focus and Enter closes it.
+    // close button, once it may close, takes the focus and Enter closes it
+    // (under the player's ad policy the ad comes as the next scene does).
     const route = [['Lvl_1_title', 'Begin', 'Enter', 'Lvl_1_i'], ['Lvl_1_i', 'Take the call', 'Enter', 'Lvl_1_ii'], ['Lvl_1_ii', 'Go left', ' ', 'Lvl_1_iii'],
                    ['Lvl_1_iii', 'Jump over it', 'Enter', 'Lvl_1_v'], ['Lvl_1_v', 'Sneak out of the door', ' ', 'Lvl_1_end']];
     for (const [scene, answer, key, next] of route) {
@@ -235,8 +236,9 @@ try {
       await page.keyboard.press(key === ' ' ? 'Space' : key);
       await waitFor(page, `${scene} answered`, (s) => !s.buttons.some((b) => b.name !== 'PauseButton') || s.ad);
       for (;;) {
-        const s = await waitFor(page, `${next} or a test ad`, (st) => st.scene === next || st.adClosable, 30000);
-        if (s.scene === next) break;
+        const s = await waitFor(page, `${next} or a test ad`, (st) => (st.scene === next && !st.ad) || st.adClosable,
+                                30000);
+        if (s.scene === next && !s.ad) break;
         await page.getByRole('button', { name: 'Close the ad' }).waitFor({ timeout: 2000 });
         assert.equal(await focused(), 'Close the ad', 'the ad\'s close button did not take the focus');
         await page.keyboard.press('Enter');

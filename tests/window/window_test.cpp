@@ -250,9 +250,12 @@ TEST_F(Window, ATouchTapsAButtonOnceAndATouchBesideTheCanvasNothing) {
 }
 
 TEST_F(Window, ATestInterstitialHoldsTheGamesClockUntilThePlayerClosesIt) {
-    // The answer asks for an interstitial 7 s on; it shows at about 11.5 s.
-    const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21.6", "--tap-at", "4 360 1060",  //
-                           "--screenshot", shot(12.5, "ad.png"),                                           //
+    // The answer asks for an interstitial 7 s on; played as the level asks
+    // (not held for the scene change, as a player's policy would), it
+    // shows at about 11.5 s.
+    const Played r = play({"Lvl_1_i", "--ad-policy", "exact", "--size", "360x640", "--seconds", "21.6",  //
+                           "--tap-at", "4 360 1060",                                                     //
+                           "--screenshot", shot(12.5, "ad.png"),                                         //
                            "--tap-at", "13 650 70",    // too soon: the close button is not there yet
                            "--tap-at", "15.5 650 70",  // closes it
                            "--screenshot", shot(16, "closed.png")});
@@ -310,11 +313,13 @@ TEST_F(Window, ASpriteBombDrawsWithinItsBoundAndTheWindowPlaysOn) {
 }
 
 TEST_F(Window, AMinimisedWindowHoldsAFullScreenAdsCountdown) {
-    // The ad shows at about 11.5 s and its close button comes 3 s of its
-    // showing later. Minimised for 4 s half a second in, the player who comes
-    // back finds the countdown where it was: a tap at once closes nothing.
-    const Played r = play({"Lvl_1_i", "--size", "360x640", "--seconds", "21", "--tap-at", "4 360 1060",  //
-                           "--minimise-at", "12 4",                                                      //
+    // The ad (played as the level asks) shows at about 11.5 s and its close
+    // button comes 3 s of its showing later. Minimised for 4 s half a second
+    // in, the player who comes back finds the countdown where it was: a tap
+    // at once closes nothing.
+    const Played r = play({"Lvl_1_i", "--ad-policy", "exact", "--size", "360x640", "--seconds", "21",  //
+                           "--tap-at", "4 360 1060",                                                   //
+                           "--minimise-at", "12 4",                                                    //
                            "--tap-at", "12.3 650 70",  // just back: the countdown has 2 s and more to go
                            "--tap-at", "15 650 70"});  // closes it
     ASSERT_EQ(r.status, 0) << r.output;
