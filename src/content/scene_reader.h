@@ -128,6 +128,8 @@ private:
     void read_font_size(const Into& into, const json* v, const std::string& where);
     void read_color(const Into& into, const json* v, const std::string& where);
     void read_fill(const Into& into, const json* v, const std::string& where);
+    void read_turn(const Into& into, const json* v, const std::string& where);
+    void read_words(const Into& into, const json* v, const std::string& where);
     void read_on_tap(const Into& into, const json* v, const std::string& where);
     void read_tap_call(const Into& into, const json* v, const std::string& where);
     void read_tap_scene(const Into& into, const json* v, const std::string& where);

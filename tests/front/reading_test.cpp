@@ -136,6 +136,24 @@ TEST(Reading, ALevelOffersThePauseButtonThenItsAnswersAndThePauseMenuAlone) {
     EXPECT_EQ(s.game.scene_name(), "Home");
 }
 
+// Where a text alone says little (a "?" on a map), the scene's words for
+// the object are read in its place; an object with words and no text is
+// read too, and a button's words are its name.
+TEST(Reading, AnObjectsWordsAreReadInPlaceOfItsText) {
+    const auto map = fixture({{"Map", R"({ "objects": [
+        { "name": "hidden", "at": [200, 300], "size": [100, 60], "text": "?", "words": "An ending not yet found" },
+        { "name": "found", "at": [500, 300], "size": [100, 60], "text": "Home" },
+        { "name": "way", "at": [360, 400], "size": [200, 4], "words": "A way taken" },
+        { "name": "gone", "shown": false, "at": [360, 500], "words": "Not read" },
+        { "name": "SealedButton", "at": [360, 800], "size": [300, 100], "text": "x", "words": "A sealed door",
+          "on_tap": ["probe.Ping"] },
+        { "name": "a" } ],
+      "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Map" } } ] })"}});
+    Screen s("Map", map.get());
+    EXPECT_THAT(s.core.shown_texts(), ElementsAre("An ending not yet found", "Home", "A way taken"));
+    EXPECT_THAT(s.labels(), ElementsAre("A sealed door"));
+}
+
 // The settings show the volume as bars: the buttons that change it say it.
 TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
     struct Case {
