@@ -154,6 +154,22 @@ TEST(Reading, AnObjectsWordsAreReadInPlaceOfItsText) {
     EXPECT_THAT(s.labels(), ElementsAre("A sealed door"));
 }
 
+// The level select offers only the levels the player has reached; a locked
+// one is read as its number and that it is locked, never as a button.
+TEST(Reading, TheLevelSelectOffersTheLevelsReachedAndReadsTheRestAsLocked) {
+    front::MemoryStore store;
+    store.text = R"({"version":2,"reached":["Lvl_1_ii","Lvl_2_iii_harry"]})";
+    front::Progress progress{game_content(), store};
+    ASSERT_EQ(progress.load(), "");
+    Screen s("Levels", &game_content(), &progress);
+    EXPECT_THAT(s.labels(), ElementsAre("Menu", "ii. Left or right", "ii. Harry's mix"));
+    const std::vector<std::string> texts = s.core.shown_texts();
+    for (const char* locked : {"i. Locked", "iii. Locked", "iv. Locked", "ii. Locked", "4 i. Locked", "6 iii. Locked"})
+        EXPECT_THAT(texts, ::testing::Contains(locked));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains(::testing::HasSubstr("The bucket"))))
+        << "a locked level's name is not told";
+}
+
 // The settings show the volume as bars: the buttons that change it say it.
 TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
     struct Case {
