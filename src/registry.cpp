@@ -34,6 +34,7 @@
 #include "story/level_select.h"
 #include "story/progress_marks.h"
 #include "story/settings_panel.h"
+#include "story/story_map.h"
 #include "story/timeline.h"
 
 namespace cr {
@@ -80,6 +81,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::Timeline>("Timeline"),
     script_class<story::ProgressMarks>("ProgressMarks"),
     script_class<story::LevelSelect>("LevelSelect"),
+    script_class<story::StoryMap>("StoryMap"),
     script_class<story::SettingsPanel>("SettingsPanel"),
     script_class<story::AdConsent>("AdConsent"),
     // Sound

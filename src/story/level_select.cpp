@@ -72,7 +72,8 @@ void LevelSelect::bind_levels(const platform::FieldValue& value) {
     const auto levels = std::static_pointer_cast<const std::vector<Level>>(value.data);
     levels_.clear();
     for (const Level& l : *levels)
-        levels_.push_back({l.scene, value.object_at(l.open), l.locked >= 0 ? value.object_at(l.locked) : platform::Obj()});
+        levels_.push_back(
+            {l.scene, value.object_at(l.open), l.locked >= 0 ? value.object_at(l.locked) : platform::Obj()});
 }
 
 void LevelSelect::on_scene_start() {

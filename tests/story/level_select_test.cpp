@@ -116,8 +116,8 @@ TEST(LevelSelect, AListThatDoesNotFitIsRefusedWhereItIsWrong) {
     }
     // The scene a level names is only asked after: its button's jump is what
     // loads it, so the list makes no link for the game to have ready.
-    const auto content = fixture({{"Select", scene(R"([ { "scene": "Other", "open": "OpenButton" } ])")},
-                                  {"Other", R"({ "objects": [] })"}});
+    const auto content = fixture(
+        {{"Select", scene(R"([ { "scene": "Other", "open": "OpenButton" } ])")}, {"Other", R"({ "objects": [] })"}});
     EXPECT_TRUE(content->scene("Select")->scene_links.empty());
 }
 
