@@ -18,7 +18,8 @@ using platform::kStartsHidden;
 // One entry of a page's "scenes", "endings" or "ways": its keys, each read
 // as a scene's name (spoken of, never loaded) or an object's.
 bool read_mark(const Data& d, const std::string& where, bool way, DataReader& reader, StoryMap::Mark& out) {
-    const char* expected = way ? "an object with \"from\", \"to\" and \"lit\"" : "an object with \"scene\", \"lit\" and \"dim\"";
+    const char* expected =
+        way ? "an object with \"from\", \"to\" and \"lit\"" : "an object with \"scene\", \"lit\" and \"dim\"";
     if (d.kind != Data::Kind::Object) {
         reader.expected(where, expected, d);
         return false;
@@ -49,7 +50,8 @@ bool read_mark(const Data& d, const std::string& where, bool way, DataReader& re
         (key == "lit" ? out.lit : out.dim) = node;
     }
     if (fine && (out.scene.empty() || (way && out.to.empty()) || out.lit < 0)) {
-        reader.problem(where, std::string("needs ") + (way ? "its \"from\", \"to\" and \"lit\"" : "its \"scene\" and \"lit\""));
+        reader.problem(
+            where, std::string("needs ") + (way ? "its \"from\", \"to\" and \"lit\"" : "its \"scene\" and \"lit\""));
         return false;
     }
     return fine;

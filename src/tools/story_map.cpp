@@ -32,15 +32,13 @@ constexpr float kMostPitch = 150;
 constexpr float kMostWidth = 280;
 constexpr float kMostHeight = 76;
 constexpr float kFailureWidth = 56;
-constexpr float kGap = 20;         // between two boxes of a row
-constexpr float kBesideGap = 44;   // between a level and a failure beside it, room for their two ways
-constexpr float kArrowGap = 4;     // between a box's edge and an arrow's end
-constexpr float kPairOffset = 6;   // a way and its way back, drawn side by side
+constexpr float kGap = 20;        // between two boxes of a row
+constexpr float kBesideGap = 44;  // between a level and a failure beside it, room for their two ways
+constexpr float kArrowGap = 4;    // between a box's edge and an arrow's end
+constexpr float kPairOffset = 6;  // a way and its way back, drawn side by side
 constexpr float kFontSizes[] = {24, 22, 20, 18, 16, 14};
 
-bool is_numeral(const std::string& word) {
-    return !word.empty() && word.find_first_not_of("ivx") == std::string::npos;
-}
+bool is_numeral(const std::string& word) { return !word.empty() && word.find_first_not_of("ivx") == std::string::npos; }
 
 // A scene no menu names, named after itself: its name less the chapter's
 // prefix and its numbering, "Lvl_2_iv_david" as "David", "Lvl_6_credits" as
@@ -122,7 +120,7 @@ private:
     std::vector<std::string> scenes_;  // the page's, by name
     std::set<std::string> endings_;
     std::vector<std::pair<std::string, std::string>> ways_;
-    std::map<std::string, std::string> beside_;  // a failure -> the level it stands beside
+    std::map<std::string, std::string> beside_;           // a failure -> the level it stands beside
     std::set<std::pair<std::string, std::string>> back_;  // ways that lead back up
     std::vector<std::string> found_;                      // in the order the walk found them
     std::map<std::string, int> rank_;
@@ -178,9 +176,8 @@ void PageLayout::rank() {
     std::vector<std::string> roots;
     for (const std::string& s : scenes_) {
         if (beside_.count(s)) continue;
-        const bool led_to = std::any_of(ways_.begin(), ways_.end(), [&](const auto& w) {
-            return w.second == s && !beside_.count(w.first);
-        });
+        const bool led_to = std::any_of(ways_.begin(), ways_.end(),
+                                        [&](const auto& w) { return w.second == s && !beside_.count(w.first); });
         if (!led_to && !endings_.count(s)) roots.push_back(s);
     }
     const std::string& first = content_.chapters()[static_cast<std::size_t>(chapter_ - 1)].first;
@@ -302,7 +299,8 @@ MapPage PageLayout::lay_out(const MapArea& area, const std::map<std::string, std
         const float y = area.top + pitch * (static_cast<float>(r) + 0.5f);
         const std::size_t row_starts = page.boxes.size();
         for (const std::string& s : row) {
-            page.boxes.push_back({s, endings_.count(s) ? Kind::Ending : Kind::Scene, label_of(s), x + w / 2, y, w, h, r});
+            page.boxes.push_back(
+                {s, endings_.count(s) ? Kind::Ending : Kind::Scene, label_of(s), x + w / 2, y, w, h, r});
             x += w + kBesideGap;
             for (const std::string& f : beside(s)) {
                 page.boxes.push_back({f, Kind::Failure, "\xc3\x97", x + kFailureWidth / 2, y, kFailureWidth, h, r});
@@ -351,7 +349,8 @@ MapPage PageLayout::lay_out(const MapArea& area, const std::map<std::string, std
         };
         const float ta = reach(a), tb = reach(b);
         if (ta + tb >= length - 8) continue;  // boxes too close for an arrow between them
-        page.arrows.push_back({from, to, a.x + ox + dx * ta, a.y + oy + dy * ta, b.x + ox - dx * tb, b.y + oy - dy * tb});
+        page.arrows.push_back(
+            {from, to, a.x + ox + dx * ta, a.y + oy + dy * ta, b.x + ox - dx * tb, b.y + oy - dy * tb});
     }
     return page;
 }
@@ -394,8 +393,16 @@ ordered_json arrow(const MapArrow& a, const std::string& name, bool lit, platfor
     g["turn"] = number(turn);
     g["children"] = ordered_json::array({
         {{"name", name + "-line"}, {"at", pair(0, 0)}, {"size", pair(length, thick)}, {"fill", colour}},
-        {{"name", name + "-tip1"}, {"at", pair(back, side)}, {"size", pair(barb, thick)}, {"turn", -30}, {"fill", colour}},
-        {{"name", name + "-tip2"}, {"at", pair(back, -side)}, {"size", pair(barb, thick)}, {"turn", 30}, {"fill", colour}},
+        {{"name", name + "-tip1"},
+         {"at", pair(back, side)},
+         {"size", pair(barb, thick)},
+         {"turn", -30},
+         {"fill", colour}},
+        {{"name", name + "-tip2"},
+         {"at", pair(back, -side)},
+         {"size", pair(barb, thick)},
+         {"turn", 30},
+         {"fill", colour}},
     });
     return g;
 }
@@ -424,7 +431,9 @@ void add_box(const MapBox& b, platform::Vec2 origin, ordered_json& children) {
                         {"shown", false},
                         {"at", at},
                         {"size", pair(b.w, b.h)},
-                        {"fill", b.kind == Kind::Failure ? kLitFailure : ending ? kLitEnding : kLit},
+                        {"fill", b.kind == Kind::Failure ? kLitFailure
+                                 : ending                ? kLitEnding
+                                                         : kLit},
                         {"text", b.label},
                         {"font_size", number(font_size_for(b.label, b.w, b.h))},
                         {"color", "#ffffff"}};
@@ -458,8 +467,8 @@ std::string draw_story_map(const std::vector<MapPage>& pages, const std::string&
         return {};
     }
     ordered_json* map = const_cast<ordered_json*>(find_named(doc["objects"], "name", "map"));
-    ordered_json* script = doc.contains("scripts") ? const_cast<ordered_json*>(find_named(doc["scripts"], "id", "map"))
-                                                   : nullptr;
+    ordered_json* script =
+        doc.contains("scripts") ? const_cast<ordered_json*>(find_named(doc["scripts"], "id", "map")) : nullptr;
     if (!map) {
         problem = fmt::format("{}: /objects: has no object \"map\" to draw the pages in", file);
         return {};
@@ -504,7 +513,9 @@ std::string draw_story_map(const std::vector<MapPage>& pages, const std::string&
                 .push_back({{"scene", b.scene}, {"lit", b.scene + "-lit"}, {"dim", b.scene + "-dim"}});
         for (const MapArrow& a : page.arrows)
             ways.push_back({{"from", a.from}, {"to", a.to}, {"lit", way_name(a) + "-lit"}});
-        list.push_back({{"page", name}, {"scenes", std::move(scenes)}, {"ways", std::move(ways)},
+        list.push_back({{"page", name},
+                        {"scenes", std::move(scenes)},
+                        {"ways", std::move(ways)},
                         {"endings", std::move(endings)}});
     }
     (*map)["children"] = std::move(children);

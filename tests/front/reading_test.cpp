@@ -170,6 +170,24 @@ TEST(Reading, TheLevelSelectOffersTheLevelsReachedAndReadsTheRestAsLocked) {
         << "a locked level's name is not told";
 }
 
+// The story map reads a scene reached by its name and one not reached yet
+// as just that, never as a "?"; its page buttons say what they turn to.
+TEST(Reading, TheStoryMapReadsItsScenesAsReachedOrNotYetAndItsPagesAsChapters) {
+    front::MemoryStore store;
+    store.text = R"({"version":2,"reached":["Lvl_1_title","Lvl_1_i"],"ways":[["Lvl_1_title","Lvl_1_i"]]})";
+    front::Progress progress{game_content(), store};
+    ASSERT_EQ(progress.load(), "");
+    Screen s("StoryMap", &game_content(), &progress);
+    EXPECT_THAT(s.labels(), ElementsAre("Menu", "Next chapter"));
+    const std::vector<std::string> texts = s.core.shown_texts();
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+                ElementsAre("Story map", "Chapter 1", "Start", "i. The phone call"));
+    EXPECT_THAT(texts, ::testing::Contains("Not yet reached"));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains("?")));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains("ii. Left or right"))) << "a scene not reached is not named";
+}
+
 // The settings show the volume as bars: the buttons that change it say it.
 TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
     struct Case {
