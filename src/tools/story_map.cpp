@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
-#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -278,6 +276,7 @@ MapPage PageLayout::lay_out(const MapArea& area, const std::map<std::string, std
     };
     float w = kMostWidth;
     for (const auto& row : rows_) {
+        if (row.empty()) continue;
         float sides = 0;
         for (const std::string& s : row) sides += static_cast<float>(beside(s).size()) * (kFailureWidth + kBesideGap);
         const float n = static_cast<float>(row.size());
@@ -442,9 +441,10 @@ void add_box(const MapBox& b, platform::Vec2 origin, ordered_json& children) {
     children.push_back(std::move(lit));
 }
 
-const ordered_json* find_named(const ordered_json& list, const char* key, const std::string& name) {
-    if (!list.is_array()) return nullptr;
-    for (const ordered_json& o : list)
+// The entry of a list whose `key` is `name`, or null.
+ordered_json* find_named(ordered_json& doc, const char* list, const char* key, const std::string& name) {
+    if (!doc.contains(list) || !doc[list].is_array()) return nullptr;
+    for (ordered_json& o : doc[list])
         if (o.is_object() && o.contains(key) && o[key] == name) return &o;
     return nullptr;
 }
@@ -466,9 +466,8 @@ std::string draw_story_map(const std::vector<MapPage>& pages, const std::string&
         problem = fmt::format("{}: is no scene file with \"objects\"", file);
         return {};
     }
-    ordered_json* map = const_cast<ordered_json*>(find_named(doc["objects"], "name", "map"));
-    ordered_json* script =
-        doc.contains("scripts") ? const_cast<ordered_json*>(find_named(doc["scripts"], "id", "map")) : nullptr;
+    ordered_json* map = find_named(doc, "objects", "name", "map");
+    ordered_json* script = find_named(doc, "scripts", "id", "map");
     if (!map) {
         problem = fmt::format("{}: /objects: has no object \"map\" to draw the pages in", file);
         return {};
