@@ -18,7 +18,7 @@ namespace cr::tools {
 // top, its boxes and arrows inside the area below.
 struct MapArea {
     float left = 20, top = 340, right = 700, bottom = 1190;
-    float title_y = 275;
+    float title_y = 280;
     float panel_left = 10, panel_top = 220, panel_right = 710, panel_bottom = 1270;
     const char* panel_fill = "#f6efdc";
 };

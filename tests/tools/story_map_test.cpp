@@ -46,18 +46,19 @@ const char* kMapScene = R"({ "objects": [
 // Chapter 1: a, with a failure beside it; then b, which ends happily or
 // sadly; then the chapter's end. The menu names a as the level select would.
 std::map<std::string, std::string> story(const std::string& map_scene) {
-    return {{"Menu", R"({ "objects": [ { "name": "GateButton", "at": [360, 400], "size": [400, 100], "text": "i. The gate",
+    return {
+        {"Menu", R"({ "objects": [ { "name": "GateButton", "at": [360, 400], "size": [400, 100], "text": "i. The gate",
                           "on_tap": [{ "call": "jump.To", "scene": "Lvl_1_a" }] },
                         { "name": "MapButton", "at": [360, 600], "size": [400, 100], "text": "Map",
                           "on_tap": [{ "call": "jump.Open", "scene": "StoryMap" }] } ],
                         "scripts": [ { "id": "jump", "class": "GoTo" } ] })"},
-            {"Lvl_1_a", jumps({{"OnButton", "Lvl_1_b"}, {"WrongButton", "Lvl_1_a_failed"}})},
-            {"Lvl_1_a_failed", jumps({{"RetryButton", "Lvl_1_a"}})},
-            {"Lvl_1_b", jumps({{"HappyButton", "Happy"}, {"SadButton", "Sad"}})},
-            {"Happy", jumps({{"OnButton", "Lvl_1_end"}})},
-            {"Sad", jumps({{"OnButton", "Lvl_1_end"}})},
-            {"Lvl_1_end", jumps({{"MenuButton", "Menu"}})},
-            {"StoryMap", map_scene}};
+        {"Lvl_1_a", jumps({{"OnButton", "Lvl_1_b"}, {"WrongButton", "Lvl_1_a_failed"}})},
+        {"Lvl_1_a_failed", jumps({{"RetryButton", "Lvl_1_a"}})},
+        {"Lvl_1_b", jumps({{"HappyButton", "Happy"}, {"SadButton", "Sad"}})},
+        {"Happy", jumps({{"OnButton", "Lvl_1_end"}})},
+        {"Sad", jumps({{"OnButton", "Lvl_1_end"}})},
+        {"Lvl_1_end", jumps({{"MenuButton", "Menu"}})},
+        {"StoryMap", map_scene}};
 }
 
 std::unique_ptr<content::Content> story_content(const std::string& map_scene = kMapScene) {
@@ -222,8 +223,8 @@ TEST(StoryMapDrawing, LightsTheScenesReachedTheWaysTakenAndTheEndingsFoundAndNoO
         EXPECT_FALSE(lit(s)) << s;
         EXPECT_TRUE(dim(s)) << s;
     }
-    for (const char* w : {"Lvl_1_a-to-Lvl_1_a_failed", "Lvl_1_a_failed-to-Lvl_1_a", "Lvl_1_a-to-Lvl_1_b",
-                          "Lvl_1_b-to-Happy"})
+    for (const char* w :
+         {"Lvl_1_a-to-Lvl_1_a_failed", "Lvl_1_a_failed-to-Lvl_1_a", "Lvl_1_a-to-Lvl_1_b", "Lvl_1_b-to-Happy"})
         EXPECT_TRUE(lit(w)) << w;
     for (const char* w : {"Lvl_1_b-to-Sad", "Happy-to-Lvl_1_end", "Sad-to-Lvl_1_end"}) {
         EXPECT_FALSE(lit(w)) << w;

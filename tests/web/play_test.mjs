@@ -472,7 +472,7 @@ try {
   assert.ok(/cannot be read/.test(warnings[0]) && /crossroads\.save\.unreadable/.test(warnings[0]),
             `the warning does not say what and where: ${warnings[0]}`);
   assert.equal(await stored('crossroads.save.unreadable'), garbage);
-  assert.equal(JSON.parse(await stored('crossroads.save')).version, 1, 'no fresh save beside the garbage');
+  assert.equal(JSON.parse(await stored('crossroads.save')).version, 2, 'no fresh save beside the garbage');
   await saving.close();
 } finally {
   await browser.close();
