@@ -44,7 +44,9 @@ const char* kMapScene = R"({ "objects": [
                { "id": "map", "class": "StoryMap", "fields": { "previous": "PreviousButton", "next": "NextButton", "pages": [] } } ] })";
 
 // Chapter 1: a, with a failure beside it; then b, which ends happily or
-// sadly; then the chapter's end. The menu names a as the level select would.
+// sadly; then the chapter's end. A secret ending no way here reaches (one
+// only a state the explorer did not play would lead to). The menu names a
+// as the level select would.
 std::map<std::string, std::string> story(const std::string& map_scene) {
     return {
         {"Menu", R"({ "objects": [ { "name": "GateButton", "at": [360, 400], "size": [400, 100], "text": "i. The gate",
@@ -57,12 +59,13 @@ std::map<std::string, std::string> story(const std::string& map_scene) {
         {"Lvl_1_b", jumps({{"HappyButton", "Happy"}, {"SadButton", "Sad"}})},
         {"Happy", jumps({{"OnButton", "Lvl_1_end"}})},
         {"Sad", jumps({{"OnButton", "Lvl_1_end"}})},
+        {"Secret", jumps({{"OnButton", "Lvl_1_end"}})},
         {"Lvl_1_end", jumps({{"MenuButton", "Menu"}})},
         {"StoryMap", map_scene}};
 }
 
 std::unique_ptr<content::Content> story_content(const std::string& map_scene = kMapScene) {
-    return story_fixture("{}", story(map_scene), {{"Lvl_1_a", "Lvl_1_end"}}, {"Happy", "Sad"});
+    return story_fixture("{}", story(map_scene), {{"Lvl_1_a", "Lvl_1_end"}}, {"Happy", "Sad", "Secret"});
 }
 
 const tools::StoryGraph& graph() {
@@ -96,8 +99,9 @@ TEST(StoryMapDrawing, AChaptersScenesStandInRowsDownItsWaysWithAFailureBesideIts
     std::vector<std::string> scenes;
     for (const MapBox& b : page.boxes) scenes.push_back(b.scene);
     std::sort(scenes.begin(), scenes.end());
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Happy", "Lvl_1_a", "Lvl_1_a_failed", "Lvl_1_b", "Lvl_1_end", "Sad"}))
-        << "the menus are no part of a chapter, and the endings stand in the chapter that leads to them";
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"Happy", "Lvl_1_a", "Lvl_1_a_failed", "Lvl_1_b", "Lvl_1_end", "Sad", "Secret"}))
+        << "the menus are no part of a chapter, and the endings stand in the chapter that leads to them, or the last";
 
     const MapBox &a = box(page, "Lvl_1_a"), &failed = box(page, "Lvl_1_a_failed"), &b = box(page, "Lvl_1_b");
     EXPECT_EQ(failed.kind, MapBox::Kind::Failure);
@@ -105,6 +109,8 @@ TEST(StoryMapDrawing, AChaptersScenesStandInRowsDownItsWaysWithAFailureBesideIts
     EXPECT_GT(failed.x, a.x) << "beside it, to its right";
     EXPECT_LT(a.row, b.row);
     EXPECT_EQ(box(page, "Happy").row, box(page, "Sad").row);
+    EXPECT_EQ(box(page, "Secret").row, box(page, "Happy").row) << "an ending no way reaches stands with the others";
+    EXPECT_EQ(box(page, "Secret").kind, MapBox::Kind::Ending);
     EXPECT_EQ(box(page, "Happy").kind, MapBox::Kind::Ending);
     EXPECT_LT(b.row, box(page, "Happy").row);
     EXPECT_LT(box(page, "Happy").row, box(page, "Lvl_1_end").row);
@@ -147,7 +153,8 @@ TEST(StoryMapDrawing, EachWayIsAnArrowFromTheEdgeOfItsScenesBoxToTheNextsAndAWay
                                                                     {"Lvl_1_b", "Happy"},
                                                                     {"Lvl_1_b", "Sad"},
                                                                     {"Happy", "Lvl_1_end"},
-                                                                    {"Sad", "Lvl_1_end"}}));
+                                                                    {"Sad", "Lvl_1_end"},
+                                                                    {"Secret", "Lvl_1_end"}}));
     // The level's way to its failure and the way back do not lie on one line.
     const auto find = [&](const char* from, const char* to) {
         return *std::find_if(page.arrows.begin(), page.arrows.end(),
@@ -219,7 +226,7 @@ TEST(StoryMapDrawing, LightsTheScenesReachedTheWaysTakenAndTheEndingsFoundAndNoO
         EXPECT_TRUE(lit(s)) << s;
         EXPECT_FALSE(dim(s)) << s;
     }
-    for (const char* s : {"Sad", "Lvl_1_end"}) {
+    for (const char* s : {"Sad", "Secret", "Lvl_1_end"}) {
         EXPECT_FALSE(lit(s)) << s;
         EXPECT_TRUE(dim(s)) << s;
     }
