@@ -41,7 +41,7 @@ std::string read_text(const std::filesystem::path& path) {
 }
 
 // The game's own scene with another delay, beside stand-ins for the scenes
-// it may lead to.
+// it may lead to, with the game's sprites and sounds.
 std::unique_ptr<content::Content> with_delay(const std::string& scene, float panel_time) {
     const std::filesystem::path dir = CROSSROADS_CONTENT_DIR;
     std::string text = read_text(dir / "scenes" / (scene + ".json"));
@@ -55,7 +55,10 @@ std::unique_ptr<content::Content> with_delay(const std::string& scene, float pan
     std::vector<std::string> sprites;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "sprites"))
         sprites.push_back(entry.path().stem().string());
-    return fixture(scenes, sprites);
+    std::vector<std::string> sounds;  // the failure card's sound
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "sounds"))
+        sounds.push_back(entry.path().stem().string());
+    return fixture(scenes, sprites, sounds);
 }
 
 struct Delay {
