@@ -34,16 +34,17 @@ void add_fast_forward_mark(DrawList& out) {
 
 bool HoldHint::step(double dt, bool plays, bool held) {
     const bool knew = told_;
-    if (held || !plays) {
-        told_ = told_ || held;
+    if (held) {
+        told_ = true;
         unheld_s_ = left_s_ = 0;
-        return told_ != knew;
+        return !knew;
     }
     if (left_s_ > 0) {
         left_s_ = std::max(0.0, left_s_ - dt);
         return false;
     }
-    if (told_) return false;
+    if (!plays) unheld_s_ = 0;
+    if (told_ || !plays) return false;
     unheld_s_ += dt;
     // The game's clock counts in 32-bit floats: three seconds of frames of
     // a hundredth may add up to a hair under three.
@@ -73,7 +74,7 @@ float overlap(platform::Vec2 a_centre, platform::Vec2 a_size, platform::Vec2 b_c
 
 }  // namespace
 
-void add_hold_hint(DrawList& out) {
+void add_hold_hint(DrawList& out, std::span<const KeepClear> keep) {
     const float text_w = text_width(kHoldHintWords, kHintFont);
     const platform::Vec2 box{text_w + 2 * kHintPad.x, kHintFont * kLineSpacing + 2 * kHintPad.y};
     float best_covered = -1;
@@ -89,6 +90,7 @@ void add_hold_hint(DrawList& out) {
                                       h * item.scale + 2 * kCaptionMargin};
             covered += overlap(at, box, item.centre, size);
         }
+        for (const KeepClear& k : keep) covered += overlap(at, box, k.centre, k.size);
         if (best_covered < 0 || covered < best_covered) {
             best_covered = covered;
             best = at;

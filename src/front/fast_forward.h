@@ -9,6 +9,7 @@
 // earlier visit plays so unheld, while the player's setting says it may.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,10 +46,11 @@ void add_fast_forward_mark(DrawList& out);
 
 // Told once to a player: the first time the story plays itself at its own
 // pace, unheld, for kHoldHintAfter_s of game time in a row, a line over the
-// scene says that holding plays it fast. It stays kHoldHintFor_s, and goes
-// at once when the story stops playing itself (the panel is up, the game is
-// paused) or the player holds it down. A player who held it down before
-// the line came is never told: they found it.
+// scene says that holding plays it fast. It stays kHoldHintFor_s of game
+// time, long enough to read, whatever comes up meanwhile (the panel, the
+// next scene), unseen and waiting while the game's clock stands still; it
+// goes at once when the player holds the story down. A player who held it
+// down before the line came is never told: they found it.
 inline constexpr double kHoldHintAfter_s = 3;
 inline constexpr double kHoldHintFor_s = 4;
 inline constexpr std::string_view kHoldHintWords = "Hold to speed up";
@@ -71,10 +73,15 @@ private:
     bool told_ = false;
 };
 
+// A box on the canvas the line keeps clear of (a button a tap presses).
+struct KeepClear {
+    platform::Vec2 centre, size;
+};
+
 // The line in a box, where it covers none of the captions already in `out`
-// (the scene's): below the banner's strip at the top, else above the one at
-// the bottom, else in the middle; where all are taken, the one it covers
-// least of.
-void add_hold_hint(DrawList& out);
+// (the scene's) and none of `keep`: below the banner's strip at the top,
+// else above the one at the bottom, else in the middle; where all are
+// taken, the one it covers least of.
+void add_hold_hint(DrawList& out, std::span<const KeepClear> keep = {});
 
 }  // namespace cr::front

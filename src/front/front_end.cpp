@@ -224,7 +224,12 @@ const DrawList* FrontEnd::draw(bool redraw) {
     draw_scene(out);
     pause_->draw(out);
     if (fast_) add_fast_forward_mark(out);
-    if (hold_hint_shown()) add_hold_hint(out);
+    if (hold_hint_shown()) {
+        // Clear of what a tap presses (an answer come up under it), as of the captions.
+        std::vector<KeepClear> keep;
+        for (const ShownButton& b : shown_buttons()) keep.push_back({b.centre, b.size});
+        add_hold_hint(out, keep);
+    }
     for (const Overlay* o : overlays_) o->draw(out);
     // The banner and a full-screen ad over everything, as on a phone.
     std::vector<AdPaint>& paint = paint_[next];

@@ -138,10 +138,8 @@ struct Pace {
 };
 const Pace kPaces[] = {
     //  what                              saved  starts speed  fast
-    {"a first visit", false, 1, true, false},
-    {"a first visit, the setting off", false, 1, false, false},
-    {"seen in an earlier run", true, 1, true, true},
-    {"seen earlier in this run", false, 2, true, true},
+    {"a first visit", false, 1, true, false},         {"a first visit, the setting off", false, 1, false, false},
+    {"seen in an earlier run", true, 1, true, true},  {"seen earlier in this run", false, 2, true, true},
     {"seen, the setting off", true, 1, false, false},
 };
 
@@ -217,9 +215,20 @@ TEST(HoldHint, ShowsOnceThreeSecondsIntoTheStoryOverNoCaptionAndNeverAgainAfterA
         ASSERT_TRUE(store.text);
         EXPECT_THAT(*store.text, ::testing::HasSubstr(R"("hold_hint_shown":true)")) << "not saved as it showed";
 
-        // The panel coming up takes it away, for the player's answer.
+        // It stays long enough to read, the answer's panel come up meanwhile,
+        // and clear of the answer.
+        const double shown_at = r.game.clock();
         for (int i = 0; i < 1000 && !r.panel_up(); ++i) r.frame();
-        EXPECT_FALSE(r.core.hold_hint_shown());
+        ASSERT_TRUE(r.panel_up());
+        ASSERT_TRUE(r.core.hold_hint_shown());
+        const front::DrawList* over_panel = r.core.draw(true);
+        ASSERT_TRUE(over_panel && hint_box(*over_panel));
+        const engine::Node* answer = r.game.scene()->find("AnswerButton");
+        EXPECT_FALSE(
+            overlap(hint_box(*over_panel)->centre, hint_box(*over_panel)->size, {360, 1000}, *answer->def().size))
+            << "over the answer";
+        while (r.core.hold_hint_shown()) r.frame();
+        EXPECT_NEAR(r.game.clock() - shown_at, front::kHoldHintFor_s, 0.011);
         EXPECT_THAT(r.core.shown_texts(), ::testing::Not(::testing::Contains(front::kHoldHintWords)));
         r.hint_seen = false;
         r.play_through();
