@@ -111,6 +111,9 @@ public:
         // change of it since, before the next scene's save.
         virtual std::vector<int> saved_story() const = 0;
         virtual void story_changed(std::span<const int> state) = 0;
+        // Whether the scene entered last had been reached before it was
+        // entered: the player has seen it on an earlier visit.
+        virtual bool entered_again() const = 0;
 
     protected:
         ~ProgressKeeper() = default;
@@ -135,6 +138,9 @@ public:
     void restore_story(std::span<const int> state);
     // The player's settings, as sound and movement follow them.
     bool reduced_motion() const { return progress_ && progress_->reduced_motion(); }
+    // Whether the player saw the scene now up on an earlier visit (never,
+    // without a progress kept).
+    bool scene_seen_before() const { return progress_ && progress_->entered_again(); }
     // Problems met while playing (a load of a scene that does not exist);
     // the game stays where it is.
     // The first kProblemsShown errors, then one line saying that more are

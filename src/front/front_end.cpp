@@ -88,9 +88,25 @@ bool FrontEnd::holds_fast(Vec2 p) {
     return scene && !scene->button_at(p);
 }
 
+// Held down, or unheld in a scene the player saw on an earlier visit while
+// their setting asks for it: the same fast frames either way, so a seen
+// scene plays exactly as a hold over it would.
 bool FrontEnd::plays_fast() {
     engine::Scene* scene = game_.scene();
-    return holds_.held() && !game_clock_held() && scene && plays_itself(*scene);
+    if (game_clock_held() || !scene || !plays_itself(*scene)) return false;
+    return holds_.held() || (game_.scene_seen_before() && game_.progress().settings().speed_seen);
+}
+
+void FrontEnd::step_hint(double game_dt) {
+    platform::PlayerProgress& progress = game_.progress();
+    if (!hint_.told() && progress.settings().hold_hint_shown) hint_.knows();
+    engine::Scene* scene = game_.scene();
+    const bool plays = !fast_ && game_dt > 0 && scene && plays_itself(*scene);
+    if (!hint_.step(game_dt, plays, fast_ && holds_.held())) return;
+    // Once a player: kept with the settings, saved at once.
+    platform::PlayerSettings settings = progress.settings();
+    settings.hold_hint_shown = true;
+    progress.set_settings(settings);
 }
 
 bool FrontEnd::back() {
@@ -137,6 +153,7 @@ void FrontEnd::frame(double now_s) {
         game_.frame(t.game_dt, t.game_dt);
         fast_ = true;
     }
+    step_hint(t.game_dt);
     ads_.update();
     // The music stands still as the game's clock does: under a full-screen
     // ad or the open pause menu.
@@ -207,6 +224,12 @@ const DrawList* FrontEnd::draw(bool redraw) {
     draw_scene(out);
     pause_->draw(out);
     if (fast_) add_fast_forward_mark(out);
+    if (hold_hint_shown()) {
+        // Clear of what a tap presses (an answer come up under it), as of the captions.
+        std::vector<KeepClear> keep;
+        for (const ShownButton& b : shown_buttons()) keep.push_back({b.centre, b.size});
+        add_hold_hint(out, keep);
+    }
     for (const Overlay* o : overlays_) o->draw(out);
     // The banner and a full-screen ad over everything, as on a phone.
     std::vector<AdPaint>& paint = paint_[next];

@@ -123,8 +123,10 @@ public:
     // stands still only while hidden (an ad counts down while it is shown).
     bool hidden() const { return hidden_; }
     bool game_clock_held() const;
-    // Whether the last frame played fast.
+    // Whether the last frame played fast: held, or a scene seen before.
     bool fast_forwarding() const { return fast_; }
+    // Whether the line that tells of the hold is up (fast_forward.h).
+    bool hold_hint_shown() const { return hint_.shown() && !game_clock_held(); }
     // The pause button and menu of every level (pause_menu.h).
     PauseMenu& pause() { return *pause_; }
     const PauseMenu& pause() const { return *pause_; }
@@ -150,6 +152,7 @@ private:
     // of its buttons and on nothing over it.
     bool holds_fast(platform::Vec2 canvas_point);
     bool plays_fast();
+    void step_hint(double game_dt);
     bool on_pause_button(platform::Vec2 canvas_point) const;
 
     engine::Game& game_;
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<PauseMenu> pause_;  // under every other overlay
     FastForwardHolds holds_;
     bool fast_ = false;
+    HoldHint hint_;
     std::map<long, platform::Vec2> touches_;  // where each finger came down
     bool hidden_ = false;
     bool skip_elapsed_ = true;  // the next frame's elapsed time is no frame's

@@ -168,6 +168,8 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                 else if (key == "reduced_motion" && value.is_boolean()) settings_.reduced_motion = value.get<bool>();
                 else if (key == "ads" && value == "personalised") settings_.personalised_ads = true;
                 else if (key == "ads" && value == "non_personalised") settings_.personalised_ads = false;
+                else if (key == "speed_seen_scenes" && value.is_boolean()) settings_.speed_seen = value.get<bool>();
+                else if (key == "hold_hint_shown" && value.is_boolean()) settings_.hold_hint_shown = value.get<bool>();
                 else dropped.push_back(basics::format("the setting \"{}\"", basics::printable(key)));
             }
         }
@@ -229,6 +231,9 @@ std::string Progress::text() const {
     if (settings_.reduced_motion) settings["reduced_motion"] = *settings_.reduced_motion;
     // The player's answer to the consent screen; none until they have given one.
     if (settings_.personalised_ads) settings["ads"] = *settings_.personalised_ads ? "personalised" : "non_personalised";
+    // A save from before this setting reads as on, as a new player's is.
+    settings["speed_seen_scenes"] = settings_.speed_seen;
+    if (settings_.hold_hint_shown) settings["hold_hint_shown"] = true;
     doc["settings"] = std::move(settings);
     doc["story"] = content::story_json(content_.story(), story_);
     return doc.dump();
@@ -241,7 +246,7 @@ bool Progress::in_story(const std::string& scene) const {
 
 void Progress::entered(std::string_view scene, std::string_view from) {
     const std::string name(scene);
-    reached_.insert(name);
+    entered_again_ = !reached_.insert(name).second;
     // A way of the story is one between two of its scenes: the menus' jumps
     // into a chapter, and the credits' way back to the menu, are no part of it.
     if (!from.empty() && in_story(name) && in_story(std::string(from))) ways_.insert({std::string(from), name});

@@ -101,6 +101,7 @@ public:
     void entered(std::string_view scene, std::string_view from) override;
     std::vector<int> saved_story() const override { return story_; }
     void story_changed(std::span<const int> state) override { story_.assign(state.begin(), state.end()); }
+    bool entered_again() const override { return entered_again_; }
     std::string_view last_level() const override { return last_level_; }
     int chapters() const override { return static_cast<int>(content_.chapters().size()); }
     platform::ChapterState chapter(int number) const override;
@@ -129,6 +130,7 @@ private:
     std::set<std::string> endings_;
     std::string last_level_;
     std::string previous_;  // the scene before the one entered last
+    bool entered_again_ = false;
     platform::PlayerSettings settings_;
     std::vector<int> story_;  // the story's state, by content::StoryDecls
     bool platform_reduced_motion_ = false;

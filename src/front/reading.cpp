@@ -191,6 +191,8 @@ std::vector<std::string> FrontEnd::shown_texts() {
         text.push_back(&said_of(node));
     }
     for (std::size_t i : reading_order(at)) out.push_back(*text[i]);
+    // Over the scene, read after it: said as it comes up, once a player.
+    if (hold_hint_shown()) out.emplace_back(kHoldHintWords);
     return out;
 }
 

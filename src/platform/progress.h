@@ -13,12 +13,16 @@ namespace cr::platform {
 // The player's settings. A volume is of 0 to 1, in steps the settings scene
 // offers; reduced motion left unset follows the platform's own wish. The ads
 // are personalised only when the player has said yes; unset, the player has
-// not been asked yet.
+// not been asked yet. A scene reached before plays at the pace of a
+// held fast-forward while `speed_seen` holds; `hold_hint_shown` remembers
+// that the player has been told once that holding plays the story fast.
 struct PlayerSettings {
     bool sound = true;
     float volume = 1;
     std::optional<bool> reduced_motion;
     std::optional<bool> personalised_ads = std::nullopt;
+    bool speed_seen = true;
+    bool hold_hint_shown = false;
     friend bool operator==(const PlayerSettings&, const PlayerSettings&) = default;
 };
 

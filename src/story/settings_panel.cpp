@@ -21,6 +21,8 @@ void SettingsPanel::describe(platform::Contract<SettingsPanel>& c) {
         .field("volume5", &SettingsPanel::volume5, kStartsHidden)
         .field("motionFull", &SettingsPanel::motionFull, kStartsHidden)
         .field("motionReduced", &SettingsPanel::motionReduced, kStartsHidden)
+        .field("speedOn", &SettingsPanel::speedOn, kStartsHidden)
+        .field("speedOff", &SettingsPanel::speedOff, kStartsHidden)
         .field("adsPersonalised", &SettingsPanel::adsPersonalised, kStartsHidden)
         .field("adsNonPersonalised", &SettingsPanel::adsNonPersonalised, kStartsHidden)
         .field("adsUnchosen", &SettingsPanel::adsUnchosen, kStartsHidden)
@@ -29,6 +31,7 @@ void SettingsPanel::describe(platform::Contract<SettingsPanel>& c) {
         .handler("Louder", &SettingsPanel::Louder)
         .handler("Quieter", &SettingsPanel::Quieter)
         .handler("Motion", &SettingsPanel::Motion)
+        .handler("Speed", &SettingsPanel::Speed)
         .words(&SettingsPanel::words);
 }
 
@@ -43,6 +46,8 @@ void SettingsPanel::words(platform::Words& w) const {
         ", volume " + std::to_string(step_of(progress().settings().volume)) + " of " + std::to_string(kSteps);
     w.button("Quieter", "Volume down" + level);
     w.button("Louder", "Volume up" + level);
+    w.button("Speed",
+             std::string("Speed up scenes already seen, ") + (progress().settings().speed_seen ? "on" : "off"));
 }
 
 void SettingsPanel::Sound() {
@@ -66,6 +71,12 @@ void SettingsPanel::Motion() {
     change(s);
 }
 
+void SettingsPanel::Speed() {
+    platform::PlayerSettings s = progress().settings();
+    s.speed_seen = !s.speed_seen;
+    change(s);
+}
+
 void SettingsPanel::change(const platform::PlayerSettings& settings) {
     progress().set_settings(settings);
     load_scene(again);
@@ -85,6 +96,8 @@ void SettingsPanel::show() {
     const bool reduced = progress().reduced_motion();
     shown(motionReduced, reduced);
     shown(motionFull, !reduced);
+    shown(speedOn, s.speed_seen);
+    shown(speedOff, !s.speed_seen);
     shown(adsPersonalised, s.personalised_ads == true);
     shown(adsNonPersonalised, s.personalised_ads == false);
     shown(adsUnchosen, !s.personalised_ads);

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ad_network/ad_network.h"
 #include "engine/game.h"
 #include "front/save_file.h"
@@ -277,6 +279,78 @@ TEST(Progress, TheAdConsentChoiceReadsBackAndASaveWithoutOneAsksAgain) {
         EXPECT_EQ(p.load(), "");
         EXPECT_EQ(p.settings().personalised_ads, yes);
     }
+}
+
+// The speed of seen scenes and the hold's line, told once, are kept with
+// the settings. A save from before either reads as a player who wants seen
+// scenes fast and was never told; a value that is no yes or no is dropped
+// and said, never taken for an answer.
+TEST(Progress, TheSeenScenesSpeedAndTheHoldsLineReadBackAndAnOlderSaveIsFastAndUntold) {
+    struct Saved {
+        const char* text;
+        bool speed_seen;
+        bool hint_shown;
+        const char* dropped;  // named in the one line, or "" for nothing to say
+    };
+    const Saved saves[] = {
+        {R"({"version":1,"settings":{"sound":true,"volume":1}})", true, false, ""},
+        {R"({"version":2,"settings":{"sound":false,"volume":0.4}})", true, false, ""},
+        {R"({"version":2,"settings":{"speed_seen_scenes":false}})", false, false, ""},
+        {R"({"version":2,"settings":{"speed_seen_scenes":true,"hold_hint_shown":true}})", true, true, ""},
+        {R"({"version":2,"settings":{"speed_seen_scenes":"no"}})", true, false, "speed_seen_scenes"},
+        {R"({"version":2,"settings":{"hold_hint_shown":1}})", true, false, "hold_hint_shown"},
+    };
+    for (const Saved& saved : saves) {
+        SCOPED_TRACE(saved.text);
+        front::MemoryStore store;
+        store.text = saved.text;
+        front::Progress p(game_content(), store);
+        const std::string said = p.load();
+        EXPECT_EQ(p.settings().speed_seen, saved.speed_seen);
+        EXPECT_EQ(p.settings().hold_hint_shown, saved.hint_shown);
+        if (*saved.dropped) EXPECT_THAT(said, HasSubstr(saved.dropped));
+        else EXPECT_EQ(said, "");
+    }
+    for (const bool fast : {true, false}) {
+        for (const bool told : {true, false}) {
+            SCOPED_TRACE(fmt::format("fast {}, told {}", fast, told));
+            front::MemoryStore store;
+            {
+                front::Progress p(game_content(), store);
+                p.set_settings({.sound = true,
+                                .volume = 1,
+                                .reduced_motion = {},
+                                .personalised_ads = {},
+                                .speed_seen = fast,
+                                .hold_hint_shown = told});
+            }
+            front::Progress p(game_content(), store);
+            EXPECT_EQ(p.load(), "");
+            EXPECT_EQ(p.settings().speed_seen, fast);
+            EXPECT_EQ(p.settings().hold_hint_shown, told);
+        }
+    }
+}
+
+// A scene is entered again when the progress held it before this visit,
+// whether from earlier in this run or from the save.
+TEST(Progress, ASceneIsEnteredAgainOnlyWhenItWasReachedBeforeThisVisit) {
+    front::MemoryStore store;
+    {
+        front::Progress p(game_content(), store);
+        p.entered("Lvl_1_i", "");
+        EXPECT_FALSE(p.entered_again()) << "a first visit";
+        p.entered("Lvl_1_ii", "Lvl_1_i");
+        EXPECT_FALSE(p.entered_again());
+        p.entered("Lvl_1_i", "");
+        EXPECT_TRUE(p.entered_again()) << "started again";
+    }
+    front::Progress p(game_content(), store);
+    ASSERT_EQ(p.load(), "");
+    p.entered("Lvl_1_iii", "");
+    EXPECT_FALSE(p.entered_again());
+    p.entered("Lvl_1_ii", "");
+    EXPECT_TRUE(p.entered_again()) << "reached in the saved run";
 }
 
 // Before any level the save has no last level; read back, that is no fault.

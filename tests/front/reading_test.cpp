@@ -189,20 +189,26 @@ TEST(Reading, TheStoryMapReadsItsScenesAsReachedOrNotYetAndItsPagesAsChapters) {
 }
 
 // The settings show the volume as bars: the buttons that change it say it.
-TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
+// The volume's bars and the speed row's short caption say too little: the
+// panel words both in full, with what holds now.
+TEST(Reading, TheSettingsVolumeAndSpeedButtonsSayWhatTheyChange) {
     struct Case {
         const char* what;
         std::vector<const char*> presses;
         int level;
+        const char* speed;
     };
     const Case cases[] = {
-        {"as a first run starts", {}, 5},
-        {"a step down", {"QuieterButton"}, 4},
-        {"no louder than the top", {"LouderButton"}, 5},
+        {"as a first run starts", {}, 5, "on"},
+        {"a step down", {"QuieterButton"}, 4, "on"},
+        {"no louder than the top", {"LouderButton"}, 5, "on"},
         {"no quieter than the first step",
          {"QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton", "QuieterButton"},
-         1},
-        {"down twice and up again", {"QuieterButton", "QuieterButton", "LouderButton"}, 4},
+         1,
+         "on"},
+        {"down twice and up again", {"QuieterButton", "QuieterButton", "LouderButton"}, 4, "on"},
+        {"seen scenes at their own pace", {"SpeedButton"}, 5, "off"},
+        {"and fast again", {"SpeedButton", "SpeedButton"}, 5, "on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +218,7 @@ TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
         for (const char* button : c.presses) s.press_object(button);
         const std::string level = ", volume " + std::to_string(c.level) + " of 5";
         EXPECT_THAT(s.labels(), ElementsAre("Sound, on", "Volume down" + level, "Volume up" + level, "Motion, full",
+                                            std::string("Speed up scenes already seen, ") + c.speed,
                                             "Privacy, not chosen", "Back"));
     }
 }

@@ -166,10 +166,20 @@ const Change kChanges[] = {
      true,
      {.sound = true, .volume = 1, .reduced_motion = false},
      false},
-    {"every setting",
-     {"SoundButton", "QuieterButton", "QuieterButton", "MotionButton"},
+    {"seen scenes at their own pace",
+     {"SpeedButton"},
      false,
-     {.sound = false, .volume = 0.6f, .reduced_motion = true},
+     {.sound = true, .volume = 1, .reduced_motion = {}, .personalised_ads = {}, .speed_seen = false},
+     false},
+    {"seen scenes at their own pace and fast again",
+     {"SpeedButton", "SpeedButton"},
+     false,
+     {.sound = true, .volume = 1, .reduced_motion = {}, .personalised_ads = {}, .speed_seen = true},
+     false},
+    {"every setting",
+     {"SoundButton", "QuieterButton", "QuieterButton", "MotionButton", "SpeedButton"},
+     false,
+     {.sound = false, .volume = 0.6f, .reduced_motion = true, .personalised_ads = {}, .speed_seen = false},
      true},
 };
 
@@ -196,6 +206,8 @@ TEST(SettingsPanel, EachButtonChangesItsSettingShowsItAndSavesIt) {
         for (int n = 1; n <= 5; ++n) EXPECT_EQ(saved.play.visible("Bar" + std::to_string(n)), n <= bars) << "bar " << n;
         EXPECT_EQ(saved.play.visible("MotionReducedLabel"), c.reduced);
         EXPECT_EQ(saved.play.visible("MotionFullLabel"), !c.reduced);
+        EXPECT_EQ(saved.play.visible("SpeedOnLabel"), c.settings.speed_seen);
+        EXPECT_EQ(saved.play.visible("SpeedOffLabel"), !c.settings.speed_seen);
 
         // What was saved, read back as the next run reads it.
         if (c.taps.empty()) continue;

@@ -251,6 +251,7 @@ std::vector<Route> routes() {
           {{"QuieterButton"}, "Settings"},
           {{"LouderButton"}, "Settings"},
           {{"MotionButton"}, "Settings"},
+          {{"SpeedButton"}, "Settings"},
           {{"BackButton"}, "Menu"}}},
         {"the privacy row's consent screen, each answer back to the settings, and back to the menu",
          {{{"SettingsButton"}, "Settings"},
