@@ -31,6 +31,7 @@
 #include "story/ad_consent.h"
 #include "story/card.h"
 #include "story/go_to.h"
+#include "story/hint.h"
 #include "story/progress_marks.h"
 #include "story/settings_panel.h"
 #include "story/timeline.h"
@@ -80,6 +81,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::ProgressMarks>("ProgressMarks"),
     script_class<story::SettingsPanel>("SettingsPanel"),
     script_class<story::AdConsent>("AdConsent"),
+    script_class<story::Hint>("Hint"),
     // Sound
     script_class<audio::Audioctrl>("Audioctrl"),
     // Ads

@@ -324,8 +324,8 @@ std::vector<Route> routes() {
         const std::vector<Step> onwards = onwards_from(entry.scene);
         const bool ends = std::any_of(onwards.begin(), onwards.end(),
                                       [](const Step& st) { return st.reaches == "Lvl_6_ending_home"; });
-        all.push_back({fmt::format("the level select into {}", entry.scene), steps + onwards,
-                       ends ? "Lvl_6_ending_home" : ""});
+        all.push_back(
+            {fmt::format("the level select into {}", entry.scene), steps + onwards, ends ? "Lvl_6_ending_home" : ""});
     }
     return all;
 }
