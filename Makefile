@@ -10,7 +10,7 @@ RELEASE  := build/release
 SANITIZE := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story architecture contact-sheet format format-check clean
+.PHONY: all deps release sanitize test soak play fuzz web web-deps serve web-test bench bench-peers story story-map architecture contact-sheet format format-check clean
 
 all: release
 
@@ -140,6 +140,12 @@ story: release
 	@./scripts/install-deps.sh graphviz
 	$(RELEASE)/src/crossroads graph -o docs/story.dot
 	$(RELEASE)/src/crossroads graph -o docs/story.svg
+
+# The story map's pages (content/scenes/StoryMap.json: its object "map" and
+# its script's "pages") drawn again from the story graph of content/; make
+# test fails while they are not current.
+story-map: release
+	$(RELEASE)/src/crossroads graph content --map
 
 # The architecture guide's picture of the layers drawn again from the CMake
 # targets (docs/architecture.md and .dot, and .svg through Graphviz); make

@@ -32,8 +32,10 @@
 #include "story/card.h"
 #include "story/go_to.h"
 #include "story/hint.h"
+#include "story/level_select.h"
 #include "story/progress_marks.h"
 #include "story/settings_panel.h"
+#include "story/story_map.h"
 #include "story/timeline.h"
 
 namespace cr {
@@ -79,6 +81,8 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::Card>("Card"),
     script_class<story::Timeline>("Timeline"),
     script_class<story::ProgressMarks>("ProgressMarks"),
+    script_class<story::LevelSelect>("LevelSelect"),
+    script_class<story::StoryMap>("StoryMap"),
     script_class<story::SettingsPanel>("SettingsPanel"),
     script_class<story::AdConsent>("AdConsent"),
     script_class<story::Hint>("Hint"),

@@ -1,6 +1,6 @@
 // The headless commands, one a file: `run` (run.cpp), the game on a virtual
 // clock; `check` (check.cpp), the content checked whole; and `graph`
-// (graph.cpp), the story graph drawn.
+// (graph.cpp), the story graph drawn, as a picture or as the story map.
 #pragma once
 
 #include <optional>
@@ -26,5 +26,8 @@ int run_headless(const RunOptions& options);
 int check_content(const std::string& content, const std::string& start, bool strict = false);
 // The story graph as DOT (standard output, a .dot file, or drawn as .svg).
 int write_graph(const std::string& content, const std::string& start, const std::string& out);
+// The story map's pages drawn from the graph into its scene, the content's
+// scenes/StoryMap.json, in place or into `out`.
+int write_story_map(const std::string& content, const std::string& start, const std::string& out);
 
 }  // namespace cr::command

@@ -1,5 +1,6 @@
 // `crossroads graph`: the story graph as Graphviz DOT, on standard output, in
-// a .dot file, or drawn as .svg by Graphviz's own dot.
+// a .dot file, or drawn as .svg by Graphviz's own dot; with --map, drawn into
+// the story map's scene instead.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "command/commands.h"
 #include "tools/story_graph.h"
+#include "tools/story_map.h"
 
 namespace cr::command {
 
@@ -63,6 +65,39 @@ int write_graph(const std::string& dir, const std::string& given_start, const st
         return 1;
     }
     std::filesystem::remove(dot_file);
+    return 0;
+}
+
+int write_story_map(const std::string& dir, const std::string& given_start, const std::string& out) {
+    auto content = open_content(dir);
+    if (!content) return 1;
+    const auto start = start_scene(*content, given_start, "graph", "--start SCENE");
+    if (!start) return 2;
+    const std::filesystem::path scene = content->dir() / "scenes" / "StoryMap.json";
+    std::string text;
+    {
+        std::ifstream in(scene, std::ios::binary);
+        if (!in || !std::getline(in, text, '\0')) {
+            fmt::print(stderr, "crossroads graph: {}: cannot be read: the story map is drawn into its scene\n",
+                       scene.string());
+            return 2;
+        }
+    }
+    std::string problem;
+    const std::string drawn = tools::draw_story_map(tools::lay_out_map(tools::explore(*content, *start), *content),
+                                                    scene.string(), text, problem);
+    if (drawn.empty()) {
+        fmt::print(stderr, "crossroads graph: {}\n", problem);
+        return 1;
+    }
+    const std::string target = out.empty() ? scene.string() : out;
+    std::ofstream file(target, std::ios::binary);
+    file << drawn;
+    file.close();
+    if (!file) {
+        fmt::print(stderr, "crossroads graph: {}: cannot be written\n", target);
+        return 2;
+    }
     return 0;
 }
 

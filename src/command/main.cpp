@@ -29,6 +29,7 @@ struct GraphArgs {
     std::string dir = default_content_dir();
     std::string start;
     std::string out;
+    bool map = false;
 };
 
 CLI::App* add_play(CLI::App& cli, PlayArgs& play) {
@@ -84,6 +85,8 @@ CLI::App* add_graph(CLI::App& cli, GraphArgs& graph) {
     cmd->add_option("DIR", graph.dir, "Content folder")->capture_default_str();
     cmd->add_option("-o,--output", graph.out, "Output file (.dot or .svg); standard output if left out");
     cmd->add_option("--start", graph.start, "The scene the story begins at (default: the one game.json names)");
+    cmd->add_flag("--map", graph.map,
+                  "Draw the graph's chapters into the story map's scene, scenes/StoryMap.json (or into -o FILE)");
     return cmd;
 }
 
@@ -129,7 +132,9 @@ int main(int argc, char** argv) {
             return cr::command::run_headless(run);
         }
         if (*check_cmd) return cr::command::check_content(check.dir, check.start, check.strict);
-        if (*graph_cmd) return cr::command::write_graph(graph.dir, graph.start, graph.out);
+        if (*graph_cmd)
+            return graph.map ? cr::command::write_story_map(graph.dir, graph.start, graph.out)
+                             : cr::command::write_graph(graph.dir, graph.start, graph.out);
     } catch (const std::exception& e) {
         fmt::print(stderr, "crossroads: {}\n", e.what());
         return 1;

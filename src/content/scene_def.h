@@ -94,6 +94,8 @@ struct NodeDef {
     float font_size = 32;
     std::optional<platform::Rgba> color;  // of the text
     std::optional<platform::Rgba> fill;   // a filled rectangle of `size`
+    float turn = 0;                       // degrees clockwise, its children with it, before any animation's
+    std::string words;                    // what a screen reader says of it in place of its text; empty: its text
     bool has_animator = false;
     AnimatorDef animator;
     bool has_button = false;

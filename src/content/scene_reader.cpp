@@ -39,6 +39,8 @@ const KeyRule SceneReader::kRules[] = {
     {{K::Object, "font_size"}, &R::read_font_size},
     {{K::Object, "color"}, &R::read_color},
     {{K::Object, "fill"}, &R::read_fill},
+    {{K::Object, "turn"}, &R::read_turn},
+    {{K::Object, "words"}, &R::read_words},
     {{K::Object, "on_tap"}, &R::read_on_tap},
     {{K::Object, "animator"}, &R::read_node_animator},
     {{K::Object, "children"}, &R::read_children},  // last: they come after their parent
@@ -382,6 +384,20 @@ void SceneReader::read_color(const Into& into, const json* v, const std::string&
 
 void SceneReader::read_fill(const Into& into, const json* v, const std::string& where) {
     node_at(into.node).fill = as_colour(v, where);
+}
+
+void SceneReader::read_turn(const Into& into, const json* v, const std::string& where) {
+    if (!v) return;
+    if (v->is_number() && std::isfinite(v->get<double>()) && std::abs(v->get<double>()) <= 360)
+        node_at(into.node).turn = v->get<float>();
+    else problem(where, basics::format("expected a turn in degrees, clockwise, of -360 to 360, got {}", v->dump()));
+}
+
+void SceneReader::read_words(const Into& into, const json* v, const std::string& where) {
+    if (const std::string* words = as_string(v, where)) {
+        if (words->empty()) problem(where, "expected the words a screen reader says, got an empty text");
+        else node_at(into.node).words = *words;
+    }
 }
 
 void SceneReader::read_on_tap(const Into& into, const json* v, const std::string& where) {

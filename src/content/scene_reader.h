@@ -128,6 +128,8 @@ private:
     void read_font_size(const Into& into, const json* v, const std::string& where);
     void read_color(const Into& into, const json* v, const std::string& where);
     void read_fill(const Into& into, const json* v, const std::string& where);
+    void read_turn(const Into& into, const json* v, const std::string& where);
+    void read_words(const Into& into, const json* v, const std::string& where);
     void read_on_tap(const Into& into, const json* v, const std::string& where);
     void read_tap_call(const Into& into, const json* v, const std::string& where);
     void read_tap_scene(const Into& into, const json* v, const std::string& where);
@@ -200,7 +202,8 @@ private:
     bool object_fits(int index, const std::string& name, const std::string& where, unsigned needs, bool button,
                      const std::string& user);
     bool bind_scene(const std::string& name, const std::string& where, BoundField& out);
-    bool link_scene(const std::string& name, const std::string& where);
+    bool has_scene(const std::string& name, const std::string& where);   // said why when not
+    bool link_scene(const std::string& name, const std::string& where);  // has_scene, and a link of this scene
     bool bind_seconds(const json& v, const std::string& where, BoundField& out);
     bool bind_integer(const json& v, const std::string& where, const platform::FieldSpec& decl, BoundField& out);
 

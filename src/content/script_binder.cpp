@@ -240,6 +240,9 @@ public:
         BoundField link{nullptr, -1, {}};
         return scene_.bind_scene(name, at(where), link);
     }
+    bool mentions_scene(const std::string& name, const std::string& where) override {
+        return scene_.has_scene(name, at(where));
+    }
     bool route(const platform::Data& value, const std::string& where, platform::SceneName& out) override {
         const json v = to_json(value);
         if (v.is_string()) {
@@ -378,11 +381,16 @@ bool SceneReader::bind_scene(const std::string& name, const std::string& where, 
 
 // A scene a field or a button names: looked up among the content's
 // scenes, never used as a path.
-bool SceneReader::link_scene(const std::string& name, const std::string& where) {
+bool SceneReader::has_scene(const std::string& name, const std::string& where) {
     if (catalogue_.scene_names ? !catalogue_.scene_names->count(name) : !catalogue_.content->has_scene(name)) {
         problem(where, basics::format("names scene \"{}\", which the content does not have", name));
         return false;
     }
+    return true;
+}
+
+bool SceneReader::link_scene(const std::string& name, const std::string& where) {
+    if (!has_scene(name, where)) return false;
     def_.scene_links.push_back(name);
     return true;
 }

@@ -40,6 +40,9 @@ public:
     std::string_view last_level() const override { return {}; }
     int chapters() const override { return 0; }
     platform::ChapterState chapter(int) const override { return platform::ChapterState::Unplayed; }
+    bool reached(std::string_view) const override { return false; }
+    bool took(std::string_view, std::string_view) const override { return false; }
+    bool found_ending(std::string_view) const override { return false; }
     platform::PlayerSettings settings() const override { return {}; }
     void set_settings(const platform::PlayerSettings&) override {}
     bool reduced_motion() const override { return false; }
@@ -153,6 +156,7 @@ bool Game::start(std::string_view scene, std::string* error) {
     ways_back_.clear();
     pending_ = std::string(scene);
     pending_kind_ = Load::Plain;
+    pending_by_scene_ = false;
     apply_pending_load();
     return true;
 }
@@ -164,6 +168,7 @@ bool Game::open(std::string_view scene, std::string* error) {
     }
     pending_ = std::string(scene);
     pending_kind_ = Load::Open;
+    pending_by_scene_ = false;
     apply_pending_load();
     return true;
 }
@@ -178,6 +183,7 @@ bool Game::return_back() {
     if (ways_back_.empty()) return false;
     pending_ = ways_back_.back();
     pending_kind_ = Load::Back;
+    pending_by_scene_ = false;
     apply_pending_load();
     return true;
 }
@@ -186,6 +192,7 @@ void Game::request_load(std::string_view scene, Load kind) {
     if (pending_) return;
     pending_ = std::string(scene);
     pending_kind_ = kind;
+    pending_by_scene_ = true;
 }
 
 void Game::request_back(std::string_view otherwise) {
@@ -253,6 +260,9 @@ bool Game::apply_pending_load() {
                                      scene_name(), name));
             return replaced;
         }
+        // The story's own way: a plain load the scene that was up asked for.
+        const std::string from =
+            pending_by_scene_ && pending_kind_ == Load::Plain && scene_ ? scene_->name() : std::string();
         follow_way(name);
         scene_.reset();
         // Between the two scenes: an ad held back while the old one played
@@ -267,7 +277,7 @@ bool Game::apply_pending_load() {
             record(std::move(e));
         }
         begin_chapter(name);
-        if (progress_) progress_->entered(name);
+        if (progress_) progress_->entered(name, from);
         if (listener_) listener_->entered(name);
         scene_->create_scripts();
         scene_->start_scripts();

@@ -100,7 +100,12 @@ public:
     // who has played nothing, with the settings as they come.
     class ProgressKeeper : public platform::PlayerProgress {
     public:
-        virtual void entered(std::string_view scene) = 0;
+        // `from` is the scene the story left for this one: the scene that was
+        // up asked for a plain load (an answer, a jump, a card's next, or a
+        // load its start chained on). Empty when the scene was entered
+        // otherwise: a start (the first scene, the pause menu's restart and
+        // menu), an open or a way back.
+        virtual void entered(std::string_view scene, std::string_view from) = 0;
         // The story's state as the save holds it, which the game takes up
         // when the keeper is set (empty: the content's defaults), and every
         // change of it since, before the next scene's save.
@@ -177,6 +182,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pending_;
     Load pending_kind_ = Load::Plain;
+    bool pending_by_scene_ = false;  // asked for by the scene's scripts, not by start, open or return_back
     std::vector<std::string> ways_back_;
     // What a load that is taking place does to the ways back.
     void follow_way(const std::string& to);

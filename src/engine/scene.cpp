@@ -69,11 +69,12 @@ platform::Vec2 Node::position() const { return position_at(scene_->game().clock(
 
 Pose Node::own_look_at(double clock) const {
     Pose look;
+    look.rotation = def_->turn;  // the object's own standing turn, under its tracks'
     const AnimState* s = animator_.current();
     if (!s) return look;
     const double elapsed = elapsed_at(clock);
     look.scale = sample(s->tracks.scale, elapsed, 1.f);
-    look.rotation = sample(s->tracks.rotation, elapsed, 0.f);
+    look.rotation += sample(s->tracks.rotation, elapsed, 0.f);
     look.opacity = sample(s->tracks.opacity, elapsed, 1.f);
     return look;
 }

@@ -85,7 +85,7 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
 
     for (const auto& [key, value] : doc.items())
         if (key != "version" && key != "reached" && key != "finished_chapters" && key != "last_level" &&
-            key != "settings" && key != "story")
+            key != "settings" && key != "story" && key != "ways" && key != "endings")
             dropped.push_back(basics::format("an unknown \"{}\"", basics::printable(key)));
 
     if (const auto r = doc.find("reached"); r != doc.end()) {
@@ -112,6 +112,38 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                 else ++unknown;
             }
             if (unknown) dropped.push_back(basics::format("{} finished chapter(s) the game does not have", unknown));
+        }
+    }
+    if (const auto w = doc.find("ways"); w != doc.end()) {
+        if (!w->is_array() || w->size() > kMaxNamesInASave) {
+            dropped.push_back("\"ways\", which is not a list of ways");
+        } else {
+            std::size_t unknown = 0;
+            for (const json& way : *w) {
+                const auto scene = [&](std::size_t i) {
+                    return way[i].is_string() && content_.has_scene(way[i].get_ref<const std::string&>());
+                };
+                if (way.is_array() && way.size() == 2 && scene(0) && scene(1))
+                    ways_.insert({way[0].get<std::string>(), way[1].get<std::string>()});
+                else ++unknown;
+            }
+            if (unknown)
+                dropped.push_back(basics::format("{} way(s) taken between scenes the game does not have", unknown));
+        }
+    }
+    if (const auto e = doc.find("endings"); e != doc.end()) {
+        if (!e->is_array() || e->size() > kMaxNamesInASave) {
+            dropped.push_back("\"endings\", which is not a list of endings");
+        } else {
+            const std::vector<std::string>& endings = content_.endings();
+            std::size_t unknown = 0;
+            for (const json& name : *e) {
+                if (name.is_string() &&
+                    std::find(endings.begin(), endings.end(), name.get_ref<const std::string&>()) != endings.end())
+                    endings_.insert(name.get<std::string>());
+                else ++unknown;
+            }
+            if (unknown) dropped.push_back(basics::format("{} ending(s) found that the game does not have", unknown));
         }
     }
     if (const auto l = doc.find("last_level"); l != doc.end()) {
@@ -185,6 +217,10 @@ std::string Progress::text() const {
     for (const auto& name : reached_) doc["reached"].push_back(name);
     doc["finished_chapters"] = json::array();
     for (int n : finished_) doc["finished_chapters"].push_back(n);
+    doc["ways"] = json::array();
+    for (const auto& [from, to] : ways_) doc["ways"].push_back(json::array({from, to}));
+    doc["endings"] = json::array();
+    for (const auto& name : endings_) doc["endings"].push_back(name);
     doc["last_level"] = last_level_;
     json settings = json::object();
     settings["sound"] = settings_.sound;
@@ -198,9 +234,19 @@ std::string Progress::text() const {
     return doc.dump();
 }
 
-void Progress::entered(std::string_view scene) {
+bool Progress::in_story(const std::string& scene) const {
+    const auto& endings = content_.endings();
+    return content_.chapter_of(scene) > 0 || std::find(endings.begin(), endings.end(), scene) != endings.end();
+}
+
+void Progress::entered(std::string_view scene, std::string_view from) {
     const std::string name(scene);
     reached_.insert(name);
+    // A way of the story is one between two of its scenes: the menus' jumps
+    // into a chapter, and the credits' way back to the menu, are no part of it.
+    if (!from.empty() && in_story(name) && in_story(std::string(from))) ways_.insert({std::string(from), name});
+    const auto& endings = content_.endings();
+    if (std::find(endings.begin(), endings.end(), name) != endings.end()) endings_.insert(name);
     const int chapter = content_.chapter_of(name);
     if (chapter > 0) last_level_ = name;
     // Reaching a chapter's end finishes it: from within the chapter when the

@@ -1,6 +1,7 @@
 // The player's progress and settings, kept from one game to the next: the
-// scenes reached, the chapters finished, the last level played and the
-// settings, one small JSON document saved whole at every scene change. Each
+// scenes reached, the ways taken between them, the endings found, the
+// chapters finished, the last level played and the settings, one small JSON
+// document saved whole at every scene change. Each
 // back end gives it a place to keep that document (a SaveStore); it knows
 // no platform.
 //
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/content.h"
@@ -25,8 +27,9 @@ namespace cr::front {
 // A save is far smaller than this; a larger one is no save of ours.
 inline constexpr std::size_t kMaxSaveBytes = 256 * 1024;
 // The version of the document this game writes, and the newest it reads.
-// Version 2 added the story's state; a save of version 1 reads as the
-// story's defaults.
+// Version 2 added the story's state, the ways taken and the endings found; a
+// save without them reads as the story's defaults, no way taken and no
+// ending found.
 inline constexpr int kSaveVersion = 2;
 
 // Where a back end keeps the saved document.
@@ -89,14 +92,23 @@ public:
     bool any() const { return !last_level_.empty(); }
     const std::set<std::string>& reached() const { return reached_; }
     const std::set<int>& finished() const { return finished_; }
+    // A way: the scene left, and the scene the story's own way led to.
+    using Way = std::pair<std::string, std::string>;
+    const std::set<Way>& ways() const { return ways_; }
+    const std::set<std::string>& endings() const { return endings_; }
 
     // engine::Game::ProgressKeeper
-    void entered(std::string_view scene) override;
+    void entered(std::string_view scene, std::string_view from) override;
     std::vector<int> saved_story() const override { return story_; }
     void story_changed(std::span<const int> state) override { story_.assign(state.begin(), state.end()); }
     std::string_view last_level() const override { return last_level_; }
     int chapters() const override { return static_cast<int>(content_.chapters().size()); }
     platform::ChapterState chapter(int number) const override;
+    bool reached(std::string_view scene) const override { return reached_.count(std::string(scene)) > 0; }
+    bool took(std::string_view from, std::string_view to) const override {
+        return ways_.count({std::string(from), std::string(to)}) > 0;
+    }
+    bool found_ending(std::string_view ending) const override { return endings_.count(std::string(ending)) > 0; }
     platform::PlayerSettings settings() const override { return settings_; }
     void set_settings(const platform::PlayerSettings& settings) override;
     bool reduced_motion() const override { return settings_.reduced_motion.value_or(platform_reduced_motion_); }
@@ -106,11 +118,15 @@ private:
     // not keep is added to `dropped`. False when nothing of it is ours.
     bool parse(const std::string& text, std::string& why, std::vector<std::string>& dropped);
     void save();
+    // A scene of the story: one of a chapter's, or an ending (the menus are not).
+    bool in_story(const std::string& scene) const;
 
     const content::Content& content_;
     SaveStore& store_;
     std::set<std::string> reached_;
     std::set<int> finished_;
+    std::set<Way> ways_;
+    std::set<std::string> endings_;
     std::string last_level_;
     std::string previous_;  // the scene before the one entered last
     platform::PlayerSettings settings_;

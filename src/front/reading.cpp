@@ -1,7 +1,8 @@
 // The screen as words, for a player who cannot see it: which buttons a tap
-// presses now and which texts are shown. A back end offers them to a screen
-// reader and the keyboard (the web page mirrors them as real buttons); the
-// rules of what a tap reaches are the tap's own, asked of the same objects.
+// presses now and which texts are shown, or the words a scene gives an
+// object in their place. A back end offers them to a screen reader and the
+// keyboard (the web page mirrors them as real buttons); the rules of what a
+// tap reaches are the tap's own, asked of the same objects.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -85,6 +86,13 @@ std::string countdown_words(const TestAdScreen& ads) {
     return "You can close this ad in " + std::to_string(static_cast<int>(kInterstitialCountdown_s)) + " seconds";
 }
 
+// What is said of an object: its words where the scene gives it some (a
+// "?" on a map reads as "An ending not yet found"), else its text; empty
+// when it has neither.
+const std::string& said_of(const engine::Node& node) {
+    return node.def().words.empty() ? node.text() : node.def().words;
+}
+
 bool under_a_button(const engine::Node& node) {
     for (const engine::Node* p = node.parent(); p; p = p->parent())
         if (p->is_button()) return true;
@@ -125,12 +133,13 @@ std::vector<ShownButton> FrontEnd::shown_buttons() {
         // "finished", a switch's "on"); a sign alone ("+") says little, and
         // the object's own name says more.
         std::string label = scripts_words(*scene, node);
+        if (label.empty() && !node.def().words.empty()) label = node.def().words;
         if (label.empty()) {
             if (says_something(node.text())) label = node.text();
             for (const engine::Node& inner : scene->nodes()) {
-                if (inner.parent() != &node || inner.text().empty() || !shows(inner, clock)) continue;
+                if (inner.parent() != &node || said_of(inner).empty() || !shows(inner, clock)) continue;
                 if (!label.empty()) label += ", ";
-                label += inner.text();
+                label += said_of(inner);
             }
         }
         if (label.empty()) label = name_as_words(node.name());
@@ -177,9 +186,9 @@ std::vector<std::string> FrontEnd::shown_texts() {
     std::vector<Vec2> at;
     std::vector<const std::string*> text;
     for (const engine::Node& node : scene->nodes()) {
-        if (node.text().empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
+        if (said_of(node).empty() || node.is_button() || under_a_button(node) || !shows(node, clock)) continue;
         at.push_back(node.pose_at(clock).centre);
-        text.push_back(&node.text());
+        text.push_back(&said_of(node));
     }
     for (std::size_t i : reading_order(at)) out.push_back(*text[i]);
     return out;

@@ -88,6 +88,10 @@ public:
     virtual Sound sound(const std::string& name, const std::string& where) = 0;
     // Whether the content has the scene; one it has is a link of this scene.
     virtual bool scene(const std::string& name, const std::string& where) = 0;
+    // The same, said why when not, but no link: a scene the script only
+    // speaks of and never loads (a map of the story), which the game need
+    // not have ready, nor a page fetch ahead.
+    virtual bool mentions_scene(const std::string& name, const std::string& where) = 0;
     // A scene name, or a route by the story's state (a list of
     // { "if": ..., "scene": ... } ending in the scene taken otherwise): every
     // scene it names linked; false, said why, when it does not fit.

@@ -1,5 +1,6 @@
 // What a script may know of the player's progress and settings: the chapters
-// finished and started, the last level played, and the settings the player
+// finished and started, the scenes reached and the ways taken between them,
+// the endings found, the last level played, and the settings the player
 // chose. The engine's side keeps and saves them; a script only reads them,
 // and changes the settings, through this.
 #pragma once
@@ -30,6 +31,15 @@ public:
     // Chapters are numbered from 1, as the content lists them.
     virtual int chapters() const = 0;
     virtual ChapterState chapter(int number) const = 0;
+    // Whether the player has been in the scene, however they came.
+    virtual bool reached(std::string_view scene) const = 0;
+    // Whether the player has gone from one scene of the story to the next by
+    // the story's own way (an answer, a card's next, a level's end), not by
+    // a menu, the pause menu or the level select.
+    virtual bool took(std::string_view from, std::string_view to) const = 0;
+    // Whether the player has reached the ending, one of the scenes the
+    // content names as the story's endings.
+    virtual bool found_ending(std::string_view ending) const = 0;
     virtual PlayerSettings settings() const = 0;
     // Saved at once, with the progress.
     virtual void set_settings(const PlayerSettings& settings) = 0;

@@ -216,6 +216,44 @@ TEST_F(Tracks, AShownKeyHidesTheObjectAndItsChildrenFromTheScreenAndFromTaps) {
     EXPECT_THAT(probe_log(), ElementsAre("ping", "pong", "ping"));
 }
 
+// An arm that stands a quarter turn clockwise, with a knob at its end; its
+// "spin" state turns it an eighth further.
+const char* kTurnedScene = R"({
+  "objects": [
+    { "name": "arm", "at": [100, 200], "size": [200, 50], "turn": 90, "on_tap": ["probe.Ping"],
+      "animator": {
+        "states": [ { "name": "idle" }, { "name": "spin", "tracks": { "rotation": [ { "at": 0, "value": 45 } ] } } ],
+        "transitions": [ { "from": "*", "to": "spin", "param": "open" } ] },
+      "children": [ { "name": "knob", "at": [50, 0], "size": [20, 20], "on_tap": ["probe.Pong"] } ] },
+    { "name": "open", "on_tap": ["probe.Open"] }
+  ],
+  "scripts": [ { "id": "probe", "class": "AnimProbe", "fields": { "target": "arm" } } ] })";
+
+TEST(Turn, AnObjectStandsTurnedWithItsChildrenIsTappedWhereDrawnAndItsTrackTurnsItFurther) {
+    probe_log().clear();
+    const auto content = fixture({{"Arm", kTurnedScene}});
+    Play play(*content, "Arm");
+    engine::Node& arm = play.node("arm");
+    EXPECT_TRUE(near(arm.pose_at(0).rotation, 90));
+    const engine::Pose knob = play.node("knob").pose_at(0);
+    EXPECT_TRUE(near(knob.centre.x, 100) && near(knob.centre.y, 250)) << knob.centre.x << ", " << knob.centre.y;
+    EXPECT_TRUE(near(knob.rotation, 90)) << "a child turns with its parent";
+
+    // Upright, the arm is 50 wide and 200 tall about (100, 200).
+    play.game().tap_at({190, 200});
+    play.frames(1);
+    EXPECT_THAT(probe_log(), ElementsAre()) << "where the arm would lie unturned";
+    play.game().tap_at({100, 120});
+    play.frames(1);
+    EXPECT_THAT(probe_log(), ElementsAre("ping"));
+
+    const double t0 = play.tap("open");
+    EXPECT_TRUE(near(arm.pose_at(t0).rotation, 135));
+    const engine::Pose further = play.node("knob").pose_at(t0);
+    EXPECT_TRUE(near(further.centre.x, 100 - 50 * std::sqrt(0.5)) && near(further.centre.y, 200 + 50 * std::sqrt(0.5)))
+        << further.centre.x << ", " << further.centre.y;
+}
+
 // ---- reduced motion -------------------------------------------------------------
 
 // A box whose "go" state both moves it and has every track; "rest" has none.

@@ -177,14 +177,14 @@ bool holds_a_level(const content::SceneDef& def) {
                        [](const content::ScriptDef& s) { return s.contract->role == platform::Role::Level; });
 }
 
-// The game's script classes that drive no level: the menu, its marks and
-// the level select's jumps, story cards, the settings and the consent
-// screen, the sound effects, the ad controllers, and the circuit that only
-// watches chapter 5's level beside it. Every other class a scene holds is a
-// level's, whatever it is called.
+// The game's script classes that drive no level: the menu, its marks, the
+// level select's jumps and locks, the story map, story cards, the settings
+// and the consent screen, the sound effects, the ad controllers, and the
+// circuit that only watches chapter 5's level beside it. Every other class
+// a scene holds is a level's, whatever it is called.
 const std::set<std::string_view> kNoLevel = {
-    "LoadScenes", "ProgressMarks", "GoTo",         "Card",     "SettingsPanel", "AdConsent",
-    "Audioctrl",  "ADS",           "Interstitial", "Rewarded", "Rewarded_2",    "CircuitTest",
+    "LoadScenes", "ProgressMarks", "LevelSelect", "StoryMap",     "GoTo",     "Card",       "SettingsPanel",
+    "AdConsent",  "Audioctrl",     "ADS",         "Interstitial", "Rewarded", "Rewarded_2", "CircuitTest",
 };
 
 TEST(PauseMenu, EveryLevelOfTheGameHasThePauseButtonAndNoOtherSceneHasIt) {
@@ -216,7 +216,8 @@ TEST(PauseMenu, EveryLevelOfTheGameHasThePauseButtonAndNoOtherSceneHasIt) {
         {"Lvl_1_iv", true},           // a level that plays itself out
         {"Lvl_5_i", true},            // the circuit, beside its level
         {"Lvl_4_iii_failed", false},  // a failure card
-        {"Lvl_6_credits", false},    {"Menu", false}, {"Levels", false}, {"Settings", false}, {"Consent", false},
+        {"Lvl_6_credits", false},    {"Menu", false},     {"Levels", false},
+        {"StoryMap", false},         {"Settings", false}, {"Consent", false},
     };
     for (const Case& k : cases) EXPECT_EQ(levels.count(k.scene), k.level ? 1u : 0u) << k.scene;
 }

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -108,6 +109,123 @@ TEST_P(ProgressFinishes, AChapterAsItsEndIsReached) {
 }
 INSTANTIATE_TEST_SUITE_P(Chapters, ProgressFinishes, ::testing::ValuesIn(kFinishes),
                          [](const ::testing::TestParamInfo<Finish>& i) { return test_name(i.param.what); });
+
+// ---- the ways taken and the endings found -----------------------------------
+
+// How a scene is entered: by the story's own way (a plain load the scene
+// that is up asks for), or by the front end's start (the pause menu's
+// restart and menu), an open, or a way back.
+enum class By { Story, Start, Open, Back };
+struct Step {
+    By by;
+    const char* scene;
+};
+
+void walk(engine::Game& game, std::initializer_list<Step> steps) {
+    for (const Step& s : steps) {
+        switch (s.by) {
+            case By::Story:
+                game.request_load(s.scene);
+                game.frame(0.01);
+                break;
+            case By::Start: ASSERT_TRUE(game.start(s.scene)) << s.scene; break;
+            case By::Open: ASSERT_TRUE(game.open(s.scene)) << s.scene; break;
+            case By::Back: ASSERT_TRUE(game.return_back()); break;
+        }
+        if (s.by != By::Back) {
+            ASSERT_EQ(game.scene_name(), s.scene);
+        }
+    }
+}
+
+struct Taken {
+    const char* what;
+    std::initializer_list<Step> steps;
+    std::set<front::Progress::Way> ways;
+};
+const Taken kTaken[] = {
+    {"an answer", {{By::Start, "Lvl_1_ii"}, {By::Story, "Lvl_1_iii"}}, {{"Lvl_1_ii", "Lvl_1_iii"}}},
+    {"a chapter's end to the next chapter",
+     {{By::Start, "Lvl_1_end"}, {By::Story, "Lvl_2_title"}},
+     {{"Lvl_1_end", "Lvl_2_title"}}},
+    {"the menu into a chapter", {{By::Start, "Menu"}, {By::Story, "Lvl_1_title"}}, {}},
+    {"the level select into a level", {{By::Start, "Levels"}, {By::Story, "Lvl_1_v"}}, {}},
+    {"the credits back to the menu", {{By::Start, "Lvl_6_credits"}, {By::Story, "Menu"}}, {}},
+    {"the pause menu's restart", {{By::Start, "Lvl_1_i"}, {By::Start, "Lvl_1_i"}}, {}},
+    {"a start in another level", {{By::Start, "Lvl_1_i"}, {By::Start, "Lvl_1_ii"}}, {}},
+    {"the settings opened and left, then an answer",
+     {{By::Start, "Lvl_1_ii"}, {By::Open, "Settings"}, {By::Back, ""}, {By::Story, "Lvl_1_iii"}},
+     {{"Lvl_1_ii", "Lvl_1_iii"}}},
+};
+class ProgressTakes : public ::testing::TestWithParam<Taken> {};
+TEST_P(ProgressTakes, TheStorysOwnWaysAndNoMenusHop) {
+    front::MemoryStore store;
+    front::Progress p(game_content(), store);
+    ad_network::AdNetwork network(ad_network::AdNetworkConfig{});
+    engine::Game game(game_content(), network);
+    p.attach(game);
+    walk(game, GetParam().steps);
+    EXPECT_EQ(p.ways(), GetParam().ways);
+    for (const auto& [from, to] : GetParam().ways) EXPECT_TRUE(p.took(from, to));
+}
+INSTANTIATE_TEST_SUITE_P(Ways, ProgressTakes, ::testing::ValuesIn(kTaken),
+                         [](const ::testing::TestParamInfo<Taken>& i) { return test_name(i.param.what); });
+
+// A story of one chapter and two endings, the one reached by a way and the
+// other not at all.
+std::unique_ptr<content::Content> two_endings() {
+    const char* empty = R"({ "objects": [] })";
+    return test::story_fixture("{}", {{"Lvl_1_a", empty}, {"Lvl_1_b", empty}, {"Happy", empty}, {"Sad", empty}},
+                               {{"Lvl_1_a", "Lvl_1_b"}}, {"Happy", "Sad"});
+}
+
+TEST(Progress, TheWaysAndTheEndingsFoundReadBackFromTheSave) {
+    const auto content = two_endings();
+    front::MemoryStore store;
+    {
+        front::Progress p(*content, store);
+        ASSERT_EQ(p.load(), "");
+        ad_network::AdNetwork network(ad_network::AdNetworkConfig{});
+        engine::Game game(*content, network);
+        p.attach(game);
+        walk(game, {{By::Start, "Lvl_1_a"}, {By::Story, "Lvl_1_b"}, {By::Story, "Happy"}});
+        EXPECT_TRUE(p.found_ending("Happy"));
+    }
+    ASSERT_TRUE(store.text);
+    front::Progress p(*content, store);
+    EXPECT_EQ(p.load(), "");
+    EXPECT_TRUE(p.took("Lvl_1_a", "Lvl_1_b"));
+    EXPECT_TRUE(p.took("Lvl_1_b", "Happy"));
+    EXPECT_FALSE(p.took("Lvl_1_b", "Lvl_1_a")) << "a way has its direction";
+    EXPECT_TRUE(p.found_ending("Happy"));
+    EXPECT_FALSE(p.found_ending("Sad"));
+    EXPECT_FALSE(p.found_ending("Lvl_1_b")) << "a scene reached is no ending unless the game names it one";
+    EXPECT_TRUE(p.reached("Lvl_1_b"));
+    EXPECT_FALSE(p.reached("Sad"));
+}
+
+// A save from before the ways were kept has none, and says nothing of it;
+// one that holds ways or endings this game does not have keeps the rest.
+TEST(Progress, ASaveWithoutWaysHasNoneAndOneWithStrangeWaysKeepsTheRest) {
+    const auto content = two_endings();
+    {
+        front::MemoryStore store;
+        store.text = R"({"version":1,"reached":["Lvl_1_a"],"last_level":"Lvl_1_a"})";
+        front::Progress p(*content, store);
+        EXPECT_EQ(p.load(), "");
+        EXPECT_TRUE(p.ways().empty());
+        EXPECT_TRUE(p.endings().empty());
+    }
+    front::MemoryStore store;
+    store.text = R"({"version":2,"ways":[["Lvl_1_a","Lvl_1_b"],["Lvl_1_a","Gone"],["Lvl_1_a"],"Lvl_1_b"],)"
+                 R"("endings":["Sad","Lvl_1_a",7]})";
+    front::Progress p(*content, store);
+    const std::string said = p.load();
+    EXPECT_THAT(said, HasSubstr("3 way(s) taken between scenes the game does not have"));
+    EXPECT_THAT(said, HasSubstr("2 ending(s) found that the game does not have"));
+    EXPECT_EQ(p.ways(), (std::set<front::Progress::Way>{{"Lvl_1_a", "Lvl_1_b"}}));
+    EXPECT_EQ(p.endings(), (std::set<std::string>{"Sad"}));
+}
 
 TEST_F(SaveFolder, ProgressAndSettingsReadBackAfterARestart) {
     {
@@ -226,6 +344,12 @@ const Broken kBroken[] = {
      ""},
     {"bad settings", R"({"version":1,"last_level":"Lvl_1_i","settings":{"volume":7,"sound":"yes"}})",
      "the setting \"volume\"", "Lvl_1_i"},
+    {"ways that are no list", R"({"version":2,"last_level":"Lvl_1_i","ways":{"Lvl_1_i":"Lvl_1_ii"}})",
+     "\"ways\", which is not a list of ways", "Lvl_1_i"},
+    {"endings that are no list", R"({"version":2,"last_level":"Lvl_1_i","endings":"Lvl_6_end"})",
+     "\"endings\", which is not a list of endings", "Lvl_1_i"},
+    {"a scene that is no ending", R"({"version":2,"last_level":"Lvl_1_i","endings":["Lvl_1_i"]})",
+     "1 ending(s) found that the game does not have", "Lvl_1_i"},
 };
 
 class BrokenSave : public SaveFolder, public ::testing::WithParamInterface<Broken> {};

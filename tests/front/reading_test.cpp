@@ -136,6 +136,58 @@ TEST(Reading, ALevelOffersThePauseButtonThenItsAnswersAndThePauseMenuAlone) {
     EXPECT_EQ(s.game.scene_name(), "Home");
 }
 
+// Where a text alone says little (a "?" on a map), the scene's words for
+// the object are read in its place; an object with words and no text is
+// read too, and a button's words are its name.
+TEST(Reading, AnObjectsWordsAreReadInPlaceOfItsText) {
+    const auto map = fixture({{"Map", R"({ "objects": [
+        { "name": "hidden", "at": [200, 300], "size": [100, 60], "text": "?", "words": "An ending not yet found" },
+        { "name": "found", "at": [500, 300], "size": [100, 60], "text": "Home" },
+        { "name": "way", "at": [360, 400], "size": [200, 4], "words": "A way taken" },
+        { "name": "gone", "shown": false, "at": [360, 500], "words": "Not read" },
+        { "name": "SealedButton", "at": [360, 800], "size": [300, 100], "text": "x", "words": "A sealed door",
+          "on_tap": ["probe.Ping"] },
+        { "name": "a" } ],
+      "scripts": [ { "id": "probe", "class": "Probe", "fields": { "a": "a", "next": "Map" } } ] })"}});
+    Screen s("Map", map.get());
+    EXPECT_THAT(s.core.shown_texts(), ElementsAre("An ending not yet found", "Home", "A way taken"));
+    EXPECT_THAT(s.labels(), ElementsAre("A sealed door"));
+}
+
+// The level select offers only the levels the player has reached; a locked
+// one is read as its number and that it is locked, never as a button.
+TEST(Reading, TheLevelSelectOffersTheLevelsReachedAndReadsTheRestAsLocked) {
+    front::MemoryStore store;
+    store.text = R"({"version":2,"reached":["Lvl_1_ii","Lvl_2_iii_harry"]})";
+    front::Progress progress{game_content(), store};
+    ASSERT_EQ(progress.load(), "");
+    Screen s("Levels", &game_content(), &progress);
+    EXPECT_THAT(s.labels(), ElementsAre("Menu", "ii. Left or right", "ii. Harry's mix"));
+    const std::vector<std::string> texts = s.core.shown_texts();
+    for (const char* locked : {"i. Locked", "iii. Locked", "iv. Locked", "ii. Locked", "4 i. Locked", "6 iii. Locked"})
+        EXPECT_THAT(texts, ::testing::Contains(locked));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains(::testing::HasSubstr("The bucket"))))
+        << "a locked level's name is not told";
+}
+
+// The story map reads a scene reached by its name and one not reached yet
+// as just that, never as a "?"; its page buttons say what they turn to.
+TEST(Reading, TheStoryMapReadsItsScenesAsReachedOrNotYetAndItsPagesAsChapters) {
+    front::MemoryStore store;
+    store.text = R"({"version":2,"reached":["Lvl_1_title","Lvl_1_i"],"ways":[["Lvl_1_title","Lvl_1_i"]]})";
+    front::Progress progress{game_content(), store};
+    ASSERT_EQ(progress.load(), "");
+    Screen s("StoryMap", &game_content(), &progress);
+    EXPECT_THAT(s.labels(), ElementsAre("Menu", "Next chapter"));
+    const std::vector<std::string> texts = s.core.shown_texts();
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+                ElementsAre("Story map", "Chapter 1", "Start", "i. The phone call"));
+    EXPECT_THAT(texts, ::testing::Contains("Not yet reached"));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains("?")));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains("ii. Left or right"))) << "a scene not reached is not named";
+}
+
 // The settings show the volume as bars: the buttons that change it say it.
 TEST(Reading, TheSettingsVolumeButtonsSayTheLevelTheyChange) {
     struct Case {

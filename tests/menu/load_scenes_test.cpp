@@ -1,7 +1,8 @@
 // The chapter menu, the level select, the title cards of chapters 4 to 6 and
-// the credits, played from their scene files: each button loads its scene, in
-// the very frame of the tap. The menu's is a LoadScenes; the level select's
-// buttons are GoTo jumps, the cards' a Card's way on.
+// the credits, played from their scene files by a player who has finished
+// the story (so that every level of the select is open): each button loads
+// its scene, in the very frame of the tap. The menu's is a LoadScenes; the
+// level select's buttons are GoTo jumps, the cards' a Card's way on.
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "front/progress.h"
 #include "menu/load_scenes.h"
 #include "support/play.h"
 #include "support/timeline.h"
@@ -67,7 +69,11 @@ class MenuButton : public ::testing::TestWithParam<Button> {};
 
 TEST_P(MenuButton, LoadsItsSceneInTheFrameOfTheTap) {
     const Button& b = GetParam();
-    Play play(b.from);
+    front::MemoryStore store;
+    store.text = R"({"version":2,"finished_chapters":[1,2,3,4,5,6]})";
+    front::Progress finished(game_content(), store);
+    ASSERT_EQ(finished.load(), "");
+    Play play(game_content(), finished, b.from);
     ASSERT_TRUE(play.visible(b.button));
     const double t0 = play.tap(b.button);
     EXPECT_EQ(play.scene(), b.loads);

@@ -128,6 +128,14 @@ Play::Play(const content::Content& content, std::string_view scene, ad_network::
     if (!game_.start(scene, &error)) throw std::runtime_error(error);
 }
 
+Play::Play(const content::Content& content, engine::Game::ProgressKeeper& progress, std::string_view scene,
+           ad_network::AdNetworkConfig ads, double dt)
+    : dt_(dt), trace_(true), ads_(std::move(ads)), game_(content, ads_, &trace_) {
+    game_.set_progress(&progress);
+    std::string error;
+    if (!game_.start(scene, &error)) throw std::runtime_error(error);
+}
+
 void Play::advance_to(double t) {
     while (game_.clock() < t - basics::kClockTolerance) game_.frame(dt_);
 }

@@ -67,6 +67,10 @@ public:
     // Starts `scene` of the given content.
     Play(const content::Content& content, std::string_view scene, ad_network::AdNetworkConfig ads = {},
          double dt = 0.01);
+    // The same for a player whose progress `progress` keeps, from before
+    // the scene starts (a front::Progress, which outlives the play).
+    Play(const content::Content& content, engine::Game::ProgressKeeper& progress, std::string_view scene,
+         ad_network::AdNetworkConfig ads = {}, double dt = 0.01);
 
     // Runs frames until the clock has reached `t`.
     void advance_to(double t);

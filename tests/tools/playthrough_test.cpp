@@ -113,33 +113,6 @@ std::vector<Step> wrong_mix(const char* branch, const char* first, const char* s
     return {{{first, second}, puzzle + "_failed"}, retry(puzzle)};
 }
 
-// The level select's buttons and the scenes they load.
-struct LevelEntry {
-    const char* button;
-    const char* scene;
-};
-const LevelEntry kLevelEntries[] = {
-    {"Level1iButton", "Lvl_1_i"},
-    {"Level1iiButton", "Lvl_1_ii"},
-    {"Level1iiiButton", "Lvl_1_iii"},
-    {"Level1vButton", "Lvl_1_v"},
-    {"Level2iButton", "Lvl_2_i"},
-    {"Level2iiiDavidButton", "Lvl_2_iii_david"},
-    {"Level2iiiHarryButton", "Lvl_2_iii_harry"},
-    {"Level2vDavidButton", "Lvl_2_v_david"},
-    {"Level2vHarryButton", "Lvl_2_v_harry"},
-    {"Level3iButton", "Lvl_3_i"},
-    {"Level3iiButton", "Lvl_3_ii"},
-    {"Level3iiiButton", "Lvl_3_iii"},
-    {"Level4iButton", "Lvl_4_i"},
-    {"Level4iiButton", "Lvl_4_ii"},
-    {"Level4iiiButton", "Lvl_4_iii"},
-    {"Level5iButton", "Lvl_5_i"},
-    {"Level6iButton", "Lvl_6_i"},
-    {"Level6iiButton", "Lvl_6_ii"},
-    {"Level6iiiButton", "Lvl_6_iii"},
-};
-
 std::vector<Route> routes() {
     std::vector<Route> all = {
         {"chapter 1, every answer right",
@@ -291,6 +264,11 @@ std::vector<Route> routes() {
                            {{"BackButton"}, "Menu"}},
          "Lvl_6_ending_slow"},
         {"the level select's way back", {{{"LevelsButton"}, "Levels"}, {{"BackButton"}, "Menu"}}},
+        {"the story map's way back, from its first page and from the next",
+         {{{"StoryMapButton"}, "StoryMap"},
+          {{"BackButton"}, "Menu"},
+          {{"StoryMapButton"}, "StoryMap"},
+          {{"NextButton", "BackButton"}, "Menu"}}},
         {"the settings, each of their buttons, and back",
          {{{"SettingsButton"}, "Settings"},
           {{"SoundButton"}, "Settings"},
@@ -318,15 +296,9 @@ std::vector<Route> routes() {
                          "Lvl_5_end"},
                         {{"GoOnButton"}, "Chapter6"}}});
     }
-    for (const auto& entry : kLevelEntries) {
-        std::vector<Step> steps{{{"LevelsButton"}, "Levels"}, {{entry.button}, entry.scene}};
-        // A level of chapter 6 played on with the right answers ends the story at home.
-        const std::vector<Step> onwards = onwards_from(entry.scene);
-        const bool ends = std::any_of(onwards.begin(), onwards.end(),
-                                      [](const Step& st) { return st.reaches == "Lvl_6_ending_home"; });
-        all.push_back(
-            {fmt::format("the level select into {}", entry.scene), steps + onwards, ends ? "Lvl_6_ending_home" : ""});
-    }
+    // A game from the menu has reached no level yet: the level select's
+    // levels are locked, its one way is back (tests/story/level_select_test.cpp
+    // opens them).
     return all;
 }
 

@@ -205,17 +205,18 @@ try {
     const page = await open(context);
     await shownOn(page, 'Menu');
     const focused = () => page.evaluate(() => document.activeElement && document.activeElement.textContent);
-    for (const name of ['Levels', 'Settings', /^Chapter 1\b/])
+    for (const name of ['Levels', 'Story map', 'Settings', /^Chapter 1\b/])
       await page.getByRole('button', { name }).waitFor({ timeout: 5000 });
     // The first button has the focus; Tab walks the rest in reading order.
     const order = [await focused()];
-    for (let i = 0; i < 8; ++i) {
+    for (let i = 0; i < 9; ++i) {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
     assert.match(order[0], /^Chapter 1/, `the menu's focus starts at ${order[0]}`);
-    assert.deepEqual(order.slice(0, 8).map((t) => t.replace(/,.*/, '')),
-                     ['Chapter 1', 'Chapter 2', 'Chapter 3', 'Chapter 4', 'Chapter 5', 'Chapter 6', 'Levels', 'Settings']);
+    assert.deepEqual(order.slice(0, 9).map((t) => t.replace(/,.*/, '')),
+                     ['Chapter 1', 'Chapter 2', 'Chapter 3', 'Chapter 4', 'Chapter 5', 'Chapter 6', 'Levels', 'Story map',
+                      'Settings']);
     while (!/^Chapter 1/.test(await focused())) await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     await shownOn(page, 'Lvl_1_title');
@@ -513,7 +514,7 @@ try {
       }, MIN_CSS_PX);
       assert.deepEqual(small, [], `${where}: buttons under ${MIN_CSS_PX} CSS px`);
     };
-    for (const scene of ['Menu', 'Levels', 'Settings', 'Chapter4', 'Lvl_2_ii_david']) {
+    for (const scene of ['Menu', 'Levels', 'StoryMap', 'Settings', 'Chapter4', 'Lvl_2_ii_david']) {
       await page.goto(`${origin}/index.html?scene=${scene}`);
       await shownOn(page, scene);
       await page.waitForFunction(() => crossroadsA11y.buttons().length > 0, null, { timeout: 5000 });
