@@ -4,6 +4,10 @@
 // Frames of 1/64 s land every time exactly.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "ads/rewarded.h"
@@ -184,6 +188,117 @@ TEST(Hint, ItsButtonGoesWhenNoAdCanCome) {
         play.advance_by(60);
         EXPECT_EQ(screen(play), kNoAds);
         EXPECT_EQ(play.sdk("load_rewarded_for_player"), 1u);
+    }
+}
+
+// Each puzzle's hint, watched for on the game's own scene, names its answer:
+// played by the hint's words, in their order, the puzzle is solved. A step's
+// word is what the hint says for it (none for a tap it has already named),
+// and is also the button's own label where the button has one.
+struct Said {
+    const char* button;
+    const char* word;
+};
+struct PuzzleHint {
+    const char* scene;
+    std::vector<Said> answer;
+    const char* solved;   // the scene the answer leads to
+    const char* shows{};  // an object shown when the answer works, besides
+};
+const PuzzleHint kPuzzleHints[] = {
+    {"Lvl_2_iii_david", {{"RedButton", "red"}, {"YellowButton", "yellow"}}, "Lvl_2_iv_david"},
+    {"Lvl_2_iii_harry", {{"YellowButton", "yellow"}, {"GreenButton", "green"}}, "Lvl_2_iv_harry"},
+    {"Lvl_3_iii",
+     {{"UnlockButton", "colour lock"},
+      {"BlueButton", "blue"},
+      {"OrangeButton", "orange"},
+      {"GreenButton", "green"},
+      {"RedButton", "red"},
+      {"YellowButton", "yellow"},
+      {"PinkButton", "pink"},
+      {"CyanButton", "cyan"}},
+     "Lvl_3_end"},
+    {"Lvl_4_iii",
+     {{"SugarButton", "sugar"}, {"LavenderButton", "lavender"}, {"ChamomileButton", "chamomile"}},
+     "Lvl_4_end"},
+    {"Lvl_5_i",
+     {{"Battery3Button", "two cells 3 V"},
+      {"Inductor1Button", "few turns"},
+      {"Led1Button", "red dome"},
+      {"Resistor1Button", "220 ohm"}},
+     "Lvl_5_end",
+     "lit"},
+    {"Lvl_6_ii",
+     {{"HarryDropButton", "harry"},
+      {"HarryDropButton", nullptr},
+      {"HarryDropButton", nullptr},
+      {"DavidDropButton", "david"},
+      {"DavidDropButton", nullptr},
+      {"ServeButton", "cups"}},
+     "Lvl_6_iii"},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The label a button carries: its own text, or its first child's that has one.
+std::string label_of(const content::SceneDef& def, std::string_view button) {
+    for (std::size_t i = 0; i < def.nodes.size(); ++i) {
+        if (def.nodes[i].name != button) continue;
+        if (!def.nodes[i].text.empty()) return def.nodes[i].text;
+        for (std::size_t j = i + 1; j < def.nodes.size(); ++j)
+            if (def.nodes[j].parent == static_cast<int>(i) && !def.nodes[j].text.empty()) return def.nodes[j].text;
+    }
+    return {};
+}
+
+// Runs frames until `done`, or a minute; false if it never was.
+template <class Done>
+bool until(Play& play, const Done& done) {
+    for (const double end = play.clock() + 60; !done();) {
+        if (play.clock() >= end) return false;
+        play.frames(1);
+    }
+    return true;
+}
+
+TEST(Hint, EachPuzzlesHintNamesAnAnswerThatSolvesIt) {
+    for (const PuzzleHint& c : kPuzzleHints) {
+        SCOPED_TRACE(c.scene);
+        Play play(c.scene);
+        const content::SceneDef& def = play.game().scene()->def();
+        ASSERT_TRUE(until(play, [&] { return play.visible("HintButton"); })) << "no hint offered";
+        play.tap("HintButton");
+        ASSERT_TRUE(until(play, [&] { return play.shown("hintText"); })) << "the watched ad gave no hint";
+        const std::string hint = lower(play.node("hintText").text());
+        std::size_t from = 0;
+        for (const Said& s : c.answer) {
+            if (!s.word) continue;
+            const std::size_t at = hint.find(lower(s.word), from);
+            EXPECT_NE(at, std::string::npos) << "\"" << s.word << "\" not named, or not in its turn, in: " << hint;
+            if (at != std::string::npos) from = at + 1;
+            const std::string label = lower(label_of(def, s.button));
+            if (!label.empty()) {
+                EXPECT_NE(label.find(lower(s.word)), std::string::npos) << s.button << " reads " << label;
+            }
+        }
+        bool shown = false;
+        for (const Said& s : c.answer) {
+            ASSERT_TRUE(
+                until(play, [&] { return play.game().scene()->running_sequences() == 0 && play.visible(s.button); }))
+                << s.button << " never there to tap";
+            play.tap(s.button);
+        }
+        ASSERT_TRUE(until(play, [&] {
+            if (c.shows && play.scene() == c.scene) shown = shown || play.shown(c.shows);
+            return play.scene() != c.scene;
+        })) << "no scene followed";
+        EXPECT_EQ(play.scene(), c.solved);
+        if (c.shows) {
+            EXPECT_TRUE(shown) << c.shows << " never shown";
+        }
     }
 }
 
