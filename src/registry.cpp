@@ -31,6 +31,7 @@
 #include "story/ad_consent.h"
 #include "story/card.h"
 #include "story/go_to.h"
+#include "story/hint.h"
 #include "story/level_select.h"
 #include "story/progress_marks.h"
 #include "story/settings_panel.h"
@@ -84,6 +85,7 @@ const platform::ScriptClass kScriptClasses[] = {
     script_class<story::StoryMap>("StoryMap"),
     script_class<story::SettingsPanel>("SettingsPanel"),
     script_class<story::AdConsent>("AdConsent"),
+    script_class<story::Hint>("Hint"),
     // Sound
     script_class<audio::Audioctrl>("Audioctrl"),
     // Ads

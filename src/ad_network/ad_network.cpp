@@ -243,7 +243,7 @@ void AdNetwork::load(Format format, std::string_view unit, bool asked) {
         // own kind, which the page does not make yet.
         if (asked) {
             schedule(0, {Kind::LoadFailed, format, std::string(unit), 0, false, 0,
-                         "the placement network offers no rewarded ad for the player yet"});
+                         "the placement network offers no rewarded ad for the player yet", true, AdError::kNeverCode});
             return;
         }
         // No load step: an ad is ready at once, unless the last break
@@ -267,7 +267,7 @@ void AdNetwork::load(Format format, std::string_view unit, bool asked) {
     if (outcome == LoadOutcome::Blocked) return;
     if (outcome == LoadOutcome::NoFill || outcome == LoadOutcome::Capped) {
         schedule(latency, {Kind::LoadFailed, format, std::string(unit), 0, false, 0,
-                           outcome == LoadOutcome::Capped ? std::string(kCappedReason) : std::string()});
+                           outcome == LoadOutcome::Capped ? std::string(kCappedReason) : std::string(), asked});
         return;
     }
     // The ad is ready from the moment its loaded event is delivered; until
@@ -295,10 +295,11 @@ void AdNetwork::show(Format format, std::string_view unit) {
         held_ = Held{format, std::string(unit), ad.fails_display, calls_made_};
         return;
     }
-    present(format, std::string(unit), ad.fails_display, calls_made_, answer);
+    present(format, std::string(unit), ad.fails_display, calls_made_, answer, ad.asked);
 }
 
-void AdNetwork::present(Format format, const std::string& unit, bool fails, std::uint64_t cause, double answer) {
+void AdNetwork::present(Format format, const std::string& unit, bool fails, std::uint64_t cause, double answer,
+                        bool asked) {
     if (page_) {
         // Both formats are a "next" break: the network shows a rewarded
         // break only when the player asks for one, and the levels ask for
@@ -310,21 +311,21 @@ void AdNetwork::present(Format format, const std::string& unit, bool fails, std:
         return;
     }
     if (fails) {
-        schedule(answer, {Kind::DisplayFailed, format, unit, 0, false, cause});
+        schedule(answer, {Kind::DisplayFailed, format, unit, 0, false, cause, {}, asked});
         return;
     }
     const std::uint64_t id = ++last_show_;
-    showing_.push_back({id, format, unit});
+    showing_.push_back({id, format, unit, asked});
     open_showings_.push_back(id);
-    schedule(answer, {Kind::Displayed, format, unit, id, false, cause});
-    if (format == Format::Rewarded) schedule(answer, {Kind::RevenuePaid, format, unit, id, false, cause});
+    schedule(answer, {Kind::Displayed, format, unit, id, false, cause, {}, asked});
+    if (format == Format::Rewarded) schedule(answer, {Kind::RevenuePaid, format, unit, id, false, cause, {}, asked});
     const double duration = ad_duration_s();
     if (config_.random_seed && chance(0.25))
-        schedule(answer + uniform(0, duration), {Kind::Clicked, format, unit, id, false, cause});
+        schedule(answer + uniform(0, duration), {Kind::Clicked, format, unit, id, false, cause, {}, asked});
     if (config_.auto_close) {
         if (format == Format::Rewarded)
-            schedule(answer + duration, {Kind::ReceivedReward, format, unit, id, false, cause});
-        schedule(answer + duration, {Kind::Hidden, format, unit, id, false, cause});
+            schedule(answer + duration, {Kind::ReceivedReward, format, unit, id, false, cause, {}, asked});
+        schedule(answer + duration, {Kind::Hidden, format, unit, id, false, cause, {}, asked});
     }
 }
 
@@ -404,15 +405,22 @@ void AdNetwork::close_fullscreen_ad() {
     if (showing_.empty()) return;
     const Showing top = showing_.back();
     if (top.format == Format::Rewarded)
-        schedule(0, {Kind::ReceivedReward, top.format, top.unit, top.id, false, kByPlayer});
-    schedule(0, {Kind::Hidden, top.format, top.unit, top.id, false, kByPlayer});
+        schedule(0, {Kind::ReceivedReward, top.format, top.unit, top.id, false, kByPlayer, {}, top.asked});
+    schedule(0, {Kind::Hidden, top.format, top.unit, top.id, false, kByPlayer, {}, top.asked});
+    showing_.pop_back();
+}
+
+void AdNetwork::leave_fullscreen_ad() {
+    if (showing_.empty()) return;
+    const Showing top = showing_.back();
+    schedule(0, {Kind::Hidden, top.format, top.unit, top.id, false, kByPlayer, {}, top.asked});
     showing_.pop_back();
 }
 
 void AdNetwork::click_fullscreen_ad() {
     if (showing_.empty()) return;
     const Showing& top = showing_.back();
-    schedule(0, {Kind::Clicked, top.format, top.unit, top.id, false, kByPlayer});
+    schedule(0, {Kind::Clicked, top.format, top.unit, top.id, false, kByPlayer, {}, top.asked});
 }
 
 void AdNetwork::describe_state(std::string& out) const {
@@ -468,7 +476,7 @@ void AdNetwork::deliver_due(const std::function<bool()>& keep_going) {
 void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_going) {
     auto& ev = events();
     const bool inter = p.format == Format::Interstitial;
-    const AdInfo info{p.unit, "simulated"};
+    const AdInfo info{p.unit, "simulated", p.asked};
     auto trace = [&](std::string_view name) {
         if (on_event) on_event(basics::format("{}_{}", inter ? "interstitial" : "rewarded", name), p.unit);
     };
@@ -484,7 +492,8 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             else ev.rewarded_loaded.emit_while(keep_going, p.unit, info);
             return;
         case Kind::LoadFailed: {
-            const AdError error = p.reason.empty() ? AdError{204, "no fill"} : AdError{-2, p.reason};
+            const AdError error = p.reason.empty() ? AdError{204, "no fill", p.asked}
+                                                   : AdError{p.code != 0 ? p.code : -2, p.reason, p.asked};
             trace("load_failed");
             if (inter) ev.interstitial_load_failed.emit_while(keep_going, p.unit, error);
             else ev.rewarded_load_failed.emit_while(keep_going, p.unit, error);
@@ -496,7 +505,8 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             else ev.rewarded_displayed.emit_while(keep_going, p.unit, info);
             return;
         case Kind::DisplayFailed: {
-            const AdError error{-1, p.reason.empty() ? std::string("ad not ready or failed to show") : p.reason};
+            const AdError error{-1, p.reason.empty() ? std::string("ad not ready or failed to show") : p.reason,
+                                p.asked};
             trace("display_failed");
             if (inter) ev.interstitial_display_failed.emit_while(keep_going, p.unit, error, info);
             else ev.rewarded_display_failed.emit_while(keep_going, p.unit, error, info);

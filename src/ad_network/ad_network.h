@@ -165,6 +165,9 @@ public:
     std::string_view fullscreen_format() const;
     // The player closes the full-screen ad on top (the window's close button).
     void close_fullscreen_ad();
+    // The player leaves the full-screen ad on top before its end (sends the
+    // game away, goes back): it ends with no reward.
+    void leave_fullscreen_ad();
     // The player taps the full-screen ad on top; it stays on screen.
     void click_fullscreen_ad();
 
@@ -210,7 +213,8 @@ private:
         bool fails_display = false;  // a Loaded ad that will not show
         std::uint64_t cause = 0;     // the call it answers
         std::string reason = {};     // a failure's own, where it has one
-        bool asked = false;          // a Loaded ad the player asked for
+        bool asked = false;          // answers an ad the player asked for
+        int code = 0;                // a failure's own code, where it has one
     };
     // A loaded ad nobody has shown yet. Served ads do not keep for ever, and
     // nor do these, so ads loaded for a controller that has gone add up to
@@ -225,6 +229,7 @@ private:
         std::uint64_t id;
         Format format;
         std::string unit;
+        bool asked = false;
     };
 
     void record(std::string call, std::string_view unit, std::string detail = {});
@@ -232,7 +237,9 @@ private:
     void show(Format format, std::string_view unit);
     // The ad takes the screen (or the page is asked for its break) in
     // `answer` seconds; `cause` is the show call it answers.
-    void present(Format format, const std::string& unit, bool fails_display, std::uint64_t cause, double answer);
+    // `asked`: the player asked for the ad.
+    void present(Format format, const std::string& unit, bool fails_display, std::uint64_t cause, double answer,
+                 bool asked = false);
     // Answers the latest call.
     void schedule(double delay_s, Pending p) {
         // A showing's own events always go: there are no more of them than

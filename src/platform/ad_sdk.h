@@ -11,13 +11,23 @@
 namespace cr::platform {
 
 struct SdkConfiguration {};
+// for_player marks what answers a rewarded ad the player asked for
+// (load_rewarded_for_player): its load, its showing, its reward and its end.
+// The events are everyone's, and only this tells the player's ad from the
+// levels' own.
 struct AdInfo {
     std::string ad_unit;
     std::string network;
+    bool for_player = false;
 };
 struct AdError {
+    // A load that asking again cannot help: the network makes no ad of this
+    // kind at all (the web's placement network and a rewarded ad the player
+    // asks for).
+    static constexpr int kNeverCode = -3;
     int code = 0;
     std::string message;
+    bool for_player = false;
 };
 struct Reward {
     std::string label;

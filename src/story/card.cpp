@@ -18,7 +18,9 @@ void Card::describe(platform::Contract<Card>& c) {
         .optional("interstitialWait", &Card::interstitialWait)
         .optional("rewardedWait", &Card::rewardedWait)
         .data("set", false, &Card::read_set, &Card::bind_set)
-        .handler("Next", &Card::Next);
+        .handler("Next", &Card::Next)
+        .handler("Stay", &Card::Stay)
+        .handler("GoOn", &Card::GoOn);
 }
 
 // { "set": { "hid": true } }: what reaching the card changes of the story.
@@ -33,8 +35,11 @@ void Card::bind_set(const platform::FieldValue& value) {
 }
 
 // Its timers are the engine's (a delayed call, a sequence); of its own, only
-// whether it is on its way out.
-void Card::card_state(platform::StateKey& key) const { key.add(leaving_); }
+// whether it is on its way out, and whether its timer still counts.
+void Card::card_state(platform::StateKey& key) const {
+    key.add(leaving_);
+    key.add(staying_);
+}
 
 void Card::on_scene_start() {
     if (change_) change_story(change_);
@@ -42,7 +47,13 @@ void Card::on_scene_start() {
     else Show();
     // A delayed call, not a sequence: the card stays quiet while it waits,
     // so its button can be tapped (and the story graph tries it) meanwhile.
-    if (after > 0) call_later("Next", after);
+    if (after > 0) call_later("GoOn", after);
+}
+
+void Card::Stay() { staying_ = true; }
+
+void Card::GoOn() {
+    if (!staying_) Next();
 }
 
 void Card::Next() {

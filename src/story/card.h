@@ -2,6 +2,8 @@
 // objects, and then the story goes on to `next`, on a tap of a button bound
 // to `card.Next`, after `after` seconds from the scene's start, or on
 // whichever comes first. It leaves once, however many ways it is asked to.
+// A tap of a button bound to `card.Stay` (a hint's, say) stops its timer:
+// from then on only a tap goes on, so what the player asked for can be read.
 //
 // Reaching it may change the story's state (`set`, as a button's binding
 // does). It may show `reveal` (a failure or success picture, which starts hidden)
@@ -36,6 +38,10 @@ public:
 
     // Goes on to `next`: the first call only, whether a tap or the timer made it.
     void Next();
+    // Goes on only on a tap from now on.
+    void Stay();
+    // The timer's call: goes on unless the player has asked the card to stay.
+    void GoOn();
 
 private:
     static platform::DataRead read_set(const platform::Data& value, platform::DataReader& reader);
@@ -46,6 +52,7 @@ private:
     platform::Sequence Leave(float wait_s);
 
     bool leaving_ = false;
+    bool staying_ = false;
     platform::StoryChange change_;  // made as the card starts
 };
 

@@ -179,12 +179,13 @@ bool holds_a_level(const content::SceneDef& def) {
 
 // The game's script classes that drive no level: the menu, its marks, the
 // level select's jumps and locks, the story map, story cards, the settings
-// and the consent screen, the sound effects, the ad controllers, and the
-// circuit that only watches chapter 5's level beside it. Every other class
+// and the consent screen, the sound effects, the ad controllers, the hint
+// a player may watch an ad for, and the circuit that only watches chapter 5's level beside it. Every other class
 // a scene holds is a level's, whatever it is called.
 const std::set<std::string_view> kNoLevel = {
-    "LoadScenes", "ProgressMarks", "LevelSelect", "StoryMap",     "GoTo",     "Card",       "SettingsPanel",
-    "AdConsent",  "Audioctrl",     "ADS",         "Interstitial", "Rewarded", "Rewarded_2", "CircuitTest",
+    "LoadScenes",   "ProgressMarks", "LevelSelect", "StoryMap",    "GoTo",
+    "Card",         "SettingsPanel", "AdConsent",   "Audioctrl",   "ADS",
+    "Interstitial", "Rewarded",      "Rewarded_2",  "CircuitTest", "Hint",
 };
 
 TEST(PauseMenu, EveryLevelOfTheGameHasThePauseButtonAndNoOtherSceneHasIt) {

@@ -94,16 +94,23 @@ struct Options {
     double memory_margin = 0.10;
 };
 
-// The SDK events the ad scripts subscribe to, by class, one subscription
-// each: what a scene's scripts may hold, and all that anything may.
+// The SDK events the ad scripts subscribe to, by class: what a scene's
+// scripts may hold, and all that anything may. The rewarded events in the
+// order of check_the_living's list: loaded, load failed, displayed, display
+// failed, clicked, hidden, revenue paid, reward received.
+constexpr std::size_t kRewardedEvents = 8;
 struct Subscribers {
     const char* cls;
-    std::size_t interstitial, rewarded, initialized;  // subscriptions to each event of these
+    std::size_t interstitial;  // subscriptions to each interstitial event
+    std::array<std::size_t, kRewardedEvents> rewarded;
+    std::size_t initialized;
 };
 constexpr Subscribers kSubscribers[] = {
-    {"Interstitial", 1, 0, 0},
-    {"Rewarded", 0, 1, 0},
-    {"ADS", 0, 0, 1},
+    {"Interstitial", 1, {}, 0},
+    {"Rewarded", 0, {1, 1, 1, 1, 1, 1, 1, 1}, 0},
+    {"ADS", 0, {}, 1},
+    // The player's hint hears of its own ad's coming, failing, reward and end.
+    {"Hint", 0, {1, 1, 0, 1, 0, 1, 0, 1}, 0},
 };
 
 class Soak {
@@ -311,13 +318,14 @@ private:
     // registered controllers are the current scene's or none.
     void check_the_living() {
         const engine::Scene& scene = *game_.scene();
-        std::size_t interstitial = 0, rewarded = 0, initialized = 0;
+        std::size_t interstitial = 0, initialized = 0;
+        std::array<std::size_t, kRewardedEvents> rewarded{};
         std::set<const platform::Script*> scripts;
         for (const auto& s : scene.def().scripts) {
             for (const auto& sub : kSubscribers)
                 if (s.cls && s.cls->name == sub.cls) {
                     interstitial += sub.interstitial;
-                    rewarded += sub.rewarded;
+                    for (std::size_t i = 0; i < kRewardedEvents; ++i) rewarded[i] += sub.rewarded[i];
                     initialized += sub.initialized;
                 }
         }
@@ -327,14 +335,14 @@ private:
             ev.interstitial_loaded.subscriber_count(),    ev.interstitial_load_failed.subscriber_count(),
             ev.interstitial_displayed.subscriber_count(), ev.interstitial_display_failed.subscriber_count(),
             ev.interstitial_clicked.subscriber_count(),   ev.interstitial_hidden.subscriber_count()};
-        const std::size_t found_rewarded[] = {
+        const std::array<std::size_t, kRewardedEvents> found_rewarded = {
             ev.rewarded_loaded.subscriber_count(),       ev.rewarded_load_failed.subscriber_count(),
             ev.rewarded_displayed.subscriber_count(),    ev.rewarded_display_failed.subscriber_count(),
             ev.rewarded_clicked.subscriber_count(),      ev.rewarded_hidden.subscriber_count(),
             ev.rewarded_revenue_paid.subscriber_count(), ev.rewarded_received_reward.subscriber_count()};
         bool ok = ev.initialized.subscriber_count() == initialized;
         for (std::size_t n : found) ok = ok && n == interstitial;
-        for (std::size_t n : found_rewarded) ok = ok && n == rewarded;
+        ok = ok && found_rewarded == rewarded;
         if (!ok) fail(fmt::format("{}: the SDK has subscribers that are not the scene's ad scripts", scene.name()));
         for (const platform::Script* registered :
              {static_cast<const platform::Script*>(ads::Interstitial::Instance.get()),

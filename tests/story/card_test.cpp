@@ -34,7 +34,8 @@ std::string card_scene(std::string_view fields, std::string_view more_scripts = 
         "objects": [ {{ "name": "picture", "fill": "#204060", "size": [300, 300] }},
                      {{ "name": "pic", "fill": "#602040", "size": [300, 300], "shown": false }},
                      {{ "name": "line1", "text": "The cabinet clicks open." }},
-                     {{ "name": "go", "size": [400, 100], "on_tap": ["card.Next"] }} ],
+                     {{ "name": "go", "size": [400, 100], "on_tap": ["card.Next"] }},
+                     {{ "name": "stay", "at": [360, 200], "size": [400, 100], "on_tap": ["card.Stay"] }} ],
         "scripts": [ {{ "id": "card", "class": "Card", "fields": {{ "next": "Next" {} }} }} {} ] }})",
                        fields, more_scripts);
 }
@@ -205,6 +206,31 @@ TEST(Card, EachOfTheGamesButtonCardsWaitsForItsButtonThenGoesOn) {
         EXPECT_DOUBLE_EQ(play.events("scene").back().t, t);
         EXPECT_EQ(play.sdk("load_interstitial") + play.sdk("load_rewarded"), 0u);  // a card is read, not answered
     }
+}
+
+// A hint asked for on a card with a timer: the card waits past its time for
+// the tap, which still goes on in its frame, once; the same card not asked
+// to stay goes on at its time.
+TEST(Card, AskedToStayItGoesOnOnlyOnATap) {
+    auto content = card_content(R"(, "after": 2)");
+    Play play(*content, "Card", {}, kDt);
+    play.advance_to(1);
+    play.tap("stay");
+    play.advance_to(2 + kDt);
+    EXPECT_EQ(play.scene(), "Card") << "gone by its timer though asked to stay";
+    play.advance_to(30);
+    EXPECT_EQ(play.scene(), "Card");
+    const double t = play.tap("go");
+    EXPECT_EQ(play.scene(), "Next");
+    EXPECT_DOUBLE_EQ(play.events("scene").back().t, t);
+    play.advance_by(10);
+    EXPECT_EQ(play.count("scene", "Next"), 1u);
+
+    Play late(*content, "Card", {}, kDt);
+    late.advance_to(2 - kDt);
+    EXPECT_EQ(late.scene(), "Card");
+    late.advance_to(2 + kDt);
+    EXPECT_EQ(late.scene(), "Next");
 }
 
 TEST(Card, AsksThroughTheControllerOfItsScene) {
