@@ -22,6 +22,7 @@
 #include "engine/game.h"
 #include "engine/trace.h"
 #include "front/front_end.h"
+#include "front/progress.h"
 #include "support/play.h"
 #include "support/routes.h"
 
@@ -53,6 +54,7 @@ struct Stretch {
 
 struct Pace {
     double seconds = 0;  // of game time, ads not counted
+    double played = 0;   // on the platform's clock: what the player sits through, ads and speed-ups counted
     double engaged = 0;  // with a button to tap, text being read, or something moving
     int ads = 0;         // full-screen ads shown
     Stretch longest_still;
@@ -66,11 +68,15 @@ bool is_card(const engine::Game& game) {
     return false;
 }
 
-Pace play(const Route& route) {
+// With `progress`, the player's own: what they have seen plays fast by itself.
+// A player who has read the story before (`knows_the_words`) reads nothing
+// again: they tap as soon as they may.
+Pace play(const Route& route, front::Progress* progress = nullptr, bool knows_the_words = false) {
     ad_network::AdNetworkConfig ads;  // every ad fills: the policy, not the network, spaces them
     ad_network::AdNetwork network(ads);
     engine::Trace trace(true);  // its scene lines tell a scene loaded again from one of its own
     engine::Game game(players_content(), network, &trace);
+    if (progress) progress->attach(game);
     front::FrontEnd core(game, "Menu");
     Pace pace;
     const auto fault = [&](const std::string& what) { pace.faults.push_back(route.name + ": " + what); };
@@ -165,7 +171,7 @@ Pace play(const Route& route) {
                 if (text.empty()) continue;
                 if (!seen.count(text)) {
                     seen[text] = clock;
-                    reading_until = std::max(reading_until, clock + reading_time(text));
+                    if (!knows_the_words) reading_until = std::max(reading_until, clock + reading_time(text));
                 }
                 now_up[text] = {seen[text], scene};  // a caption shown again was read the first time
             }
@@ -211,6 +217,7 @@ Pace play(const Route& route) {
         }
     }
     close();
+    pace.played = now;
     return pace;
 }
 
@@ -225,6 +232,21 @@ TEST_P(Pacing, KeepsSomethingToReadTapOrWatchAndNoAdOverAnAnswerOrACard) {
         route.name.c_str(), pace.seconds, 100 * pace.engaged / std::max(pace.seconds, kDt), pace.longest_still.seconds,
         pace.longest_still.scene.c_str(), pace.ads);
     for (const auto& f : pace.faults) ADD_FAILURE() << f;
+}
+
+// A player who comes back plays what they have seen at four times by itself,
+// and knows the words: the whole game again takes about half the time, ads
+// included. (Read again word for word, the waits for the answers stand.)
+TEST(Pacing, ASecondWholeGameTakesAboutHalfTheFirstsTime) {
+    front::MemoryStore store;
+    front::Progress progress(players_content(), store);
+    const Route game = whole_games().front();
+    const Pace first = play(game, &progress);
+    const Pace second = play(game, &progress, true);
+    std::printf("pacing, %s twice: %.0f s the first time, %.0f s the second (%.0f %%)\n", game.name.c_str(),
+                first.played, second.played, 100 * second.played / first.played);
+    EXPECT_TRUE(first.faults.empty());
+    EXPECT_LT(second.played, 0.55 * first.played);
 }
 
 std::string test_name(const ::testing::TestParamInfo<Route>& p) {
