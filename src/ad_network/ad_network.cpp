@@ -213,7 +213,7 @@ std::deque<AdNetwork::ReadyAd>* AdNetwork::ready_ads(Format format, std::string_
 
 bool AdNetwork::too_soon() const {
     return !showing_.empty() || !breaks_.empty() ||
-           (last_fullscreen_end_ && now_ - *last_fullscreen_end_ < policy_.seconds_between_fullscreen_ads);
+           (last_fullscreen_end_ && wall_ - *last_fullscreen_end_ < policy_.seconds_between_fullscreen_ads);
 }
 
 bool AdNetwork::capped() const {
@@ -382,7 +382,7 @@ void AdNetwork::placement_before_ad(std::uint64_t id) {
 }
 
 void AdNetwork::placement_after_ad(std::uint64_t id) {
-    if (std::erase_if(showing_, [&](const Showing& s) { return s.id == id; }) > 0) last_fullscreen_end_ = now_;
+    if (std::erase_if(showing_, [&](const Showing& s) { return s.id == id; }) > 0) last_fullscreen_end_ = wall_;
 }
 
 void AdNetwork::placement_break_done(std::uint64_t id, std::string_view status) {
@@ -392,7 +392,7 @@ void AdNetwork::placement_break_done(std::uint64_t id, std::string_view status) 
     breaks_.erase(it);
     placement_after_ad(id);  // in case the page never said the ad had gone
     if (status == "viewed") {
-        last_fullscreen_end_ = now_;
+        last_fullscreen_end_ = wall_;
         schedule(0, {Kind::Displayed, b.format, b.unit, 0, false, 0});
         schedule(0, {Kind::Hidden, b.format, b.unit, 0, false, 0});
         return;
@@ -519,7 +519,7 @@ void AdNetwork::deliver(const Pending& p, const std::function<bool()>& keep_goin
             return;
         case Kind::Hidden:
             std::erase_if(showing_, [&](const Showing& s) { return s.id == p.show_id; });
-            last_fullscreen_end_ = now_;
+            last_fullscreen_end_ = wall_;
             trace("hidden");
             if (inter) ev.interstitial_hidden.emit_while(keep_going, p.unit, info);
             else ev.rewarded_hidden.emit_while(keep_going, p.unit, info);

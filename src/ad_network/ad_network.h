@@ -136,7 +136,15 @@ public:
 
     // The network's own clock: it keeps running while the game's stands still
     // under a full-screen ad.
-    void advance(double dt_s) { now_ += dt_s; }
+    // `wall_s` is the player's own time, which the operator's cap between
+    // full-screen ads counts: the same as dt_s but when the front end plays
+    // the game fast, where the network's clock keeps the game's beat (so a
+    // fast play traces as a slow one) and the player's time goes on at its own.
+    void advance(double dt_s) { advance(dt_s, dt_s); }
+    void advance(double dt_s, double wall_s) {
+        now_ += dt_s;
+        wall_ += wall_s;
+    }
     double now() const { return now_; }
 
     // Delivers the events that are due, in order, while keep_going() holds
@@ -266,6 +274,7 @@ private:
     std::uint64_t dice_ = 0;
     std::size_t loads_ = 0;
     double now_ = 0;
+    double wall_ = 0;  // the player's time, for the cap
     basics::TimerQueue<Pending> pending_;
     std::map<std::string, std::deque<ReadyAd>, std::less<>> ready_[2];
     std::map<std::string, Banner, std::less<>> banners_;
@@ -286,7 +295,7 @@ private:
     // over one that is up.
     bool too_soon() const;
     platform::AdPolicy policy_ = platform::AdPolicy::exact();
-    std::optional<double> last_fullscreen_end_;
+    std::optional<double> last_fullscreen_end_;  // on the player's time (wall_)
     // A shown ad waiting for the scene change, and the show call it answers.
     struct Held {
         Format format;

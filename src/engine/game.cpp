@@ -317,9 +317,10 @@ void Game::missed(const Tap& tap) {
     record(std::move(e));
 }
 
-void Game::frame(double game_dt, double real_dt) {
+void Game::frame(double game_dt, double real_dt, double wall_dt) {
     if (!std::isfinite(game_dt) || game_dt < 0) game_dt = 0;
     if (!std::isfinite(real_dt) || real_dt < 0) real_dt = 0;
+    if (!std::isfinite(wall_dt) || wall_dt < 0) wall_dt = 0;
     // A load that waited for its scene's file: nothing moves until it has
     // come, and then the new scene has this frame as its first.
     // Taps meanwhile land on a screen that is going: they hit nothing.
@@ -334,7 +335,7 @@ void Game::frame(double game_dt, double real_dt) {
     ++frame_;
     frame_time_ = static_cast<float>(game_dt);
     clock_ += game_dt;
-    ads_.advance(real_dt);
+    ads_.advance(real_dt, wall_dt);
     if (!scene_) return;
 
     run_scene_steps();

@@ -59,7 +59,11 @@ public:
     // The clock adds up frame times in double precision; scripts read each
     // frame's time as the 32-bit float it is on a phone.
     void frame(double dt) { frame(dt, dt); }
-    void frame(double game_dt, double real_dt);
+    void frame(double game_dt, double real_dt) { frame(game_dt, real_dt, real_dt); }
+    // The same, with the player's own time apart (wall_dt): a front end that
+    // plays the game fast runs extra frames in which the player's time does
+    // not move, which the operator's cap between full-screen ads counts.
+    void frame(double game_dt, double real_dt, double wall_dt);
 
     // Between frames, when the frame has time to spare: binds one scene that
     // the current one names and that is not bound yet, so that loading it

@@ -149,8 +149,10 @@ void FrontEnd::frame(double now_s) {
     // Fast, the same frame time again, as long as the scene still plays
     // itself: the panel coming up ends it at once.
     fast_ = false;
+    // The player's own time went by once, in the first: the cap between
+    // full-screen ads counts what the player sits through.
     for (int i = 1; i < kFastForward && t.game_dt > 0 && plays_fast(); ++i) {
-        game_.frame(t.game_dt, t.game_dt);
+        game_.frame(t.game_dt, t.game_dt, 0);
         fast_ = true;
     }
     step_hint(t.game_dt);

@@ -253,6 +253,38 @@ TEST(AdPolicy, ARewardedAdThePlayerAsksForShowsAtOnceAndStartsTheCap) {
     EXPECT_EQ(play.count("ad", "interstitial_display_failed"), 1u);
 }
 
+// The cap counts the player's own time: frames a front end plays fast move
+// the network's clock (so a fast play traces as a slow one) but not the
+// player's, and an ad is no sooner for them.
+TEST(AdPolicy, TheCapCountsThePlayersTimeNotTheFastFramesOfAPlayPlayedFast) {
+    ad_network::AdNetwork network;
+    network.set_policy({20, platform::AdPolicy::Moment::AtOnce, platform::AdPolicy::Unasked::Never});
+    std::vector<std::string> events;
+    network.on_event = [&](std::string_view event, std::string_view) { events.emplace_back(event); };
+    const auto run = [&](double seconds, double wall_per_frame) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            network.advance(0.05, wall_per_frame);
+            network.deliver_due([] { return true; });
+        }
+    };
+    const auto loaded = [&] { return std::count(events.begin(), events.end(), "interstitial_loaded"); };
+    network.load_interstitial("bbbbbbbbbbbbbbb2");
+    run(1, 0.05);
+    ASSERT_EQ(loaded(), 1);
+    network.show_interstitial("bbbbbbbbbbbbbbb2");
+    run(6, 0.05);  // shown, and closed by itself
+    ASSERT_FALSE(network.fullscreen_ad_shown());
+    // Forty seconds of the network's clock in fast frames, but 10 s of the player's.
+    run(40, 0.0125);
+    network.load_interstitial("bbbbbbbbbbbbbbb2");
+    run(1, 0.05);
+    EXPECT_EQ(loaded(), 1) << "an ad within the player's 20 s";
+    run(10, 0.05);
+    network.load_interstitial("bbbbbbbbbbbbbbb2");
+    run(1, 0.05);
+    EXPECT_EQ(loaded(), 2);
+}
+
 // What the levels do, as a player meets it: chapter 1's first level, its
 // wrong answer (the failure card with its rewarded request), then the right
 // one and the next level's answer.

@@ -309,13 +309,17 @@ try {
     assert.equal(ad.length, 2, `the ad was read out ${ad.length} times: ${JSON.stringify(ad)}`);
     assert.match(ad[0], /^TEST AD Interstitial test ad .* You can close this ad in 3 seconds$/);
     assert.equal(ad[1], 'You can close this ad now');
-    // Closed, the level it covered comes back as it was: nothing to read.
-    const count = (await heard(page)).length;
+    // Closed, nothing is read a second time: the ad came between two scenes
+    // (the player's ad policy holds it to the scene change), so what comes
+    // after it is the next scene's own line, read once.
+    const before = await heard(page);
     assert.equal(await focusedText(page), 'Close the ad');
     await page.keyboard.press('Enter');
     await waitFor(page, 'the ad closed', (s) => !s.ad);
     await page.waitForTimeout(800);
-    assert.deepEqual((await heard(page)).slice(count), [], 'the level was read again after the ad');
+    const after = (await heard(page)).slice(before.length);
+    const again = after.filter((t) => before.includes(t));
+    assert.deepEqual(again, [], `read again after the ad: ${JSON.stringify(after)}`);
     await context.close();
   }
 
