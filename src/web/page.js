@@ -13,6 +13,13 @@ var crossroadsPage = (function () {
   var urgentLeft = 0;     // sprites the first scene waits for
   var audio = null;       // the AudioContext, made by the first tap
   var sounds = [];        // id -> { url, bytes, buffer }
+  // The page is going (a reload, another address): the fetches it leaves
+  // behind are cut off by the browser, which is no fault to warn of.
+  var leaving = false;
+  var going = function () { leaving = true; };
+  window.addEventListener('beforeunload', going);
+  window.addEventListener('pagehide', going);
+  window.addEventListener('pageshow', function () { leaving = false; });
   // The one loop: the clip asked for (-1: none), its volume, whether it is
   // held, and while it sounds its source, gain and where it started.
   var music = { id: -1, volume: 0, held: false, source: null, gain: null, startedAt: 0, offset: 0 };
@@ -140,7 +147,7 @@ var crossroadsPage = (function () {
           waiting.forEach(function (w) { w(); });
         }, function () {
           ++tries;
-          console.warn('crossroads: cannot fetch ' + bundle + '; trying again');
+          if (!leaving) console.warn('crossroads: cannot fetch ' + bundle + '; trying again');
           setTimeout(attempt, Math.min(8000, 250 * tries));
         });
       };
@@ -373,7 +380,10 @@ var crossroadsPage = (function () {
           if (!r.ok) throw new Error(r.status);
           return r.arrayBuffer();
         }).then(function (bytes) { sound.bytes = bytes; decode(sound); },
-                function () { console.warn('crossroads: cannot fetch ' + sound.url); });
+                function () {
+                  sound.fetching = false;  // asked again with the next scene's sounds
+                  if (!leaving) console.warn('crossroads: cannot fetch ' + sound.url);
+                });
       });
     },
     // Browsers start audio only inside a tap's own event.
