@@ -1,6 +1,7 @@
 #include "content/story_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "basics/format.h"
@@ -146,41 +147,38 @@ const StoryValue* StoryReader::value_named(const std::string& name, const std::s
     return nullptr;
 }
 
-bool StoryReader::literal(const StoryValue& d, const json& v, const std::string& where, int& out) {
+std::optional<int> story_value_of(const StoryValue& d, const json& v) {
     switch (d.kind) {
         case StoryValue::Kind::Flag:
-            if (v.is_boolean()) {
-                out = v.get<bool>() ? 1 : 0;
-                return true;
-            }
+            if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
             break;
         case StoryValue::Kind::Number:
-            if (is_small_integer(v)) {
-                const long long n = v.get<long long>();
-                if (n < d.min || n > d.max) {
-                    problem(where,
-                            basics::format("\"{}\" is a number from {} to {}, got {}", d.name, d.min, d.max, v.dump()));
-                    return false;
-                }
-                out = static_cast<int>(n);
-                return true;
-            }
+            if (is_small_integer(v) && v.get<long long>() >= d.min && v.get<long long>() <= d.max)
+                return static_cast<int>(v.get<long long>());
             break;
         case StoryValue::Kind::Word:
             if (v.is_string()) {
-                const auto& words = d.words;
-                const auto it = std::find(words.begin(), words.end(), v.get_ref<const std::string&>());
-                if (it != words.end()) {
-                    out = static_cast<int>(it - words.begin());
-                    return true;
-                }
-                problem(where, basics::format("\"{}\" is one of {}, got {}", d.name, list_of(words),
-                                              basics::printable(v.dump())));
-                return false;
+                const auto it = std::find(d.words.begin(), d.words.end(), v.get_ref<const std::string&>());
+                if (it != d.words.end()) return static_cast<int>(it - d.words.begin());
             }
             break;
     }
-    problem(where, basics::format("\"{}\" is {}, got {}", d.name, kind_name(d.kind), type_of(v)));
+    return std::nullopt;
+}
+
+// What does not fit is said as the value's kind would have it: a number out
+// of its range, a word not in its list, or a value of another kind.
+bool StoryReader::literal(const StoryValue& d, const json& v, const std::string& where, int& out) {
+    if (const std::optional<int> held = story_value_of(d, v)) {
+        out = *held;
+        return true;
+    }
+    if (d.kind == StoryValue::Kind::Number && is_small_integer(v))
+        problem(where, basics::format("\"{}\" is a number from {} to {}, got {}", d.name, d.min, d.max, v.dump()));
+    else if (d.kind == StoryValue::Kind::Word && v.is_string())
+        problem(where,
+                basics::format("\"{}\" is one of {}, got {}", d.name, list_of(d.words), basics::printable(v.dump())));
+    else problem(where, basics::format("\"{}\" is {}, got {}", d.name, kind_name(d.kind), type_of(v)));
     return false;
 }
 

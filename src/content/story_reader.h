@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace cr::content {
 // The state as an object of values by name, as a save keeps it and the web
 // page shows it: {"followed": "david", "hid": true, "kindness": 2}.
 nlohmann::json story_json(const StoryDecls& decls, std::span<const int> state);
+// A value as JSON holds it (true, 3, "david"), as the story holds it; none
+// when it is not one of the declaration's values.
+std::optional<int> story_value_of(const StoryValue& decl, const nlohmann::json& value);
 
 // The readers, each appending what is wrong to `problems` as "WHERE: what
 // was expected" (the caller's prefix names the file). Every one refuses a

@@ -186,23 +186,9 @@ bool Progress::parse(const std::string& text, std::string& why, std::vector<std:
                         basics::format("the story value \"{}\", which the game does not have", basics::printable(key)));
                     continue;
                 }
-                const content::StoryValue& d = decls.values[static_cast<std::size_t>(index)];
-                int as_int = 0;
-                bool fits = false;
-                if (d.kind == content::StoryValue::Kind::Flag && value.is_boolean()) {
-                    as_int = value.get<bool>() ? 1 : 0;
-                    fits = true;
-                } else if (d.kind == content::StoryValue::Kind::Number && value.is_number_integer() &&
-                           (!value.is_number_unsigned() || value.get<unsigned long long>() <= 1000000u) &&
-                           value.get<long long>() >= d.min && value.get<long long>() <= d.max) {
-                    as_int = static_cast<int>(value.get<long long>());
-                    fits = true;
-                } else if (d.kind == content::StoryValue::Kind::Word && value.is_string()) {
-                    const auto w = std::find(d.words.begin(), d.words.end(), value.get_ref<const std::string&>());
-                    as_int = static_cast<int>(w - d.words.begin());
-                    fits = w != d.words.end();
-                }
-                if (fits) story_[static_cast<std::size_t>(index)] = as_int;
+                const std::optional<int> held =
+                    content::story_value_of(decls.values[static_cast<std::size_t>(index)], value);
+                if (held) story_[static_cast<std::size_t>(index)] = *held;
                 else
                     dropped.push_back(basics::format("the story value \"{}\", which is not one of its values",
                                                      basics::printable(key)));

@@ -11,38 +11,6 @@ namespace {
 
 using content::StoryTest;
 
-// What a scene reads of the state: the tests of its routes, its objects'
-// conditions and its texts' variants, and the values it moves by an amount;
-// and every value it may change (by its data, or its classes' own telling).
-struct Reads {
-    std::vector<const StoryTest*> tests;
-    std::set<int> moved;
-    std::set<int> changed;
-};
-
-void add(const content::Condition& c, Reads& r) {
-    for (const StoryTest& t : c.tests) r.tests.push_back(&t);
-}
-
-Reads reads_of(const content::SceneDef& def, const content::StoryDecls& decls) {
-    Reads r;
-    for (const content::ScriptDef& script : def.scripts)
-        if (script.contract)
-            for (const auto& told : script.contract->tells) r.changed.insert(decls.find(told.value));
-    for (const content::Route& route : def.routes)
-        for (const auto& c : route.cases) add(c.when, r);
-    for (const content::NodeDef& n : def.nodes) {
-        add(n.shown_if, r);
-        for (const content::TextVariant& v : n.variants) add(v.when, r);
-    }
-    for (const content::StoryChanges& changes : def.changes)
-        for (const content::StoryChange& c : changes) {
-            r.changed.insert(c.value);
-            if (c.add) r.moved.insert(c.value);
-        }
-    return r;
-}
-
 // The scene and every scene it may lead to, short of those in `past`
 // (entered, they forget the value) and what lies only beyond them.
 std::set<std::string> reach_from(const SceneLinks& links, const std::string& scene, const std::set<std::string>& past) {
@@ -58,7 +26,34 @@ std::set<std::string> reach_from(const SceneLinks& links, const std::string& sce
     return seen;
 }
 
+// Every test of a scene's conditions, in turn.
+template <class F>
+void for_each_test(const StoryUse& use, F&& f) {
+    for (const content::Condition* c : use.conditions)
+        for (const StoryTest& t : c->tests) f(t);
+}
+
 }  // namespace
+
+StoryUse story_use_of(const content::SceneDef& def, const content::StoryDecls& decls) {
+    StoryUse use;
+    for (const content::ScriptDef& script : def.scripts)
+        if (script.contract)
+            for (const auto& told : script.contract->tells)
+                if (const int v = decls.find(told.value); v >= 0) use.changed.insert(v);
+    for (const content::Route& route : def.routes)
+        for (const auto& c : route.cases) use.conditions.push_back(&c.when);
+    for (const content::NodeDef& n : def.nodes) {
+        use.conditions.push_back(&n.shown_if);
+        for (const content::TextVariant& v : n.variants) use.conditions.push_back(&v.when);
+    }
+    for (const content::StoryChanges& changes : def.changes)
+        for (const content::StoryChange& c : changes) {
+            use.changed.insert(c.value);
+            if (c.add) use.moved.insert(c.value);
+        }
+    return use;
+}
 
 int StoryStates::Cut::apply(int value, int initial) const {
     switch (kind) {
@@ -74,9 +69,10 @@ int StoryStates::Cut::apply(int value, int initial) const {
 StoryStates::StoryStates(const content::Content& content, const SceneLinks& links) : content_(content), links_(links) {
     const auto& decls = content.story().values;
     const auto& chapters = content.chapters();
-    std::map<std::string, Reads> reads;
+    std::map<std::string, StoryUse> reads;
     for (const auto& name : content.scene_names())
-        if (const content::SceneDef* def = content.scene(name)) reads.emplace(name, reads_of(*def, content.story()));
+        if (const content::SceneDef* def = content.scene(name))
+            reads.emplace(name, story_use_of(*def, content.story()));
     // A value of chapter c is forgotten on entering the first scene of
     // chapter c or of one before it: what lies past there reads it afresh.
     std::map<int, std::set<std::string>> forgets;  // by a value's chapter, where it is forgotten
@@ -88,9 +84,10 @@ StoryStates::StoryStates(const content::Content& content, const SceneLinks& link
     for (const auto& [name, own] : reads) {
         std::vector<bool>& mine = own_[name];
         mine.assign(decls.size(), false);
-        for (const StoryTest* t : own.tests)
-            if (t->value >= 0 && static_cast<std::size_t>(t->value) < decls.size())
-                mine[static_cast<std::size_t>(t->value)] = true;
+        for_each_test(own, [&](const StoryTest& t) {
+            if (t.value >= 0 && static_cast<std::size_t>(t.value) < decls.size())
+                mine[static_cast<std::size_t>(t.value)] = true;
+        });
         for (int v : own.changed)
             if (v >= 0 && static_cast<std::size_t>(v) < decls.size()) mine[static_cast<std::size_t>(v)] = true;
         std::map<int, std::set<std::string>> ahead;  // by a value's chapter
@@ -103,8 +100,9 @@ StoryStates::StoryStates(const content::Content& content, const SceneLinks& link
             for (const auto& scene : ahead[decls[i].chapter]) {
                 const auto it = reads.find(scene);
                 if (it == reads.end()) continue;
-                for (const StoryTest* t : it->second.tests)
-                    if (t->value == static_cast<int>(i)) tests[i].push_back(t);
+                for_each_test(it->second, [&](const StoryTest& t) {
+                    if (t.value == static_cast<int>(i)) tests[i].push_back(&t);
+                });
                 moved[i] = moved[i] || it->second.moved.count(static_cast<int>(i)) > 0;
             }
         std::vector<Cut>& cuts = cuts_[name];

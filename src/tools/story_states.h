@@ -22,6 +22,16 @@ using StoryState = std::vector<int>;
 // scenes that open it (its Back returns there).
 using SceneLinks = std::map<std::string, std::set<std::string>>;
 
+// What one scene reads of the story's state and what it changes of it:
+// its routes', its objects' and its texts' conditions; the values its data
+// or its classes' own telling may change, and those it moves by an amount.
+struct StoryUse {
+    std::vector<const content::Condition*> conditions;
+    std::set<int> changed;
+    std::set<int> moved;
+};
+StoryUse story_use_of(const content::SceneDef& def, const content::StoryDecls& decls);
+
 class StoryStates {
 public:
     StoryStates(const content::Content& content, const SceneLinks& links);

@@ -4,20 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "tools/story_states.h"
+
 namespace cr::tools {
-
-namespace {
-
-// Every value a condition names, and where the condition is.
-void note_reads(const content::Condition& c, const std::string& file, std::set<int>& read,
-                std::vector<std::pair<int, std::string>>& places) {
-    for (const content::StoryTest& t : c.tests) {
-        read.insert(t.value);
-        places.emplace_back(t.value, fmt::format("{}: {}", file, c.where));
-    }
-}
-
-}  // namespace
 
 ValuesCheck check_story_values(const content::Content& content) {
     ValuesCheck out;
@@ -28,18 +17,13 @@ ValuesCheck check_story_values(const content::Content& content) {
     for (const std::string& name : content.scene_names()) {
         const content::SceneDef* def = content.scene(name);
         if (!def) continue;
-        for (const content::StoryChanges& changes : def->changes)
-            for (const content::StoryChange& c : changes) set.insert(c.value);
-        for (const content::ScriptDef& script : def->scripts)
-            if (script.contract)
-                for (const platform::StoryTell& tell : script.contract->tells)
-                    if (const int v = decls.find(tell.value); v >= 0) set.insert(v);
-        for (const content::NodeDef& node : def->nodes) {
-            note_reads(node.shown_if, def->file, read, reads);
-            for (const content::TextVariant& variant : node.variants) note_reads(variant.when, def->file, read, reads);
-        }
-        for (const content::Route& route : def->routes)
-            for (const content::Route::Case& way : route.cases) note_reads(way.when, def->file, read, reads);
+        const StoryUse use = story_use_of(*def, decls);
+        set.insert(use.changed.begin(), use.changed.end());
+        for (const content::Condition* c : use.conditions)
+            for (const content::StoryTest& t : c->tests) {
+                read.insert(t.value);
+                reads.emplace_back(t.value, fmt::format("{}: {}", def->file, c->where));
+            }
     }
     // One error a condition: each is a place to mend.
     std::set<std::string> said;
@@ -50,7 +34,7 @@ ValuesCheck check_story_values(const content::Content& content) {
                                        where, d.name, d.shown(d.initial));
         if (said.insert(line).second) out.errors.push_back(std::move(line));
     }
-    const std::string game = (content.dir() / "game.json").string();
+    const std::string game = content.label() + "/game.json";
     for (std::size_t i = 0; i < decls.values.size(); ++i) {
         const int v = static_cast<int>(i);
         if (set.count(v) && !read.count(v))
